@@ -1,0 +1,29 @@
+#pragma once
+
+#include "Types.h"
+
+#include <QColor>
+
+// Named colours, as TColor (0x00BBGGRR).
+namespace Colors {
+inline constexpr TColor clBlack = 0x000000;
+inline constexpr TColor clWhite = 0xFFFFFF;
+inline constexpr TColor clGreen = 0x008000;
+inline constexpr TColor clLime = 0x00FF00;
+inline constexpr TColor clYellow = 0x00FFFF;
+inline constexpr TColor clRed = 0x0000FF;
+inline constexpr TColor clBlue = 0xFF0000;
+inline constexpr TColor clSilver = 0xC0C0C0;
+// The window background (button face) every surface is drawn on.
+inline constexpr TColor clBtnFace = 0xF0F0F0;
+} // namespace Colors
+
+inline constexpr TColor makeTColor(int r, int g, int b)
+{
+    return static_cast<TColor>((b & 0xFF) << 16 | (g & 0xFF) << 8 | (r & 0xFF));
+}
+
+inline QColor toQColor(TColor c)
+{
+    return QColor(static_cast<int>(c & 0xFF), static_cast<int>((c >> 8) & 0xFF), static_cast<int>((c >> 16) & 0xFF));
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstdint>
+
+// A colour in the 0x00BBGGRR layout the settings store keeps.
+using TColor = std::uint32_t;
+
+// One history record: the reading and the permitted range in force when it was taken.
+struct TSample
+{
+    double T;
+    double LoL;
+    double HiL;
+};
+
+// Number of records the history holds (the chart shows every one of them).
+inline constexpr int kHistorySize = 140;
+
+// A reading of this value or more is a failed reading; it is the only failed value produced.
+inline constexpr double kNoReading = 1000.0;
+
+// The sensors' measuring range, used for defaults, checks and scaling.
+inline constexpr double kSensorMin = -55.0;
+inline constexpr double kSensorMax = 125.0;
+
+// SensorType values.
+inline constexpr std::uint8_t kSensorDS1820 = 1;
+inline constexpr std::uint8_t kSensorDS18S20 = 2;
+inline constexpr std::uint8_t kSensorDS18B20 = 3;
+inline constexpr std::uint8_t kSensorUnknown = 255;
+
+inline bool isFailedReading(double t)
+{
+    return t >= kNoReading;
+}

@@ -1,0 +1,49 @@
+#include "MessageBoxes.h"
+
+#include <QGuiApplication>
+#include <QMessageBox>
+
+namespace {
+QMessageBox::StandardButton toStandard(MsgButton b)
+{
+    switch (b) {
+    case MsgButton::Yes:
+        return QMessageBox::Yes;
+    case MsgButton::No:
+        return QMessageBox::No;
+    case MsgButton::Ok:
+        break;
+    }
+    return QMessageBox::Ok;
+}
+
+QMessageBox::Icon toIcon(MsgIcon icon)
+{
+    switch (icon) {
+    case MsgIcon::Error:
+        return QMessageBox::Critical;
+    case MsgIcon::Question:
+        return QMessageBox::Question;
+    case MsgIcon::Warning:
+        return QMessageBox::Warning;
+    case MsgIcon::Information:
+        break;
+    }
+    return QMessageBox::Information;
+}
+} // namespace
+
+MsgButton QtMessageBoxes::show(MsgIcon icon, const QString& text, const QList<MsgButton>& buttons,
+                               MsgButton defaultButton)
+{
+    QMessageBox box(toIcon(icon), QGuiApplication::applicationDisplayName(), text, QMessageBox::NoButton, m_parent);
+    for (MsgButton b : buttons)
+        box.addButton(toStandard(b));
+    box.setDefaultButton(toStandard(defaultButton));
+    const int result = box.exec();
+    if (result == QMessageBox::Yes)
+        return MsgButton::Yes;
+    if (result == QMessageBox::No)
+        return MsgButton::No;
+    return MsgButton::Ok;
+}

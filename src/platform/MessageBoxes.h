@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+class QWidget;
+
+enum class MsgIcon { Error, Question, Warning, Information };
+enum class MsgButton { Ok, Yes, No };
+
+// Every message box of the program goes through this, so tests can answer them. The caption is
+// always the application title.
+class MessageBoxes
+{
+public:
+    virtual ~MessageBoxes() = default;
+    // Shows a modal message and returns the button pressed.
+    virtual MsgButton show(MsgIcon icon, const QString& text, const QList<MsgButton>& buttons = {MsgButton::Ok},
+                           MsgButton defaultButton = MsgButton::Ok) = 0;
+};
+
+// The real message boxes, modal over the given parent (or the application's active window).
+class QtMessageBoxes : public MessageBoxes
+{
+public:
+    explicit QtMessageBoxes(QWidget* parent = nullptr) : m_parent(parent) {}
+    void setParent(QWidget* parent) { m_parent = parent; }
+    MsgButton show(MsgIcon icon, const QString& text, const QList<MsgButton>& buttons,
+                   MsgButton defaultButton) override;
+
+private:
+    QWidget* m_parent;
+};

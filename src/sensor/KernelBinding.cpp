@@ -1,0 +1,130 @@
+#include "KernelBinding.h"
+
+#include "Texts.h"
+
+#include <QCoreApplication>
+#include <QDir>
+
+#include <dlfcn.h>
+
+struct KernelBinding::Functions
+{
+    const std::uint16_t* (*kpCOMPortList)();
+    std::int32_t (*kpInit)(std::int32_t);
+    std::int32_t (*kpDone)();
+    const std::uint16_t* (*kpReadSN)();
+    std::int32_t (*kpConvertTempDS1820)();
+    std::int32_t (*kpReadMemDS1820)(std::uint8_t*);
+    std::int32_t (*kpReadScratchpadDS1820)(std::uint8_t*, std::uint8_t*, std::uint8_t*);
+    std::int32_t (*kpWriteScratchpadDS1820)(std::int32_t, std::int32_t, std::int32_t);
+};
+
+QString copyUtf16(const std::uint16_t* text)
+{
+    if (!text)
+        return {};
+    qsizetype n = 0;
+    while (text[n] != 0)
+        ++n;
+    return QString(reinterpret_cast<const QChar*>(text), n);
+}
+
+QString KernelBinding::libraryFileName()
+{
+    return QStringLiteral("libKP36Kernel.so");
+}
+
+QString KernelBinding::defaultLibraryPath()
+{
+    return QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(libraryFileName());
+}
+
+namespace {
+template <typename F> bool bind(void* handle, const char* name, F& target, QString* missing)
+{
+    target = reinterpret_cast<F>(dlsym(handle, name));
+    if (!target && missing->isEmpty())
+        *missing = QString::fromLatin1(name);
+    return target != nullptr;
+}
+} // namespace
+
+std::unique_ptr<KernelBinding> KernelBinding::load(const QString& absolutePath, QString* error)
+{
+    // Only an absolute path: a bare name would make the loader search other folders.
+    if (!QDir::isAbsolutePath(absolutePath)) {
+        *error = Texts::LibraryMissing.arg(absolutePath, QStringLiteral("not an absolute path"));
+        return nullptr;
+    }
+    void* handle = dlopen(QFile::encodeName(absolutePath).constData(), RTLD_NOW | RTLD_LOCAL);
+    if (!handle) {
+        const char* why = dlerror();
+        *error = Texts::LibraryMissing.arg(absolutePath, QString::fromLocal8Bit(why ? why : ""));
+        return nullptr;
+    }
+    auto fn = std::make_unique<Functions>();
+    QString missing;
+    bind(handle, "kpCOMPortList", fn->kpCOMPortList, &missing);
+    bind(handle, "kpInit", fn->kpInit, &missing);
+    bind(handle, "kpDone", fn->kpDone, &missing);
+    bind(handle, "kpReadSN", fn->kpReadSN, &missing);
+    bind(handle, "kpConvertTempDS1820", fn->kpConvertTempDS1820, &missing);
+    bind(handle, "kpReadMemDS1820", fn->kpReadMemDS1820, &missing);
+    bind(handle, "kpReadScratchpadDS1820", fn->kpReadScratchpadDS1820, &missing);
+    bind(handle, "kpWriteScratchpadDS1820", fn->kpWriteScratchpadDS1820, &missing);
+    if (!missing.isEmpty()) {
+        *error = Texts::OperationMissing.arg(absolutePath, missing);
+        dlclose(handle);
+        return nullptr;
+    }
+    std::unique_ptr<KernelBinding> binding(new KernelBinding);
+    binding->m_handle = handle;
+    binding->m_fn = std::move(fn);
+    return binding;
+}
+
+KernelBinding::~KernelBinding()
+{
+    if (m_handle)
+        dlclose(m_handle);
+}
+
+QString KernelBinding::kpCOMPortList()
+{
+    return copyUtf16(m_fn->kpCOMPortList());
+}
+
+std::int32_t KernelBinding::kpInit(std::int32_t port)
+{
+    return m_fn->kpInit(port);
+}
+
+std::int32_t KernelBinding::kpDone()
+{
+    return m_fn->kpDone();
+}
+
+QString KernelBinding::kpReadSN()
+{
+    return copyUtf16(m_fn->kpReadSN());
+}
+
+std::int32_t KernelBinding::kpConvertTempDS1820()
+{
+    return m_fn->kpConvertTempDS1820();
+}
+
+std::int32_t KernelBinding::kpReadMemDS1820(std::uint8_t* buf8)
+{
+    return m_fn->kpReadMemDS1820(buf8);
+}
+
+std::int32_t KernelBinding::kpReadScratchpadDS1820(std::uint8_t* th, std::uint8_t* tl, std::uint8_t* config)
+{
+    return m_fn->kpReadScratchpadDS1820(th, tl, config);
+}
+
+std::int32_t KernelBinding::kpWriteScratchpadDS1820(std::uint8_t th, std::uint8_t tl, std::uint8_t config)
+{
+    return m_fn->kpWriteScratchpadDS1820(th, tl, config);
+}

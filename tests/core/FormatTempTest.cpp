@@ -1,0 +1,59 @@
+#include "FormatTemp.h"
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+
+namespace {
+struct Case
+{
+    double value;
+    const char* text;
+};
+
+const Case kCases[] = {
+    {23.25, "23.3"},
+    {-0.25, "-0.3"},
+    {23.125, "23.1"},
+    {23.75, "23.8"},
+    {-0.04, "0.0"},
+    {-0.06, "-0.1"},
+    {1000.0, "1000.0"},
+    {-55.0, "-55.0"},
+    {0.0, "0.0"},
+    {-0.0, "0.0"},
+    {0.05, "0.1"},
+    {-0.05, "-0.1"},
+    {9.95, "9.9"} /* 9.9499999999999993 */,
+    {9.96, "10.0"},
+    {99.96, "100.0"},
+    {1.3446, "1.3"},
+    {2.6784, "2.7"},
+    {125.0, "125.0"},
+    {0.04999, "0.0"},
+    {-3968.0, "-3968.0"},
+    {1e20, "100000000000000000000.0"},
+};
+} // namespace
+
+TEST(FormatTemp, ExamplesAndRounding)
+{
+    for (const Case& c : kCases)
+        EXPECT_EQ(FormatTemp(c.value).toStdString(), c.text) << c.value;
+}
+
+TEST(FormatTemp, PointWhateverTheLocale)
+{
+    // A locale with a decimal comma, if the machine has one; the C library's own formatting
+    // would then write "23,3".
+    const char* names[] = {"de_DE.UTF-8", "ru_RU.UTF-8", "fr_FR.UTF-8", "de_DE", "ru_RU"};
+    const char* active = nullptr;
+    for (const char* name : names)
+        if ((active = std::setlocale(LC_ALL, name)))
+            break;
+    if (!active)
+        GTEST_SKIP() << "no comma-decimal locale installed";
+    EXPECT_EQ(FormatTemp(23.25).toStdString(), "23.3");
+    EXPECT_EQ(FormatTemp(-0.06).toStdString(), "-0.1");
+    std::setlocale(LC_ALL, "C");
+}

@@ -1,0 +1,131 @@
+#pragma once
+
+#include "Adapter.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <atomic>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+// An adapter that answers from scripted values and records every call, noting any two calls that
+// overlap in time (the program must never make them).
+class FakeAdapter : public Adapter
+{
+public:
+    struct Reading
+    {
+        bool convertOk = true;
+        bool readOk = true;
+        std::array<std::uint8_t, 8> bytes{};
+    };
+
+    QString portList = QStringLiteral("COM1");
+    std::int32_t initResult = 1;
+    QString serial;                     // what kpReadSN answers (empty: no device)
+    std::deque<QString> serialAnswers;  // answered first, one per call, before `serial`
+    std::deque<Reading> readings;       // answered in order; when empty `steady` is used
+    Reading steady;
+    std::int32_t scratchpadOk = 1;
+    std::uint8_t th = 75, tl = 70, config = 0x1F;
+    std::function<void()> onConvert;    // runs inside kpConvertTempDS1820 (to stage a race)
+
+    QStringList calls() const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_calls;
+    }
+    bool overlapped() const { return m_overlap; }
+    std::vector<std::array<std::uint8_t, 3>> writes() const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_writes;
+    }
+
+    QString kpCOMPortList() override
+    {
+        Scope s(this, QStringLiteral("kpCOMPortList"));
+        return portList;
+    }
+    std::int32_t kpInit(std::int32_t port) override
+    {
+        Scope s(this, QStringLiteral("kpInit(%1)").arg(port));
+        return initResult;
+    }
+    std::int32_t kpDone() override
+    {
+        Scope s(this, QStringLiteral("kpDone"));
+        return 1;
+    }
+    QString kpReadSN() override
+    {
+        Scope s(this, QStringLiteral("kpReadSN"));
+        std::lock_guard lock(m_mutex);
+        if (!serialAnswers.empty()) {
+            QString a = serialAnswers.front();
+            serialAnswers.pop_front();
+            return a;
+        }
+        return serial;
+    }
+    std::int32_t kpConvertTempDS1820() override
+    {
+        Scope s(this, QStringLiteral("kpConvertTempDS1820"));
+        if (onConvert)
+            onConvert();
+        std::lock_guard lock(m_mutex);
+        m_current = readings.empty() ? steady : readings.front();
+        if (!readings.empty())
+            readings.pop_front();
+        return m_current.convertOk ? 1 : 0;
+    }
+    std::int32_t kpReadMemDS1820(std::uint8_t* buf8) override
+    {
+        Scope s(this, QStringLiteral("kpReadMemDS1820"));
+        std::lock_guard lock(m_mutex);
+        for (int i = 0; i < 8; ++i)
+            buf8[i] = m_current.bytes[i];
+        return m_current.readOk ? 1 : 0;
+    }
+    std::int32_t kpReadScratchpadDS1820(std::uint8_t* pth, std::uint8_t* ptl, std::uint8_t* pconfig) override
+    {
+        Scope s(this, QStringLiteral("kpReadScratchpadDS1820"));
+        *pth = th;
+        *ptl = tl;
+        *pconfig = config;
+        return scratchpadOk;
+    }
+    std::int32_t kpWriteScratchpadDS1820(std::uint8_t wth, std::uint8_t wtl, std::uint8_t wconfig) override
+    {
+        Scope s(this, QStringLiteral("kpWriteScratchpadDS1820(%1,%2,%3)").arg(wth).arg(wtl).arg(wconfig));
+        std::lock_guard lock(m_mutex);
+        m_writes.push_back({wth, wtl, wconfig});
+        return 1;
+    }
+
+private:
+    struct Scope
+    {
+        Scope(FakeAdapter* a, const QString& name) : m_a(a)
+        {
+            if (a->m_busy.exchange(true))
+                a->m_overlap = true;
+            std::lock_guard lock(a->m_mutex);
+            a->m_calls << name;
+        }
+        ~Scope() { m_a->m_busy = false; }
+        FakeAdapter* m_a;
+    };
+
+    mutable std::mutex m_mutex;
+    QStringList m_calls;
+    std::vector<std::array<std::uint8_t, 3>> m_writes;
+    Reading m_current;
+    std::atomic<bool> m_busy{false};
+    std::atomic<bool> m_overlap{false};
+};
