@@ -1,0 +1,8 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+
+// Display name of a sensor model: "DS1820", "DS18S20", "DS18B20", or "Неизвестное устройство".
+QString SensorName(std::uint8_t sensorType);
