@@ -30,6 +30,20 @@ inline const QString DS18S20 = QStringLiteral("DS18S20");
 inline const QString DS18B20 = QStringLiteral("DS18B20");
 inline const QString UnknownDevice = QStringLiteral("Неизвестное устройство");
 
+// Sensor detection
+inline const QString InitSensorCaption = QStringLiteral("Инициализация датчика");
+// "%1": the port number.
+inline const QString FindSensor = QStringLiteral("Поиск датчика на порте COM%1...");
+inline const QString SensorNotFound = QStringLiteral("Датчик не обнаружен!");
+inline const QString UnknownDeviceFound = QStringLiteral("Найдено неизвестное устройство!");
+// Followed by the model's name.
+inline const QString SensorFoundPrefix = QStringLiteral("Найден датчик: ");
+// Followed by the serial number.
+inline const QString SerialNumberPrefix = QStringLiteral("Серийный номер: ");
+// "%1": the port number.
+inline const QString PortUnavailable = QStringLiteral("Порт COM%1 недоступен!");
+inline const QString PortPanel = QStringLiteral("COM%1");
+
 // Start-up
 inline const QString LibraryMissing = QStringLiteral("Не удалось загрузить библиотеку адаптера:\r\n%1\r\n\r\n%2");
 inline const QString OperationMissing = QStringLiteral("В библиотеке адаптера %1 нет операции %2.");
