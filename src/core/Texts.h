@@ -47,4 +47,10 @@ inline const QString PortPanel = QStringLiteral("COM%1");
 // Start-up
 inline const QString LibraryMissing = QStringLiteral("Не удалось загрузить библиотеку адаптера:\r\n%1\r\n\r\n%2");
 inline const QString OperationMissing = QStringLiteral("В библиотеке адаптера %1 нет операции %2.");
+// Data file ("%1" is the folder or the file)
+inline const QString DataFolderFailed =
+    QStringLiteral("Невозможно создать каталог") + QStringLiteral("\r\r") + QStringLiteral("%1");
+inline const QString DataFileFailed = QStringLiteral("Нет доступа к файлу") + QStringLiteral("\r\n") +
+                                      QStringLiteral("%1") + QStringLiteral("\r\r\n") +
+                                      QStringLiteral("Дальнейшая работа программы невозможна!");
 } // namespace Texts
