@@ -16,6 +16,17 @@ inline constexpr TColor clBlue = 0xFF0000;
 inline constexpr TColor clSilver = 0xC0C0C0;
 // The window background (button face) every surface is drawn on.
 inline constexpr TColor clBtnFace = 0xF0F0F0;
+
+// Defaults of the colour settings.
+inline constexpr TColor DefaultTempColor = 0x0080FF;      // orange: the chart's temperature curve
+inline constexpr TColor DefaultTempValueColor = 0x000000; // black: the indicator's text
+inline constexpr TColor DefaultNormalColor = 0xC4FFC4;    // light green
+inline constexpr TColor DefaultStopColor = 0xE7CEFF;      // pink
+inline constexpr TColor DefaultErrorColor = 0xFFB7B7;     // lavender
+inline constexpr TColor DefaultLoTColor = 0xFFA953;       // sky blue
+inline constexpr TColor DefaultHiTColor = 0xB366FF;       // rose
+inline constexpr TColor DefaultLPTColor = 0xFF0000;       // blue: the lower permitted limit
+inline constexpr TColor DefaultHPTColor = 0x0000FF;       // red: the upper permitted limit
 } // namespace Colors
 
 inline constexpr TColor makeTColor(int r, int g, int b)
