@@ -27,13 +27,14 @@ public:
 
     QString portList = QStringLiteral("COM1");
     std::int32_t initResult = 1;
-    QString serial;                     // what kpReadSN answers (empty: no device)
-    std::deque<QString> serialAnswers;  // answered first, one per call, before `serial`
-    std::deque<Reading> readings;       // answered in order; when empty `steady` is used
+    QString serial;                    // what kpReadSN answers (empty: no device)
+    std::deque<QString> serialAnswers; // answered first, one per call, before `serial`
+    std::deque<Reading> readings;      // answered in order; when empty `steady` is used
     Reading steady;
     std::int32_t scratchpadOk = 1;
     std::uint8_t th = 75, tl = 70, config = 0x1F;
-    std::function<void()> onConvert;    // runs inside kpConvertTempDS1820 (to stage a race)
+    std::function<void()> onConvert; // runs inside kpConvertTempDS1820 (to stage a race)
+    std::function<void()> onReadSN;  // runs inside kpReadSN before it answers (to look at the caller)
 
     QStringList calls() const
     {
@@ -65,6 +66,8 @@ public:
     QString kpReadSN() override
     {
         Scope s(this, QStringLiteral("kpReadSN"));
+        if (onReadSN)
+            onReadSN();
         std::lock_guard lock(m_mutex);
         if (!serialAnswers.empty()) {
             QString a = serialAnswers.front();
