@@ -17,6 +17,10 @@ inline constexpr TColor clSilver = 0xC0C0C0;
 // The window background (button face) every surface is drawn on.
 inline constexpr TColor clBtnFace = 0xF0F0F0;
 
+// The thermometer: the tube's empty track and the empty bulb, and the bulb's shadow.
+inline constexpr TColor ThermTrack = 0xE0E0E0;  // 14737632
+inline constexpr TColor ThermShadow = 0x949494; // 9737364
+
 // Defaults of the colour settings.
 inline constexpr TColor DefaultTempColor = 0x0080FF;      // orange: the chart's temperature curve
 inline constexpr TColor DefaultTempValueColor = 0x000000; // black: the indicator's text

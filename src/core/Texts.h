@@ -53,4 +53,13 @@ inline const QString DataFolderFailed =
 inline const QString DataFileFailed = QStringLiteral("Нет доступа к файлу") + QStringLiteral("\r\n") +
                                       QStringLiteral("%1") + QStringLiteral("\r\r\n") +
                                       QStringLiteral("Дальнейшая работа программы невозможна!");
+
+// Display
+// The indicator and the readouts with nothing to show.
+inline const QString IndicatorNoReading = QStringLiteral("- - - °C");
+inline const QString ReadoutNoReading = QStringLiteral("- - - °C  ");
+inline const QString IndicatorSensorError = QStringLiteral("Ошибка датчика!");
+// "%1 °C" and "%1 °C  ": the indicator's and the readouts' temperature.
+inline const QString IndicatorTemp = QStringLiteral("%1 °C");
+inline const QString ReadoutTemp = QStringLiteral("%1 °C  ");
 } // namespace Texts
