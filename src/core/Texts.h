@@ -14,9 +14,8 @@ inline const QString PM_MinRes = QStringLiteral("Открыть");
 inline const QString VersionPrefix = QStringLiteral("Версия: ");
 
 // Measuring
-inline const QString AskDemo =
-    QStringLiteral("Датчик не обнаружен.") + QStringLiteral("\r\r\n") +
-    QStringLiteral("Продолжить работу в демонстрационном режиме?");
+inline const QString AskDemo = QStringLiteral("Датчик не обнаружен.") + QStringLiteral("\r\r\n") +
+                               QStringLiteral("Продолжить работу в демонстрационном режиме?");
 inline const QString SensorErrorTitle = QStringLiteral("Ошибка датчика!");
 inline const QString BalloonTitle = QStringLiteral("Аппаратный сбой");
 // "%1   (%2 °C)": product name and reading, three blanks between them.
@@ -45,7 +44,8 @@ inline const QString PortUnavailable = QStringLiteral("Порт COM%1 недос
 inline const QString PortPanel = QStringLiteral("COM%1");
 
 // Start-up
-inline const QString LibraryMissing = QStringLiteral("Не удалось загрузить библиотеку адаптера:\r\n%1\r\n\r\n%2");
+inline const QString LibraryMissing =
+    QStringLiteral("Не удалось загрузить библиотеку адаптера:\r\n%1\r\n\r\n%2");
 inline const QString OperationMissing = QStringLiteral("В библиотеке адаптера %1 нет операции %2.");
 // Data file ("%1" is the folder or the file)
 inline const QString DataFolderFailed =
@@ -62,4 +62,14 @@ inline const QString IndicatorSensorError = QStringLiteral("Ошибка дат�
 // "%1 °C" and "%1 °C  ": the indicator's and the readouts' temperature.
 inline const QString IndicatorTemp = QStringLiteral("%1 °C");
 inline const QString ReadoutTemp = QStringLiteral("%1 °C  ");
+
+// Settings and version
+// Shown once while closing when the settings cannot be written ("%1" the file, "%2" the reason).
+inline const QString SettingsNotSaved = QStringLiteral(
+    "Не удалось сохранить настройки в файл\n%1\n\n%2\n\nПрограмма будет закрыта без сохранения настроек.");
+inline const QString SettingsNoHome = QStringLiteral("Не найдена домашняя папка пользователя.");
+inline const QString SettingsUnreadable =
+    QStringLiteral("Файл существует, но прочитать его не удалось; он оставлен без изменений.");
+// A version string the program does not have.
+inline const QString VersionUnknown = QStringLiteral("???");
 } // namespace Texts
