@@ -1,0 +1,215 @@
+#include "SettingsRules.h"
+
+#include <gtest/gtest.h>
+
+#include <QMap>
+
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <sstream>
+#include <vector>
+
+namespace {
+struct Stored
+{
+    const char* section;
+    const char* name;
+    RegValue value;
+};
+
+RegValue sz(const char* text)
+{
+    return RegValue::fromText(QString::fromUtf8(text));
+}
+RegValue dword(std::uint32_t v)
+{
+    return RegValue::fromDword(v);
+}
+RegValue dbl(double v)
+{
+    return RegValue::fromDouble(v);
+}
+
+Settings load(const std::vector<Stored>& stored)
+{
+    return readSettings([&stored](const QString& section, const QString& name) -> std::optional<RegValue> {
+        for (const Stored& s : stored)
+            if (section == QLatin1String(s.section) && name == QLatin1String(s.name))
+                return s.value;
+        return std::nullopt;
+    });
+}
+
+std::string describe(const Settings& s)
+{
+    std::ostringstream out;
+    out << "SignalUse " << +s.SignalUse << " ControlT " << +s.ControlT << " AutoScale " << +s.AutoScale
+        << " AutoRun " << +s.AutoRun << " Port " << +s.Port << " colours " << std::hex << s.TempColor << ' '
+        << s.TempValueColor << ' ' << s.NormalColor << ' ' << s.StopColor << ' ' << s.ErrorColor << ' '
+        << s.LoTColor << ' ' << s.HiTColor << ' ' << s.LPTColor << ' ' << s.HPTColor << std::dec << " LoT "
+        << s.LoT << " HiT " << s.HiT << " LoL " << s.LoL << " HiL " << s.HiL << " Save " << +s.Save
+        << " PeriodSave " << +s.PeriodSave << " FileType " << +s.FileType << " FileSave \""
+        << s.FileSave.toStdString() << "\" HideInTray " << +s.HideInTray << " HideForAutoRun "
+        << +s.HideForAutoRun << " ShowTempInTray " << +s.ShowTempInTray;
+    return out.str();
+}
+
+struct Case
+{
+    const char* what;
+    std::vector<Stored> stored;
+    // What differs from the defaults after loading.
+    std::function<void(Settings&)> expect;
+};
+
+const std::vector<Case>& cases()
+{
+    static const std::vector<Case> kCases = {
+        {"first start", {}, [](Settings&) {}},
+        // The port, taken modulo 256 before its check.
+        {"PORT 0", {{"GENERAL", "PORT", dword(0)}}, [](Settings&) {}},
+        {"PORT 129", {{"GENERAL", "PORT", dword(129)}}, [](Settings&) {}},
+        {"PORT 128", {{"GENERAL", "PORT", dword(128)}}, [](Settings& s) { s.Port = 128; }},
+        {"PORT 257", {{"GENERAL", "PORT", dword(257)}}, [](Settings&) {}},
+        {"PORT 300", {{"GENERAL", "PORT", dword(300)}}, [](Settings& s) { s.Port = 44; }},
+        {"PORT -212 as text", {{"GENERAL", "PORT", sz("-212")}}, [](Settings& s) { s.Port = 44; }},
+        {"PORT \"3\"", {{"GENERAL", "PORT", sz("3")}}, [](Settings& s) { s.Port = 3; }},
+        // The logging period.
+        {"PeriodSave 0", {{"OPTIONS", "PeriodSave", dword(0)}}, [](Settings&) {}},
+        {"PeriodSave 1", {{"OPTIONS", "PeriodSave", dword(1)}}, [](Settings&) {}},
+        {"PeriodSave 2", {{"OPTIONS", "PeriodSave", dword(2)}}, [](Settings& s) { s.PeriodSave = 2; }},
+        {"PeriodSave 3", {{"OPTIONS", "PeriodSave", dword(3)}}, [](Settings& s) { s.PeriodSave = 2; }},
+        {"PeriodSave 31", {{"OPTIONS", "PeriodSave", dword(31)}}, [](Settings& s) { s.PeriodSave = 30; }},
+        {"PeriodSave 60", {{"OPTIONS", "PeriodSave", dword(60)}}, [](Settings& s) { s.PeriodSave = 30; }},
+        {"PeriodSave 258", {{"OPTIONS", "PeriodSave", dword(258)}}, [](Settings& s) { s.PeriodSave = 2; }},
+        // The chart range and the permitted range.
+        {"LoT -60", {{"LIMITS", "LoT", dbl(-60.0)}}, [](Settings&) {}},
+        {"LoT 124.5", {{"LIMITS", "LoT", dbl(124.5)}}, [](Settings&) {}},
+        {"HiT -54.5", {{"LIMITS", "HiT", dbl(-54.5)}}, [](Settings&) {}},
+        {"LoT 100, HiT 50 exchanged",
+         {{"LIMITS", "LoT", dbl(100.0)}, {"LIMITS", "HiT", dbl(50.0)}},
+         [](Settings& s) {
+             s.LoT = 50.0;
+             s.HiT = 100.0;
+         }},
+        {"LoT 124, HiT 124.5 too close",
+         {{"LIMITS", "LoT", dbl(124.0)}, {"LIMITS", "HiT", dbl(124.5)}},
+         [](Settings&) {}},
+        {"LoT 124, HiT 125 kept",
+         {{"LIMITS", "LoT", dbl(124.0)}, {"LIMITS", "HiT", dbl(125.0)}},
+         [](Settings& s) { s.LoT = 124.0; }},
+        {"LoT not a number",
+         {{"LIMITS", "LoT", dbl(std::numeric_limits<double>::quiet_NaN())}, {"LIMITS", "HiT", dbl(30.0)}},
+         [](Settings& s) { s.HiT = 30.0; }},
+        {"HiL infinite", {{"LEVELS", "HiL", dbl(std::numeric_limits<double>::infinity())}}, [](Settings&) {}},
+        {"LoL 100, HiL 50 exchanged",
+         {{"LEVELS", "LoL", dbl(100.0)}, {"LEVELS", "HiL", dbl(50.0)}},
+         [](Settings& s) {
+             s.LoL = 50.0;
+             s.HiL = 100.0;
+         }},
+        {"LoL 20.5, HiL 21 too close",
+         {{"LEVELS", "LoL", dbl(20.5)}, {"LEVELS", "HiL", dbl(21.0)}},
+         [](Settings&) {}},
+        // Flags: any nonzero integer is set; text that is not a number is the default.
+        {"flag \"2\"", {{"GENERAL", "AutoRun", sz("2")}}, [](Settings& s) { s.AutoRun = 1; }},
+        {"flag dword 5", {{"GENERAL", "AutoRun", dword(5)}}, [](Settings& s) { s.AutoRun = 1; }},
+        {"flag \"yes\"",
+         {{"GENERAL", "AutoRun", sz("yes")}, {"OPTIONS", "HideInTray", sz("yes")}},
+         [](Settings&) {}},
+        {"flags \"0\"",
+         {{"GENERAL", "ControlT", sz("0")}, {"OPTIONS", "ShowTempInTray", dword(0)}},
+         [](Settings& s) {
+             s.ControlT = 0;
+             s.ShowTempInTray = 0;
+         }},
+        // Colours and text.
+        {"colours",
+         {{"COLORS", "TempValueColor", dword(0x123456)},
+          {"COLORS", "HPTColor", sz(" 65280 ")},
+          {"COLORS", "LPTColor", dword(0xFFFFFFFF)}},
+         [](Settings& s) {
+             s.TempValueColor = 0x123456;
+             s.HPTColor = 0x00FF00;
+             s.LPTColor = 0xFFFFFFFF;
+         }},
+        {"FileSave as expandable text",
+         {{"OPTIONS", "FileSave", RegValue::fromText(QStringLiteral("$HOME/t.csv"), RegType::ExpandSz)}},
+         [](Settings& s) { s.FileSave = QStringLiteral("$HOME/t.csv"); }},
+        // Values that cannot be read as their kind read as missing.
+        {"wrong types",
+         {{"GENERAL", "SignalUse", RegValue::fromBinary("\x01")},
+          {"GENERAL", "PORT", RegValue{RegType::Dword, QByteArray("\x05\x00\x00", 3)}},
+          {"COLORS", "TempColor", RegValue::fromText(QStringLiteral("5"), RegType::ExpandSz)},
+          {"COLORS", "StopColor", sz("99999999999")},
+          {"LIMITS", "LoT", dword(5)},
+          {"LIMITS", "HiT", RegValue::fromBinary(QByteArray(4, '\0'))},
+          {"LEVELS", "LoL", sz("20.0")},
+          {"LEVELS", "HiL", RegValue{7, dbl(30.0).data}},
+          {"OPTIONS", "FileSave", dword(7)}},
+         [](Settings&) {}},
+    };
+    return kCases;
+}
+} // namespace
+
+TEST(SettingsRules, DefaultsOfAFirstStart)
+{
+    const Settings s = load({});
+    EXPECT_EQ(s.Port, 1);
+    EXPECT_EQ(s.Save, 1);
+    EXPECT_EQ(s.FileType, 0);
+    EXPECT_EQ(s.PeriodSave, 1);
+    EXPECT_EQ(s.LoT, -55.0);
+    EXPECT_EQ(s.HiT, 125.0);
+    EXPECT_EQ(s.LoL, -55.0);
+    EXPECT_EQ(s.HiL, 125.0);
+    EXPECT_EQ(s.TempColor, makeTColor(255, 128, 0));
+    EXPECT_EQ(s.StopColor, makeTColor(255, 206, 231));
+}
+
+TEST(SettingsRules, LoadingTable)
+{
+    for (const Case& c : cases()) {
+        Settings expected;
+        c.expect(expected);
+        const Settings loaded = load(c.stored);
+        EXPECT_EQ(describe(loaded), describe(expected)) << c.what;
+        EXPECT_TRUE(loaded == expected) << c.what; // also catches what the description rounds
+    }
+}
+
+TEST(SettingsRules, IntegersKeepTheirTextType)
+{
+    EXPECT_EQ(integerValue(3, sz("7")), sz("3"));
+    EXPECT_EQ(integerValue(-1, sz("x")), sz("-1"));
+    EXPECT_EQ(integerValue(3, std::nullopt), dword(3));
+    EXPECT_EQ(integerValue(3, dword(9)), dword(3));
+    // An integer stored as some other type is replaced by a proper one.
+    EXPECT_EQ(integerValue(3, RegValue::fromText(QStringLiteral("7"), RegType::ExpandSz)), dword(3));
+    EXPECT_EQ(integerValue(3, RegValue::fromBinary("\x07")), dword(3));
+}
+
+TEST(SettingsRules, WritesEveryKeyInOrderWithItsType)
+{
+    std::vector<std::pair<QString, RegValue>> written;
+    Settings s;
+    s.ControlT = 0;
+    s.FileSave = QStringLiteral("/data/t.csv");
+    writeSettings(
+        s, [](const QString&, const QString&) { return std::optional<RegValue>(); },
+        [&written](const QString& section, const QString& name, const RegValue& v) {
+            written.emplace_back(section + u'/' + name, v);
+        });
+    ASSERT_EQ(written.size(), kSettingKeys.size());
+    for (std::size_t i = 0; i < written.size(); ++i)
+        EXPECT_EQ(written[i].first, QString::fromLatin1(kSettingKeys[i].section) + u'/' +
+                                        QString::fromLatin1(kSettingKeys[i].name));
+    EXPECT_EQ(written[0].second, sz("1"));  // SignalUse
+    EXPECT_EQ(written[1].second, sz("0"));  // ControlT
+    EXPECT_EQ(written[4].second, dword(1)); // PORT
+    EXPECT_EQ(written[5].second, dword(0x0080FF));
+    EXPECT_EQ(written[14].second, RegValue::fromBinary(QByteArray::fromHex("0000000000804bc0"))); // LoT -55
+    EXPECT_EQ(written[21].second, sz("/data/t.csv"));
+}
