@@ -1,0 +1,66 @@
+#pragma once
+
+#include "RegValue.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+// The registry export text format ("Windows Registry Editor Version 5.00"):
+//
+//   [HKEY_CURRENT_USER\Software\kp36\GENERAL]
+//   "SignalUse"="1"
+//   "PORT"=dword:00000001
+//   "LoT"=hex:00,00,00,00,00,80,4b,c0
+//
+// REG_SZ as quoted text (\\ and \" escaped), REG_DWORD as dword: and 8 hex digits, REG_BINARY as
+// hex: bytes, every other type N as hex(N): bytes, long byte lists continued on the next line
+// after a trailing backslash. The default value of a key is named "@".
+
+struct RegNamedValue
+{
+    QString name;
+    RegValue value;
+
+    bool operator==(const RegNamedValue&) const = default;
+};
+
+struct RegKey
+{
+    QString path;
+    QList<RegNamedValue> values;
+
+    bool operator==(const RegKey&) const = default;
+};
+
+// The keys of a file in their order, each with its values in their order. Key paths and value
+// names compare without regard to case, as in the registry.
+class RegDocument
+{
+public:
+    const QList<RegKey>& keys() const { return m_keys; }
+    const RegValue* find(const QString& keyPath, const QString& name) const;
+    // Replaces the value in place, or appends it (and its key, at the end) when new.
+    void set(const QString& keyPath, const QString& name, const RegValue& value);
+    // Appends an empty key unless it exists; returns it.
+    RegKey& key(const QString& keyPath);
+
+    bool operator==(const RegDocument&) const = default;
+
+private:
+    QList<RegKey> m_keys;
+};
+
+struct RegParseResult
+{
+    RegDocument document;
+    // Lines that were neither understood nor blank, comments or the header; they are left out.
+    int skippedLines = 0;
+};
+
+// Reads UTF-8 text, or UTF-16LE text that starts with its byte-order mark. Never fails: what cannot
+// be understood is skipped line by line.
+RegParseResult parseRegExport(const QByteArray& bytes);
+
+// The document as UTF-8 text, header first, each key followed by its values and a blank line.
+QByteArray formatRegExport(const RegDocument& document);
