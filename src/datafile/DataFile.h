@@ -1,0 +1,79 @@
+#pragma once
+
+#include "DataFileFormat.h"
+#include "DataLineWriter.h"
+
+#include <QIODevice>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <mutex>
+
+class Clock;
+class MessageBoxes;
+struct ProgramState;
+
+// The CSV data file: one line per logged reading, one file per day in DataDir + "DATA/" (or the
+// user's own file), appended to across runs and held exclusively while open.
+//
+// Opening and closing happen on the user-interface thread (at start-up, from the options, at
+// closing) and on the measuring thread (at the first line after midnight); the two never overlap
+// because the user-interface thread touches the file while measuring only inside the FilePause
+// handshake (FilePause.h). Construct it on the user-interface thread: failures met on the
+// measuring thread are reported there.
+class DataFile : public DataLineWriter
+{
+public:
+    // Opens a data file for appending; null when it cannot be opened.
+    using DeviceOpener = std::function<std::unique_ptr<QIODevice>(const QString& path)>;
+
+    DataFile(ProgramState& state, Clock& clock, MessageBoxes& messages);
+    ~DataFile() override;
+    DataFile(const DataFile&) = delete;
+    DataFile& operator=(const DataFile&) = delete;
+
+    // Set-up, before the file is first opened.
+    void setFormats(DataFileFormats formats) { m_formats = std::move(formats); }
+    // Closes the main window (runs on the user-interface thread).
+    void setCloseMainWindow(std::function<void()> close) { m_closeMainWindow = std::move(close); }
+    // Ends the program at once; by default the process exits with code 1 and writes no settings.
+    void setEndProgram(std::function<void()> end) { m_endProgram = std::move(end); }
+    void setDeviceOpener(DeviceOpener opener) { m_openDevice = std::move(opener); }
+
+    // Creates the data folder, names the day's file when FileType is 0, opens it for appending (or
+    // creates it) and records FileDate. On failure shows why, then with HaltOnError ends the
+    // program; without it closes the main window. Returns whether the file is open.
+    bool OpenDataFile(bool HaltOnError);
+    // Writes one line, moving to a new file first when the date has changed. False ends the
+    // measuring loop; a failed write shows no message.
+    bool WriteDataLine(double t, double lo, double hi) override;
+    // Closes the file; nothing happens when it is not open.
+    void close();
+    bool isOpen() const { return m_device != nullptr; }
+
+    // FileSave as it is now; safe on any thread (the measuring thread renames it at midnight).
+    QString fileSave() const;
+
+    // The process end used when no other is set.
+    static void endProgramNow();
+
+private:
+    bool makeDataFolder(const QString& folder) const;
+    void setFileSave(const QString& path);
+    void fail(const QString& text, bool haltOnError);
+    bool onUserInterfaceThread() const;
+
+    ProgramState& m_state;
+    Clock& m_clock;
+    MessageBoxes& m_messages;
+    DataFileFormats m_formats = DataFileFormats::system();
+    std::function<void()> m_closeMainWindow;
+    std::function<void()> m_endProgram = &DataFile::endProgramNow;
+    DeviceOpener m_openDevice;
+    std::unique_ptr<QIODevice> m_device;
+    mutable std::mutex m_fileSaveLock;
+    // Lives on the user-interface thread; failures on the measuring thread are queued to it.
+    QObject m_uiContext;
+};

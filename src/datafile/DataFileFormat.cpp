@@ -1,0 +1,110 @@
+#include "DataFileFormat.h"
+
+#include "FormatTemp.h"
+
+#include <QStringView>
+
+DataFileFormats DataFileFormats::system()
+{
+    const QLocale locale = QLocale::system();
+    return {locale, locale.dateFormat(QLocale::ShortFormat),
+            timeFormatWithoutZone(locale.timeFormat(QLocale::LongFormat))};
+}
+
+QString dataFileDateName(const QLocale& locale, const QDate& date, const QString& shortDateFormat)
+{
+    QString text = locale.toString(date, shortDateFormat);
+    // A locale without a usable short format must still give a name, not a hidden ".csv".
+    if (text.trimmed().isEmpty())
+        text = date.toString(Qt::ISODate);
+
+    QString name;
+    name.reserve(text.size());
+    // Whole code points, so a character outside the basic plane becomes one "-", not two.
+    for (char32_t c : text.toUcs4()) {
+        if (QChar::isLetterOrNumber(c))
+            name += QString::fromUcs4(&c, 1);
+        else
+            name += QLatin1Char('-');
+    }
+    return name;
+}
+
+QString timeFormatWithoutZone(const QString& format)
+{
+    const auto isOpening = [](QChar c) { return c == QLatin1Char('(') || c == QLatin1Char('['); };
+    const auto closing = [](QChar c) { return c == QLatin1Char('(') ? QLatin1Char(')') : QLatin1Char(']'); };
+
+    QString out;
+    bool blankDue = false; // a blank stood next to a removed zone and may be needed between what remains
+    qsizetype i = 0;
+    const qsizetype n = format.size();
+    const auto append = [&](QStringView part) {
+        if (blankDue && !out.isEmpty())
+            out += QLatin1Char(' ');
+        blankDue = false;
+        out += part;
+    };
+
+    while (i < n) {
+        const QChar c = format.at(i);
+        if (c == QLatin1Char('\'')) {
+            // Quoted literal text, copied whole: a "t" inside it is not a field.
+            qsizetype end = format.indexOf(QLatin1Char('\''), i + 1);
+            end = end < 0 ? n : end + 1;
+            append(QStringView(format).mid(i, end - i));
+            i = end;
+            continue;
+        }
+        if (c != QLatin1Char('t')) {
+            if (c.isSpace() && blankDue) {
+                ++i;
+                continue;
+            }
+            append(QStringView(format).mid(i, 1));
+            ++i;
+            continue;
+        }
+
+        // A time-zone field ("t" to "tttt"): drop it with the blanks before and after it.
+        while (i < n && format.at(i) == QLatin1Char('t'))
+            ++i;
+        while (!out.isEmpty() && out.back().isSpace()) {
+            out.chop(1);
+            blankDue = true;
+        }
+        qsizetype next = i;
+        while (next < n && format.at(next).isSpace())
+            ++next;
+        if (next > i)
+            blankDue = true;
+        // "(t)" or "[t]": the brackets go with the zone.
+        if (!out.isEmpty() && isOpening(out.back()) && next < n && format.at(next) == closing(out.back())) {
+            out.chop(1);
+            ++next;
+            blankDue = false;
+            while (!out.isEmpty() && out.back().isSpace()) {
+                out.chop(1);
+                blankDue = true;
+            }
+        }
+        i = next;
+    }
+    return out;
+}
+
+QByteArray formatDataLine(const QString& timeText, double t, double lo, double hi)
+{
+    const QChar comma = QLatin1Char(',');
+    const QString line = timeText + comma + FormatTemp(t) + comma + FormatTemp(lo) + comma + FormatTemp(hi) +
+                         QLatin1String("\r\n");
+    return line.toUtf8();
+}
+
+std::optional<qint64> ctrlZCutOffset(const QByteArray& tail, qint64 tailStart)
+{
+    const qsizetype at = tail.indexOf(kCtrlZ);
+    if (at < 0)
+        return std::nullopt;
+    return tailStart + at;
+}

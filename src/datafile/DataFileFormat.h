@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDate>
+#include <QLocale>
+#include <QString>
+
+#include <optional>
+
+// The user's formats that shape the data file: the short date (for the daily file name) and the
+// time of day (for the first field of each line), with the locale that fills them in.
+struct DataFileFormats
+{
+    QLocale locale;
+    QString shortDate; // QLocale date format, e.g. "dd.MM.yyyy"
+    QString time;      // QLocale time format without a time zone, e.g. "H:mm:ss"
+
+    // The formats of the user's own locale.
+    static DataFileFormats system();
+};
+
+// How many of a file's last bytes are searched for an end-of-file mark before appending.
+inline constexpr qint64 kCtrlZSearchBytes = 128;
+inline constexpr char kCtrlZ = '\x1A';
+
+// The daily file's name without folder and extension: the date in the given format with every
+// character that is not a letter or a digit replaced by "-", so that any format gives a usable
+// name ("14.12.2015" and "14/12/2015" both give "14-12-2015").
+QString dataFileDateName(const QLocale& locale, const QDate& date, const QString& shortDateFormat);
+
+// A time format with its time-zone fields (and the blanks or brackets around them) removed:
+// "HH:mm:ss t" gives "HH:mm:ss", "H:mm:ss (t)" gives "H:mm:ss", "t HH:mm:ss" gives "HH:mm:ss".
+QString timeFormatWithoutZone(const QString& format);
+
+// One data-file line in UTF-8: time text, reading, lower and upper limit, separated by "," and
+// ended by CR LF; no field is quoted.
+QByteArray formatDataLine(const QString& timeText, double t, double lo, double hi);
+
+// Where to cut a file before appending, given its last bytes (at most kCtrlZSearchBytes) that start
+// at tailStart: the offset of the first Ctrl+Z among them, or nothing when there is none.
+std::optional<qint64> ctrlZCutOffset(const QByteArray& tail, qint64 tailStart);

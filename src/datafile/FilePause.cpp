@@ -1,0 +1,60 @@
+#include "FilePause.h"
+
+#include "ProgramState.h"
+
+#include <QEventLoop>
+#include <QThread>
+#include <QTimer>
+
+namespace {
+// How often the wait looks at FilePause; the loop answers within one cycle of about 750 ms.
+constexpr int kPollMs = 10;
+
+std::function<bool()> endedTest(const QThread* thread)
+{
+    return [thread] { return thread == nullptr || thread->isFinished(); };
+}
+} // namespace
+
+void pauseDataFile(ProgramState& state, const std::function<bool()>& threadEnded)
+{
+    if (state.Measuring.load() != 1)
+        return;
+    state.FilePause = 1;
+    const auto done = [&] { return state.FilePause.load() == 2 || threadEnded(); };
+    if (done())
+        return;
+
+    QEventLoop loop;
+    QTimer poll;
+    poll.setInterval(kPollMs);
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (done())
+            loop.quit();
+    });
+    poll.start();
+    loop.exec();
+}
+
+void pauseDataFile(ProgramState& state, const QThread* thread)
+{
+    pauseDataFile(state, endedTest(thread));
+}
+
+void resumeDataFile(ProgramState& state)
+{
+    state.FilePause = 0;
+}
+
+void withDataFilePaused(ProgramState& state, const std::function<bool()>& threadEnded,
+                        const std::function<void()>& action)
+{
+    pauseDataFile(state, threadEnded);
+    action();
+    resumeDataFile(state);
+}
+
+void withDataFilePaused(ProgramState& state, const QThread* thread, const std::function<void()>& action)
+{
+    withDataFilePaused(state, endedTest(thread), action);
+}

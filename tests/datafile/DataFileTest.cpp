@@ -1,0 +1,285 @@
+#include "DataFile.h"
+#include "AppendFile.h"
+#include "FakeClock.h"
+#include "MessageAnswerer.h"
+#include "ProgramState.h"
+#include "Texts.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+namespace {
+QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(f.write(bytes), bytes.size());
+}
+
+// Accepts a fixed number of bytes, then fails like a full disk.
+class FailingDevice : public QIODevice
+{
+public:
+    FailingDevice(qint64 budget, QByteArray& sink) : m_budget(budget), m_sink(sink) {}
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 size) override
+    {
+        if (m_budget <= 0)
+            return -1;
+        const qint64 n = std::min(size, m_budget);
+        m_sink.append(data, n);
+        m_budget -= n;
+        return n;
+    }
+
+private:
+    qint64 m_budget;
+    QByteArray& m_sink;
+};
+
+class DataFileTest : public ::testing::Test
+{
+public:
+    DataFileTest()
+    {
+        state.DataDir = dir.path() + QStringLiteral("/kp36/");
+        file = makeFile();
+    }
+
+    std::unique_ptr<DataFile> makeFile()
+    {
+        auto f = std::make_unique<DataFile>(state, clock, messages);
+        f->setFormats({QLocale::c(), QStringLiteral("dd.MM.yyyy"), QStringLiteral("H:mm:ss")});
+        f->setEndProgram([this] { ++ends; });
+        f->setCloseMainWindow([this] { ++closes; });
+        return f;
+    }
+
+    QString dataFolder() const { return state.DataDir + QStringLiteral("DATA/"); }
+    QString dayFile(const char* name) const { return dataFolder() + QLatin1String(name); }
+
+    QTemporaryDir dir;
+    ProgramState state;
+    FakeClock clock{QDateTime(QDate(2015, 12, 14), QTime(9, 5, 3))};
+    MessageAnswerer messages;
+    int ends = 0;
+    int closes = 0;
+    std::unique_ptr<DataFile> file;
+};
+
+TEST_F(DataFileTest, FirstStartCreatesTheDaysFileAndASecondStartAppends)
+{
+    state.FileSave = QStringLiteral("/stale/name.csv"); // the automatic name is made anew at every opening
+    ASSERT_TRUE(file->OpenDataFile(true));
+    const QString path = dayFile("14-12-2015.csv");
+    EXPECT_EQ(state.FileSave, path);
+    EXPECT_EQ(file->fileSave(), path);
+    EXPECT_EQ(state.FileDate, QDate(2015, 12, 14));
+    EXPECT_EQ(readAll(path), QByteArray());
+
+    EXPECT_TRUE(file->WriteDataLine(23.25, -55.0, 125.0));
+    clock.advanceMs(751);
+    // Each line is on disk as soon as it is written, with the file still open.
+    EXPECT_TRUE(file->WriteDataLine(1000.0, -10.0, 30.5));
+    EXPECT_EQ(readAll(path), QByteArray("9:05:03,23.3,-55.0,125.0\r\n"
+                                        "9:05:03,1000.0,-10.0,30.5\r\n"));
+    file->close();
+
+    clock.set(QDateTime(QDate(2015, 12, 14), QTime(17, 0, 0)));
+    auto second = makeFile();
+    ASSERT_TRUE(second->OpenDataFile(true));
+    EXPECT_TRUE(second->WriteDataLine(-0.04, 0.0, 0.0));
+    EXPECT_EQ(readAll(path), QByteArray("9:05:03,23.3,-55.0,125.0\r\n"
+                                        "9:05:03,1000.0,-10.0,30.5\r\n"
+                                        "17:00:00,0.0,0.0,0.0\r\n"));
+    EXPECT_TRUE(messages.shown.empty());
+}
+
+TEST_F(DataFileTest, AppendingCutsAtTheFirstCtrlZAmongTheLast128Bytes)
+{
+    const QByteArray a150(150, 'a');
+    const std::pair<QByteArray, QByteArray> cases[] = {
+        {"1:00:00,1.0,0.0,0.0\r\n\x1A", "1:00:00,1.0,0.0,0.0\r\n"},
+        {"x\x1Ay\x1Az", "x"},
+        {QByteArray(21, 'a') + '\x1A' + a150.left(127), QByteArray(21, 'a')}, // 128th byte from the end
+        {QByteArray(21, 'a') + '\x1A' + a150.left(128), QByteArray(21, 'a') + '\x1A' + a150.left(128)},
+        {"no mark\r\n", "no mark\r\n"},
+    };
+    const QString path = dayFile("14-12-2015.csv");
+    ASSERT_TRUE(QDir().mkpath(dataFolder()));
+    for (const auto& [before, kept] : cases) {
+        writeFile(path, before);
+        ASSERT_TRUE(file->OpenDataFile(true));
+        ASSERT_TRUE(file->WriteDataLine(5.0, 1.0, 2.0));
+        file->close();
+        EXPECT_EQ(readAll(path), kept + "9:05:03,5.0,1.0,2.0\r\n") << before.size();
+    }
+}
+
+TEST_F(DataFileTest, FirstLineAfterMidnightGoesToTheNewDaysFile)
+{
+    clock.set(QDateTime(QDate(2015, 12, 14), QTime(23, 59, 59)));
+    ASSERT_TRUE(file->OpenDataFile(true));
+    ASSERT_TRUE(file->WriteDataLine(20.0, -55.0, 125.0));
+    clock.advanceMs(2000);
+    ASSERT_TRUE(file->WriteDataLine(19.5, -55.0, 125.0));
+
+    const QString yesterday = dayFile("14-12-2015.csv");
+    const QString today = dayFile("15-12-2015.csv");
+    EXPECT_EQ(readAll(yesterday), QByteArray("23:59:59,20.0,-55.0,125.0\r\n"));
+    EXPECT_EQ(readAll(today), QByteArray("0:00:01,19.5,-55.0,125.0\r\n"));
+    EXPECT_EQ(state.FileSave, today);
+    EXPECT_EQ(state.FileDate, QDate(2015, 12, 15));
+    // Yesterday's file is no longer held: another writer could lock it now; today's is held.
+    EXPECT_NE(openAppendFile(yesterday), nullptr);
+    EXPECT_EQ(openAppendFile(today), nullptr);
+    EXPECT_TRUE(messages.shown.empty());
+}
+
+TEST_F(DataFileTest, UsersOwnFileGoesOnAcrossMidnight)
+{
+    state.FileType = 1;
+    state.FileSave = dir.path() + QStringLiteral("/mine.csv");
+    clock.set(QDateTime(QDate(2015, 12, 14), QTime(23, 59, 59)));
+    ASSERT_TRUE(file->OpenDataFile(true));
+    ASSERT_TRUE(file->WriteDataLine(20.0, -55.0, 125.0));
+    clock.advanceMs(2000);
+    ASSERT_TRUE(file->WriteDataLine(19.5, -55.0, 125.0));
+    EXPECT_EQ(readAll(state.FileSave), QByteArray("23:59:59,20.0,-55.0,125.0\r\n"
+                                                  "0:00:01,19.5,-55.0,125.0\r\n"));
+    EXPECT_EQ(state.FileSave, dir.path() + QStringLiteral("/mine.csv"));
+    EXPECT_TRUE(QDir(dataFolder()).exists()); // the data folder is made whatever the file kind
+}
+
+struct FailureCase
+{
+    const char* what;
+    std::function<void(DataFileTest&, std::unique_ptr<QIODevice>& holder)> arrange;
+    std::function<QString(DataFileTest&)> message;
+};
+
+TEST_F(DataFileTest, EachFailureShowsItsMessageThenEndsOrCloses)
+{
+    const auto folderMessage = [](DataFileTest& t) { return Texts::DataFolderFailed.arg(t.dataFolder()); };
+    const auto fileMessage = [](DataFileTest& t) { return Texts::DataFileFailed.arg(t.state.FileSave); };
+    const FailureCase cases[] = {
+        {"folder cannot be made",
+         [](DataFileTest& t, auto&) {
+             const QString plain = t.dir.path() + QStringLiteral("/plain-file");
+             writeFile(plain, "x");
+             t.state.DataDir = plain + QStringLiteral("/kp36/");
+         },
+         folderMessage},
+        {"user's file with an empty name",
+         [](DataFileTest& t, auto&) {
+             t.state.FileType = 1;
+             t.state.FileSave.clear();
+         },
+         fileMessage},
+        {"a folder in the file's place",
+         [](DataFileTest& t, auto&) { ASSERT_TRUE(QDir().mkpath(t.dayFile("14-12-2015.csv"))); },
+         fileMessage},
+        {"file held by another writer",
+         [](DataFileTest& t, auto& holder) {
+             ASSERT_TRUE(QDir().mkpath(t.dataFolder()));
+             holder = openAppendFile(t.dayFile("14-12-2015.csv"));
+             ASSERT_NE(holder, nullptr);
+         },
+         fileMessage},
+    };
+
+    int run = 0;
+    for (const auto& c : cases) {
+        for (const bool halt : {true, false}) {
+            SCOPED_TRACE(std::string(c.what) + (halt ? " / halt" : " / close"));
+            state.DataDir = dir.path() + QStringLiteral("/run%1/kp36/").arg(++run);
+            state.FileType = 0;
+            messages.shown.clear();
+            ends = closes = 0;
+            std::unique_ptr<QIODevice> holder;
+            c.arrange(*this, holder);
+
+            EXPECT_FALSE(file->OpenDataFile(halt));
+            EXPECT_FALSE(file->isOpen());
+            ASSERT_EQ(messages.shown.size(), 1u);
+            EXPECT_EQ(messages.shown[0].text, c.message(*this));
+            EXPECT_EQ(messages.shown[0].icon, MsgIcon::Error);
+            EXPECT_EQ(messages.shown[0].buttons, QList<MsgButton>{MsgButton::Ok});
+            EXPECT_EQ(messages.shown[0].caption, QStringLiteral("KP36"));
+            EXPECT_EQ(ends, halt ? 1 : 0);
+            EXPECT_EQ(closes, halt ? 0 : 1);
+        }
+    }
+}
+
+TEST_F(DataFileTest, MessageTextsAreExact)
+{
+    EXPECT_EQ(Texts::DataFolderFailed.arg(QStringLiteral("/h/DATA/")),
+              QStringLiteral("Невозможно создать каталог\r\r/h/DATA/"));
+    EXPECT_EQ(Texts::DataFileFailed.arg(QStringLiteral("/h/a.csv")),
+              QStringLiteral("Нет доступа к файлу\r\n/h/a.csv\r\r\nДальнейшая работа программы невозможна!"));
+}
+
+TEST_F(DataFileTest, FailureAtMidnightOnTheMeasuringThreadIsShownLaterOnTheUserInterfaceThread)
+{
+    clock.set(QDateTime(QDate(2015, 12, 14), QTime(23, 59, 59)));
+    ASSERT_TRUE(file->OpenDataFile(true));
+    ASSERT_TRUE(QDir().mkpath(dayFile("15-12-2015.csv")));
+    clock.advanceMs(2000);
+
+    bool written = true;
+    std::thread loop([&] { written = file->WriteDataLine(1.0, 0.0, 0.0); });
+    loop.join(); // returns without waiting for the user-interface thread
+    EXPECT_FALSE(written);
+    EXPECT_TRUE(messages.shown.empty());
+    EXPECT_EQ(closes, 0);
+
+    QCoreApplication::processEvents();
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].text, Texts::DataFileFailed.arg(dayFile("15-12-2015.csv")));
+    EXPECT_EQ(closes, 1);
+    EXPECT_EQ(ends, 0);
+}
+
+TEST_F(DataFileTest, WriteFailureEndsTheLoopWithoutAMessage)
+{
+    QByteArray sink;
+    file->setDeviceOpener([&](const QString&) -> std::unique_ptr<QIODevice> {
+        auto device = std::make_unique<FailingDevice>(40, sink);
+        device->open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+        return device;
+    });
+    ASSERT_TRUE(file->OpenDataFile(true));
+    EXPECT_TRUE(file->WriteDataLine(23.25, -55.0, 125.0));  // 26 bytes
+    EXPECT_FALSE(file->WriteDataLine(23.25, -55.0, 125.0)); // only 14 more fit
+    EXPECT_FALSE(file->WriteDataLine(23.25, -55.0, 125.0));
+    EXPECT_EQ(sink, QByteArray("9:05:03,23.3,-55.0,125.0\r\n9:05:03,23.3,-"));
+    EXPECT_TRUE(messages.shown.empty());
+    EXPECT_EQ(closes + ends, 0);
+}
+
+TEST_F(DataFileTest, FullDiskFailsTheWrite)
+{
+    if (!QFile::exists(QStringLiteral("/dev/full")))
+        GTEST_SKIP() << "no /dev/full";
+    state.FileType = 1;
+    state.FileSave = QStringLiteral("/dev/full");
+    ASSERT_TRUE(file->OpenDataFile(true));
+    EXPECT_FALSE(file->WriteDataLine(1.0, 0.0, 0.0));
+    EXPECT_TRUE(messages.shown.empty());
+}
+} // namespace

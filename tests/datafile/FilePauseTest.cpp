@@ -1,0 +1,161 @@
+#include "FilePause.h"
+#include "DataFile.h"
+#include "FakeClock.h"
+#include "MessageAnswerer.h"
+#include "ProgramState.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+namespace {
+// Serves the user-interface thread's events until pred holds (or a generous limit passes).
+bool serveUntil(const std::function<bool()>& pred)
+{
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!pred()) {
+        if (std::chrono::steady_clock::now() > limit)
+            return false;
+        QCoreApplication::processEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+// The data-file steps of one counted cycle of the measuring loop, followed by its synchronous
+// display call on the user-interface thread, repeated as fast as possible.
+struct LoopStandIn
+{
+    LoopStandIn(ProgramState& s, DataLineWriter& w) : state(s), writer(w) {}
+
+    ProgramState& state;
+    DataLineWriter& writer;
+    QObject ui; // lives on the user-interface thread
+    std::atomic<bool> answersPause{true};
+    std::atomic<bool> stop{false};
+    std::atomic<int> cycles{0};
+    std::atomic<int> lines{0};
+
+    void run()
+    {
+        while (!stop) {
+            if (answersPause && state.FilePause == 1)
+                state.FilePause = 2;
+            if (state.Save == 1 && state.FilePause == 0) {
+                if (!writer.WriteDataLine(21.0, -55.0, 125.0))
+                    return;
+                ++lines;
+            }
+            QMetaObject::invokeMethod(
+                &ui, [] {}, Qt::BlockingQueuedConnection);
+            ++cycles;
+        }
+    }
+};
+
+class FilePauseTest : public ::testing::Test
+{
+protected:
+    FilePauseTest()
+    {
+        state.DataDir = dir.path() + QStringLiteral("/");
+        state.Save = 1;
+        file.setFormats({QLocale::c(), QStringLiteral("dd.MM.yyyy"), QStringLiteral("H:mm:ss")});
+        file.setEndProgram([] { FAIL() << "program ended"; });
+        thread.reset(QThread::create([this] { loop.run(); }));
+    }
+    ~FilePauseTest() override
+    {
+        loop.stop = true;
+        serveUntil([this] { return thread->isFinished() || !thread->isRunning(); });
+        thread->wait();
+    }
+
+    int linesOnDisk() const
+    {
+        QFile f(state.FileSave);
+        return f.open(QIODevice::ReadOnly) ? static_cast<int>(f.readAll().count("\r\n")) : -1;
+    }
+
+    QTemporaryDir dir;
+    ProgramState state;
+    FakeClock clock;
+    MessageAnswerer messages;
+    DataFile file{state, clock, messages};
+    LoopStandIn loop{state, file};
+    std::unique_ptr<QThread> thread;
+};
+
+TEST_F(FilePauseTest, NoLineWhilePausedAndLinesAgainAfterwards)
+{
+    ASSERT_TRUE(file.OpenDataFile(true));
+    state.Measuring = 1;
+    thread->start();
+    ASSERT_TRUE(serveUntil([&] { return loop.lines >= 3; }));
+
+    int linesBefore = 0;
+    withDataFilePaused(state, thread.get(), [&] {
+        EXPECT_EQ(state.FilePause.load(), 2);
+        linesBefore = loop.lines;
+        const int cycles = loop.cycles;
+        // The loop goes on (its display calls are served here) but stays away from the file.
+        ASSERT_TRUE(serveUntil([&] { return loop.cycles >= cycles + 20; }));
+        EXPECT_EQ(loop.lines.load(), linesBefore);
+        EXPECT_EQ(linesOnDisk(), linesBefore);
+        file.close();
+        ASSERT_TRUE(file.OpenDataFile(true));
+    });
+    EXPECT_EQ(state.FilePause.load(), 0);
+    ASSERT_TRUE(serveUntil([&] { return loop.lines > linesBefore + 2; }));
+
+    loop.stop = true;
+    ASSERT_TRUE(serveUntil([&] { return thread->isFinished(); }));
+    EXPECT_EQ(linesOnDisk(), loop.lines.load());
+    EXPECT_TRUE(messages.shown.empty());
+}
+
+TEST_F(FilePauseTest, WaitEndsWhenTheLoopEndsWithoutAnswering)
+{
+    ASSERT_TRUE(file.OpenDataFile(true));
+    state.Measuring = 1; // a loop ended by a data-file failure leaves it set
+    loop.answersPause = false;
+    thread->start();
+    ASSERT_TRUE(serveUntil([&] { return loop.cycles >= 3; }));
+
+    QTimer::singleShot(30, [&] { loop.stop = true; });
+    bool ran = false;
+    withDataFilePaused(state, thread.get(), [&] {
+        EXPECT_TRUE(thread->isFinished());
+        EXPECT_EQ(state.FilePause.load(), 1);
+        ran = true;
+    });
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(state.FilePause.load(), 0);
+}
+
+TEST_F(FilePauseTest, NotMeasuringRunsTheActionAtOnce)
+{
+    bool ran = false;
+    withDataFilePaused(
+        state, [] { return false; },
+        [&] {
+            EXPECT_EQ(state.FilePause.load(), 0);
+            ran = true;
+        });
+    EXPECT_TRUE(ran);
+
+    // With no thread at all the wait cannot block either.
+    state.Measuring = 1;
+    pauseDataFile(state, static_cast<const QThread*>(nullptr));
+    EXPECT_EQ(state.FilePause.load(), 1);
+    resumeDataFile(state);
+    EXPECT_EQ(state.FilePause.load(), 0);
+}
+} // namespace
