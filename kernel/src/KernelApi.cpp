@@ -1,0 +1,122 @@
+// The library's C entry points: one port at a time, every call serialised.
+#include "KP36Kernel.h"
+
+#include "DeviceCommands.h"
+#include "OneWireLink.h"
+#include "PortMap.h"
+#include "SerialPort.h"
+
+#include <algorithm>
+#include <mutex>
+#include <string>
+#include <string_view>
+
+using namespace kp36kernel;
+
+namespace {
+
+std::mutex g_mutex;
+SerialPort g_port;
+OneWireLink g_link(g_port);
+
+// Text results live until the same operation is called again on the same thread.
+const uint16_t* toUtf16(std::u16string& buffer, std::string_view ascii)
+{
+    buffer.assign(ascii.begin(), ascii.end());
+    return reinterpret_cast<const uint16_t*>(buffer.c_str());
+}
+
+std::string hexText(const RomCode& bytes)
+{
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    std::string text;
+    for (std::uint8_t b : bytes) {
+        text += kDigits[b >> 4];
+        text += kDigits[b & 0x0F];
+    }
+    return text;
+}
+
+} // namespace
+
+extern "C" {
+
+const uint16_t* kpCOMPortList(void)
+{
+    thread_local std::u16string buffer;
+    std::string text;
+    for (int port : availablePorts()) {
+        if (!text.empty())
+            text += ':';
+        text += "COM" + std::to_string(port);
+    }
+    return toUtf16(buffer, text);
+}
+
+int32_t kpInit(int32_t port)
+{
+    std::lock_guard lock(g_mutex);
+    g_port.close();
+    if (port < 1 || port > kHighestPort)
+        return 0;
+    const std::string path = portPath(port);
+    return !path.empty() && g_port.open(path) ? 1 : 0;
+}
+
+int32_t kpDone(void)
+{
+    std::lock_guard lock(g_mutex);
+    g_port.close();
+    return 1;
+}
+
+const uint16_t* kpReadSN(void)
+{
+    thread_local std::u16string buffer;
+    std::lock_guard lock(g_mutex);
+    RomCode rom{};
+    if (!g_port.ensureOpen() || !readRom(g_link, rom))
+        return toUtf16(buffer, {});
+    return toUtf16(buffer, hexText(rom));
+}
+
+int32_t kpConvertTempDS1820(void)
+{
+    std::lock_guard lock(g_mutex);
+    return g_port.ensureOpen() && startConversion(g_link) ? 1 : 0;
+}
+
+int32_t kpReadMemDS1820(uint8_t* buf)
+{
+    std::lock_guard lock(g_mutex);
+    Scratchpad pad{};
+    if (buf == nullptr || !g_port.ensureOpen() || !readScratchpad(g_link, pad))
+        return 0;
+    std::copy_n(pad.begin(), 8, buf);
+    return 1;
+}
+
+int32_t kpReadScratchpadDS1820(uint8_t* th, uint8_t* tl, uint8_t* config)
+{
+    std::lock_guard lock(g_mutex);
+    Scratchpad pad{};
+    if (!g_port.ensureOpen() || !readScratchpad(g_link, pad))
+        return 0;
+    // A caller that passes no place for a byte does not want it.
+    if (th)
+        *th = pad[2];
+    if (tl)
+        *tl = pad[3];
+    if (config)
+        *config = pad[4];
+    return 1;
+}
+
+int32_t kpWriteScratchpadDS1820(int32_t th, int32_t tl, int32_t config)
+{
+    std::lock_guard lock(g_mutex);
+    const auto low = [](int32_t v) { return static_cast<std::uint8_t>(v & 0xFF); };
+    return g_port.ensureOpen() && writeScratchpad(g_link, low(th), low(tl), low(config)) ? 1 : 0;
+}
+
+} // extern "C"

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kp36kernel {
+
+// Port numbers the user sees as "COMn" and the devices behind them:
+// COM1-32 /dev/ttyS0-31 (only those with a real UART), COM33-64 /dev/ttyUSB0-31, COM65-96 /dev/ttyACM0-31,
+// and any number up to 128 taken from the KP36_PORTS variable ("COM7=/dev/serial/by-id/...;COM8=/tmp/sim").
+constexpr int kHighestPort = 128;
+
+// Entries of a KP36_PORTS text by port number; malformed entries are skipped and a later entry wins.
+std::map<int, std::string> parsePortOverrides(std::string_view text);
+
+// The device path of a port number, KP36_PORTS first; empty when the number maps to nothing.
+std::string portPath(int port);
+
+// Numbers of the ports whose device is present now, in ascending order.
+std::vector<int> availablePorts();
+
+} // namespace kp36kernel

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "KP36Kernel.h"
+
+#include <cstdlib>
+#include <string>
+
+// The library's text results are ASCII in UTF-16; this reads one back.
+inline std::string asciiOf(const uint16_t* text)
+{
+    std::string s;
+    for (; text && *text; ++text)
+        s += static_cast<char>(*text);
+    return s;
+}
+
+// Sets KP36_PORTS for the life of a scope.
+class PortsVariable
+{
+public:
+    explicit PortsVariable(const std::string& value) { ::setenv("KP36_PORTS", value.c_str(), 1); }
+    ~PortsVariable() { ::unsetenv("KP36_PORTS"); }
+    PortsVariable(const PortsVariable&) = delete;
+    PortsVariable& operator=(const PortsVariable&) = delete;
+};

@@ -1,0 +1,133 @@
+#pragma once
+
+// BusSimulator: a 1-Wire bus with one temperature sensor behind a UART adapter, played on the far end
+// of a pseudo-terminal by a background thread, so the real serial code can be tested without hardware.
+//
+//     BusSimulator bus(BusSimulator::Device::DS18B20);
+//     bus.setTemperature(25.0625);
+//     setenv("KP36_PORTS", ("COM8=" + bus.path()).c_str(), 1);   // then kpInit(8), kpReadSN(), ...
+//
+// path() is a symbolic link to the pty; it stays the same across unplug() and replug(), which is how a
+// test takes the adapter away and brings it back (a new pty gets a new /dev/pts number).
+//
+// The adapter: a byte 0xF0 is a reset (a pty ignores baud rates, so the byte value tells them apart) and
+// is answered 0xE0 (presence), 0xF0 (no device) or 0x00 (shorted bus). Any other byte is a time slot:
+// 0x00 writes a 0 and is echoed as 0x00; 0xFF writes a 1 or reads a bit, echoed 0xFF for a 1 and 0xF8 for a
+// 0 (bit 0 carries the bit). Bytes go least significant bit first.
+//
+// The device: READ ROM (0x33), SKIP ROM (0xCC), MATCH ROM (0x55), then CONVERT T (0x44), READ SCRATCHPAD
+// (0xBE) and WRITE SCRATCHPAD (0x4E: TH, TL and, for a DS18B20, the configuration byte). A DS18B20
+// honours the resolution bits of its configuration byte when it converts. The unknown device (family
+// 0x01) answers only the ROM commands.
+//
+// All member functions are thread-safe and may be called while the master is talking to the bus.
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <span>
+#include <string>
+#include <thread>
+#include <vector>
+
+class BusSimulator
+{
+public:
+    enum class Device { DS18B20, DS18S20, Unknown };
+
+    enum class Fault {
+        None,
+        NoPresence, // resets are answered 0xF0 and the device never speaks
+        ShortedBus, // every byte is answered 0x00
+        Silent,     // the adapter reads what is sent and never answers
+    };
+
+    // Starts answering at once. linkPath: where the link to the pty goes; empty makes a fresh temporary
+    // folder for it, removed again by the destructor.
+    explicit BusSimulator(Device device = Device::DS18B20, std::string linkPath = {});
+    ~BusSimulator();
+    BusSimulator(const BusSimulator&) = delete;
+    BusSimulator& operator=(const BusSimulator&) = delete;
+
+    // The device path to give the serial code (e.g. through KP36_PORTS).
+    const std::string& path() const { return m_linkPath; }
+
+    // --- the device ---
+    // The eight ROM bytes exactly as sent, CRC included (a wrong CRC stays wrong).
+    void setRom(const std::array<std::uint8_t, 8>& rom);
+    std::array<std::uint8_t, 8> rom() const;
+    // The temperature the next conversion measures; the scratchpad shows it at once too.
+    void setTemperature(double celsius);
+    // Scratchpad bytes 0..7; byte 8 becomes their CRC.
+    void setScratchpad(const std::array<std::uint8_t, 8>& bytes);
+    std::array<std::uint8_t, 9> scratchpad() const;
+
+    // --- faults ---
+    void setFault(Fault fault);
+    // The next n ROM or scratchpad read-outs each carry one inverted bit; n < 0: all of them.
+    void flipReadBits(int n);
+    // The next n ROM or scratchpad read-outs each end in a wrong CRC byte; n < 0: all of them.
+    void damageCrc(int n);
+    // The adapter is pulled out: the pty closes and the link vanishes.
+    void unplug();
+    // The adapter comes back: a new pty behind the same link. The device keeps its state.
+    void replug();
+
+    // --- what the master did ---
+    // Function commands received after SKIP ROM or a matching MATCH ROM, in order (0x44, 0xBE, 0x4E ...).
+    std::vector<std::uint8_t> commandLog() const;
+    // The data bytes of each complete WRITE SCRATCHPAD: TH, TL and, for a DS18B20, the configuration.
+    std::vector<std::vector<std::uint8_t>> scratchpadWrites() const;
+    int conversions() const;
+    // Write-then-read round trips: bursts of bytes the master sent and the adapter answered.
+    int roundTrips() const;
+    void clearRecords();
+
+    // CRC-8 of the 1-Wire devices, and a ROM code of a family with its CRC filled in.
+    static std::uint8_t crc8(std::span<const std::uint8_t> bytes);
+    static std::array<std::uint8_t, 8> makeRom(std::uint8_t family, std::uint64_t serial);
+
+private:
+    enum class Phase { Idle, RomCommand, MatchRom, FunctionCommand, Sending, Receiving };
+
+    void open();
+    void close();
+    void run();
+    std::uint8_t answer(std::uint8_t byte);
+    void onByte(std::uint8_t byte);
+    void queueReadOut(std::span<const std::uint8_t> bytes);
+    void measure(); // fills the temperature bytes from m_temperature
+    void storeWrittenByte(std::size_t index, std::uint8_t value);
+
+    const Device m_device;
+    std::string m_linkPath;
+    std::string m_ownDir; // temporary folder we made for the link, if any
+
+    // The pty and its worker; touched only by the owning thread while the worker is stopped.
+    int m_master = -1;
+    int m_slave = -1; // held open so the pty survives the master's closes and reopens
+    int m_wake = -1;  // eventfd that stops the worker
+    std::thread m_worker;
+
+    mutable std::mutex m_mutex; // guards everything below
+    std::array<std::uint8_t, 8> m_rom{};
+    std::array<std::uint8_t, 9> m_pad{};
+    double m_temperature = 85.0;
+    Fault m_fault = Fault::None;
+    int m_flips = 0;
+    int m_crcDamage = 0;
+
+    Phase m_phase = Phase::Idle;
+    std::uint8_t m_shiftIn = 0;
+    int m_bitsIn = 0;
+    std::vector<std::uint8_t> m_received; // data bytes of the command being received
+    std::size_t m_expected = 0;           // how many data bytes it takes
+    std::vector<bool> m_sendBits;
+    std::size_t m_sendPos = 0;
+
+    std::vector<std::uint8_t> m_commandLog;
+    std::vector<std::vector<std::uint8_t>> m_writes;
+    int m_conversions = 0;
+    int m_roundTrips = 0;
+};
