@@ -1,0 +1,52 @@
+#include "Alarm.h"
+
+#include "AlarmSound.h"
+#include "Indicator.h"
+
+#include <QTimer>
+
+Alarm::Alarm(ProgramState& state, TTemp& indicator, QTimer& timer, AlarmSound& sound, AlarmView& view)
+    : m_state(state), m_indicator(indicator), m_timer(timer), m_sound(sound), m_view(view)
+{
+}
+
+bool Alarm::isActive() const
+{
+    return m_timer.isActive();
+}
+
+void Alarm::StartAlarm()
+{
+    m_view.restoreAndRaise();
+    PlayAlarmSound();
+    m_timer.start();
+}
+
+void Alarm::StopAlarm()
+{
+    m_sound.stop();
+    m_timer.stop();
+}
+
+void Alarm::PlayAlarmSound()
+{
+    m_sound.play();
+}
+
+void Alarm::TimerTimer()
+{
+    // BlinkPhase is never reset: a new alarm goes on from where the last one stopped.
+    m_state.BlinkPhase = !m_state.BlinkPhase;
+    m_indicator.SetColor(m_state.BlinkPhase ? m_state.AlarmColor : m_state.NormalColor);
+}
+
+void Alarm::mASClick()
+{
+    m_state.SignalUse = m_state.SignalUse ? 0 : 1;
+    showSignalUse();
+}
+
+void Alarm::showSignalUse()
+{
+    m_view.showSignalUse(m_state.SignalUse != 0);
+}

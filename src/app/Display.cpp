@@ -1,0 +1,98 @@
+#include "Display.h"
+
+#include "Alarm.h"
+#include "Chart.h"
+#include "FormatTemp.h"
+#include "Indicator.h"
+#include "Texts.h"
+#include "Thermometer.h"
+
+namespace {
+// Indicator font sizes in points: the temperature and the dashes, and the longer error text.
+constexpr int kIndicatorPoints = 36;
+constexpr int kErrorPoints = 12;
+} // namespace
+
+Display::Display(ProgramState& state, TTemp& indicator, Alarm& alarm, DisplayView& view)
+    : m_state(state), m_indicator(indicator), m_alarm(alarm), m_view(view)
+{
+}
+
+void Display::UpdateGR()
+{
+    // The measuring thread may be recording a reading meanwhile: work on a copy taken under the lock.
+    const HistoryGroup history = m_state.copyHistory();
+
+    if (!m_state.Measuring.load() || history.SampleCount == 0) {
+        // An alarm that is running goes on: only a refresh with a reading, or Stop, ends it.
+        showPassive();
+        showChart(history);
+        return;
+    }
+    if (history.SensorError) {
+        m_indicator.SetSize(kErrorPoints);
+        m_indicator.SetColor(m_state.ErrorColor);
+        m_indicator.SetT(Texts::IndicatorSensorError);
+        if (m_alarm.isActive())
+            m_alarm.StopAlarm();
+        return;
+    }
+    // The permitted range as it stands now (the editors change it only on this thread).
+    const double LoL = m_state.LoL.load();
+    const double HiL = m_state.HiL.load();
+    decideAlarm(history.Samples[0].T, LoL, HiL);
+    showNormal(history, LoL, HiL);
+    showChart(history);
+}
+
+void Display::showPassive()
+{
+    m_indicator.SetSize(kIndicatorPoints);
+    m_indicator.SetColor(m_state.StopColor);
+    m_indicator.SetT(Texts::IndicatorNoReading);
+    m_view.showProductTitle();
+    m_view.showThermometer(Thermometer::composePassive());
+    m_view.showReadouts(Texts::ReadoutNoReading, Texts::ReadoutNoReading, Texts::ReadoutNoReading);
+}
+
+void Display::decideAlarm(double T, double LoL, double HiL)
+{
+    const bool outOfRange = T < LoL || T > HiL;
+    if (outOfRange && m_view.controlT()) {
+        m_state.AlarmColor = T >= LoL ? m_state.HiTColor : m_state.LoTColor;
+        if (m_state.SignalUse && !m_alarm.isActive())
+            m_alarm.StartAlarm();
+        else if (!m_state.SignalUse && m_alarm.isActive())
+            m_alarm.StopAlarm();
+    } else if (m_alarm.isActive()) {
+        m_alarm.StopAlarm();
+    }
+}
+
+void Display::showNormal(const HistoryGroup& history, double LoL, double HiL)
+{
+    const double T = history.Samples[0].T;
+    m_indicator.SetSize(kIndicatorPoints);
+    // While the alarm runs the blink timer owns the background.
+    if (!m_alarm.isActive())
+        m_indicator.SetColor(m_state.NormalColor);
+    m_indicator.SetT(Texts::IndicatorTemp.arg(FormatTemp(T)));
+
+    m_view.showReadouts(Texts::ReadoutTemp.arg(FormatTemp(history.TMax)),
+                        Texts::ReadoutTemp.arg(FormatTemp(history.TMin)),
+                        Texts::ReadoutTemp.arg(FormatTemp((history.TMax + history.TMin) / 2)));
+    m_view.showThermometer(Thermometer::composeNormal(T, m_view.controlT(), LoL, HiL));
+}
+
+void Display::showChart(const HistoryGroup& history)
+{
+    ChartOptions options;
+    options.autoScale = m_view.autoScale();
+    options.controlT = m_view.controlT();
+    options.LoT = m_state.LoT;
+    options.HiT = m_state.HiT;
+    options.TempColor = m_state.TempColor;
+    options.LPTColor = m_state.LPTColor;
+    options.HPTColor = m_state.HPTColor;
+    m_view.showChart(DrawChart(history, options));
+}

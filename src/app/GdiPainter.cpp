@@ -1,0 +1,161 @@
+#include "GdiPainter.h"
+
+#include "Colors.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace {
+// The display's sizes are given in points for a 96-dpi screen.
+constexpr int kLayoutDpi = 96;
+constexpr int kPointsPerInch = 72;
+
+QRgb toRgb(TColor c)
+{
+    return toQColor(c).rgba();
+}
+} // namespace
+
+GdiPainter::GdiPainter(QImage& image) : m_image(image) {}
+
+void GdiPainter::setPen(TColor color, int width)
+{
+    m_pen = color;
+    m_penWidth = width;
+}
+
+void GdiPainter::plot(int x, int y, QRgb color)
+{
+    if (x < 0 || y < 0 || x >= m_image.width() || y >= m_image.height())
+        return;
+    reinterpret_cast<QRgb*>(m_image.scanLine(y))[x] = color;
+}
+
+void GdiPainter::stamp(int x, int y, QRgb color)
+{
+    const int from = -(m_penWidth - 1) / 2;
+    const int to = m_penWidth / 2;
+    for (int dy = from; dy <= to; ++dy)
+        for (int dx = from; dx <= to; ++dx)
+            plot(x + dx, y + dy, color);
+}
+
+void GdiPainter::moveTo(int x, int y)
+{
+    m_x = x;
+    m_y = y;
+}
+
+void GdiPainter::lineTo(int x, int y)
+{
+    // Bresenham along the major axis, stopping one step short of the end point.
+    const QRgb color = toRgb(m_pen);
+    const int dx = std::abs(x - m_x);
+    const int dy = std::abs(y - m_y);
+    const int sx = x > m_x ? 1 : -1;
+    const int sy = y > m_y ? 1 : -1;
+    int px = m_x;
+    int py = m_y;
+    if (dx >= dy) {
+        int err = dx / 2;
+        for (int i = 0; i < dx; ++i) {
+            stamp(px, py, color);
+            px += sx;
+            err -= dy;
+            if (err < 0) {
+                py += sy;
+                err += dx;
+            }
+        }
+    } else {
+        int err = dy / 2;
+        for (int i = 0; i < dy; ++i) {
+            stamp(px, py, color);
+            py += sy;
+            err -= dx;
+            if (err < 0) {
+                px += sx;
+                err += dy;
+            }
+        }
+    }
+    m_x = x;
+    m_y = y;
+}
+
+void GdiPainter::fillRect(int left, int top, int right, int bottom)
+{
+    const QRgb color = toRgb(m_brush);
+    left = std::max(left, 0);
+    top = std::max(top, 0);
+    right = std::min(right, m_image.width());
+    bottom = std::min(bottom, m_image.height());
+    for (int y = top; y < bottom; ++y) {
+        QRgb* line = reinterpret_cast<QRgb*>(m_image.scanLine(y));
+        std::fill(line + left, line + std::max(left, right), color);
+    }
+}
+
+void GdiPainter::ellipse(int left, int top, int right, int bottom)
+{
+    const int w = right - left;
+    const int h = bottom - top;
+    if (w <= 0 || h <= 0)
+        return;
+    // A pixel belongs to the ellipse when its centre lies inside it; a member pixel with a
+    // neighbour outside is an edge pixel and takes the pen colour.
+    const double cx = (left + right) / 2.0;
+    const double cy = (top + bottom) / 2.0;
+    const double rx = w / 2.0;
+    const double ry = h / 2.0;
+    auto inside = [&](int x, int y) {
+        if (x < left || x >= right || y < top || y >= bottom)
+            return false;
+        const double nx = (x + 0.5 - cx) / rx;
+        const double ny = (y + 0.5 - cy) / ry;
+        return nx * nx + ny * ny <= 1.0;
+    };
+    const QRgb fill = toRgb(m_brush);
+    const QRgb edge = toRgb(m_pen);
+    for (int y = top; y < bottom; ++y)
+        for (int x = left; x < right; ++x) {
+            if (!inside(x, y))
+                continue;
+            const bool isEdge =
+                !inside(x - 1, y) || !inside(x + 1, y) || !inside(x, y - 1) || !inside(x, y + 1);
+            plot(x, y, isEdge ? edge : fill);
+        }
+}
+
+void GdiPainter::textOut(int x, int y, const QString& text, const QFont& font, TColor color)
+{
+    const QFontMetrics metrics(font);
+    fillRect(x, y, x + metrics.horizontalAdvance(text), y + metrics.height());
+    QPainter painter(&m_image);
+    painter.setFont(font);
+    painter.setPen(toQColor(color));
+    painter.drawText(x, y + metrics.ascent(), text);
+}
+
+int GdiPainter::textWidth(const QFont& font, const QString& text)
+{
+    return QFontMetrics(font).horizontalAdvance(text);
+}
+
+int GdiPainter::textHeight(const QFont& font)
+{
+    return QFontMetrics(font).height();
+}
+
+QFont GdiPainter::fontInPoints(const QString& family, int points, bool bold)
+{
+    QFont font(family);
+    // Rounded as the layout's own conversion does: 8 pt is 11 pixels, 36 pt is 48.
+    const int pixels = (points * kLayoutDpi + kPointsPerInch / 2) / kPointsPerInch;
+    font.setPixelSize(std::max(pixels, 1));
+    font.setBold(bold);
+    return font;
+}

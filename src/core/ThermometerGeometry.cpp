@@ -1,0 +1,31 @@
+#include "ThermometerGeometry.h"
+
+#include "Colors.h"
+#include "RoundHalfEven.h"
+
+#include <algorithm>
+
+namespace ThermometerGeometry {
+
+int scaleRow(double T)
+{
+    const double rows = (kScaleSpan - (T - kSensorMin)) * kRowsPerDegree;
+    // Far-off values would overflow the integer; the paint box clips long before.
+    return kTubeTop + roundHalfEven(std::clamp(rows, -1000.0, 1000.0));
+}
+
+int columnTop(double T)
+{
+    return T > kSensorMax ? kTubeTop : scaleRow(T);
+}
+
+TColor columnColor(double T, bool controlT, double LoL, double HiL)
+{
+    if (controlT && T < LoL)
+        return Colors::clBlue;
+    if (controlT && T > HiL)
+        return Colors::clRed;
+    return Colors::clLime;
+}
+
+} // namespace ThermometerGeometry
