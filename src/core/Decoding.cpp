@@ -1,0 +1,80 @@
+#include "Decoding.h"
+
+#include "Types.h"
+
+#include <cmath>
+#include <optional>
+
+double roundToTenth(double v)
+{
+    // nearbyint rounds in the current mode, which is to nearest with halves to even.
+    const long double tenths = std::nearbyint(static_cast<long double>(v) * 10.0L);
+    return static_cast<double>(tenths * 0.1L);
+}
+
+double decodeDS1820(std::uint8_t b0, std::uint8_t b1, std::uint8_t countRemain, std::uint8_t countPerC)
+{
+    if (countPerC == 0)
+        return kNoReading;
+    // Half-degree count as a signed value; b1 is the sign byte.
+    const int halfDegrees = b1 != 0 ? static_cast<int>(b0) - 256 : static_cast<int>(b0);
+    // TEMP_READ: whole degrees with the half-degree bit dropped; an arithmetic shift floors
+    // negative values too (-1 half-degree gives -1).
+    const int tempRead = halfDegrees >> 1;
+    const long double v = static_cast<long double>(tempRead) - 0.25L +
+                          static_cast<long double>(countPerC - countRemain) / countPerC;
+    return roundToTenth(static_cast<double>(v));
+}
+
+double decodeDS18B20(std::uint8_t b0, std::uint8_t b1)
+{
+    const int raw = b1 * 256 + b0;
+    return b1 > 7 ? -(65536 - raw) / 16.0 : raw / 16.0;
+}
+
+double decodeReading(std::uint8_t SensorType, std::uint8_t b0, std::uint8_t b1, std::uint8_t b6,
+                     std::uint8_t b7)
+{
+    if (SensorType == kSensorDS1820 || SensorType == kSensorDS18S20)
+        return decodeDS1820(b0, b1, b6, b7);
+    return decodeDS18B20(b0, b1);
+}
+
+namespace {
+// Strict hexadecimal: exactly the given characters, digits and letters only (no sign, blank or
+// "0x" prefix, which QString::toInt would let through).
+std::optional<int> parseHex(const QString& text)
+{
+    if (text.isEmpty())
+        return std::nullopt;
+    int value = 0;
+    for (QChar c : text) {
+        const char16_t u = c.unicode();
+        int digit;
+        if (u >= u'0' && u <= u'9')
+            digit = u - u'0';
+        else if (u >= u'A' && u <= u'F')
+            digit = u - u'A' + 10;
+        else if (u >= u'a' && u <= u'f')
+            digit = u - u'a' + 10;
+        else
+            return std::nullopt;
+        value = value * 16 + digit;
+    }
+    return value;
+}
+} // namespace
+
+std::uint8_t identifySensor(const QString& serial)
+{
+    const std::optional<int> family = serial.size() >= 2 ? parseHex(serial.left(2)) : std::nullopt;
+    if (!family)
+        return kSensorUnknown;
+    if (*family == 0x28)
+        return kSensorDS18B20;
+    if (*family == 0x10) {
+        const std::optional<int> next = serial.size() >= 6 ? parseHex(serial.mid(2, 4)) : std::nullopt;
+        return next && *next >= 8 ? kSensorDS18S20 : kSensorDS1820;
+    }
+    return kSensorUnknown;
+}

@@ -1,0 +1,188 @@
+#include "InitSensorForm.h"
+
+#include "ui_InitSensorForm.h"
+
+#include "Adapter.h"
+#include "Clock.h"
+#include "Colors.h"
+#include "Decoding.h"
+#include "Lamp.h"
+#include "OpenPort.h"
+#include "PortView.h"
+#include "ProgramState.h"
+#include "SensorName.h"
+#include "Texts.h"
+#include "Types.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
+
+#include <array>
+
+namespace {
+// Font sizes in pixels: the dialog's own text and its three labels.
+constexpr int kDialogFontPx = 11;
+constexpr int kLabelFontPx = 13;
+
+constexpr std::array<TColor, TfrmInitSensor::kAttempts> kLampColors = {Colors::clGreen, Colors::clYellow,
+                                                                       Colors::clRed};
+
+QFont pixelFont(int px, bool bold = false)
+{
+    QFont f = QApplication::font();
+    f.setPixelSize(px);
+    f.setBold(bold);
+    return f;
+}
+} // namespace
+
+TfrmInitSensor::TfrmInitSensor(ProgramState& state, Adapter& adapter, PortView& view, MessageBoxes& messages,
+                               Clock& clock, QWidget* parent)
+    : QDialog(parent), m_ui(std::make_unique<Ui::TfrmInitSensor>()), m_state(state), m_adapter(adapter),
+      m_view(view), m_messages(messages), m_clock(clock)
+{
+    m_ui->setupUi(this);
+    // A title bar without a window menu or close box.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setWindowTitle(Texts::InitSensorCaption);
+    setFixedSize(333, 96);
+    setFont(pixelFont(kDialogFontPx));
+    m_ui->lbFindSensor->setFont(pixelFont(kLabelFontPx, true));
+    m_ui->Sensor->setFont(pixelFont(kLabelFontPx));
+    m_ui->SN->setFont(pixelFont(kLabelFontPx));
+
+    // FormCreate
+    m_ui->lbFindSensor->setText(Texts::FindSensor.arg(int{m_state.Port}));
+    setLabel(m_ui->Sensor, QString());
+    setLabel(m_ui->SN, QString());
+    m_state.SerialNumber.clear();
+
+    // The search starts from the event loop once the dialog is up; its first tick waits on the clock.
+    m_timer.setSingleShot(true);
+    m_timer.setInterval(0);
+    connect(&m_timer, &QTimer::timeout, this, &TfrmInitSensor::TimerTimer);
+}
+
+TfrmInitSensor::~TfrmInitSensor() = default;
+
+const Lamp* TfrmInitSensor::lamp(int attempt) const
+{
+    switch (attempt) {
+    case 1:
+        return m_ui->Green;
+    case 2:
+        return m_ui->Yellow;
+    case 3:
+        return m_ui->Red;
+    default:
+        return nullptr;
+    }
+}
+
+void TfrmInitSensor::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    // FormActivate: the search runs once per showing.
+    if (!m_activated) {
+        m_activated = true;
+        m_timer.start();
+    }
+}
+
+void TfrmInitSensor::closeEvent(QCloseEvent* event)
+{
+    if (m_finished)
+        QDialog::closeEvent(event);
+    else
+        event->ignore();
+}
+
+void TfrmInitSensor::reject()
+{
+    if (m_finished)
+        QDialog::reject();
+}
+
+void TfrmInitSensor::keyPressEvent(QKeyEvent* event)
+{
+    // FormKeyDown: neither Escape nor Alt+F4 closes the dialog.
+    if (event->key() == Qt::Key_Escape ||
+        (event->key() == Qt::Key_F4 && (event->modifiers() & Qt::AltModifier))) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void TfrmInitSensor::TimerTimer()
+{
+    m_timer.stop();
+    // Paint the dialog before the first wait, so it is not blank meanwhile.
+    repaint();
+    m_clock.sleepMs(kFirstTickMs);
+
+    bool found = false;
+    if (OpenPort(m_state.Port, m_adapter, m_view, m_messages)) {
+        Lamp* lamps[kAttempts] = {m_ui->Green, m_ui->Yellow, m_ui->Red};
+        for (int i = 0; i < kAttempts; ++i) {
+            QCoreApplication::processEvents();
+            lamps[i]->setColor(kLampColors[i]);
+            repaint();
+            m_clock.sleepMs(kBeforeReadMs);
+            const QString s = m_adapter.kpReadSN();
+            if (!s.isEmpty()) {
+                found = true;
+                m_state.SensorType = identifySensor(s);
+                showFound(m_state.SensorType, s);
+                break;
+            }
+            m_clock.sleepMs(kAfterMissMs);
+        }
+    }
+    if (!found)
+        showNotFound();
+
+    m_ui->Sensor->repaint();
+    m_clock.sleepMs(kResultShownMs);
+    m_state.SensorFound = found ? 1 : 0;
+    m_finished = true;
+    accept();
+}
+
+void TfrmInitSensor::showFound(std::uint8_t type, const QString& serial)
+{
+    setLampsVisible(false);
+    m_clock.sleepMs(kLampsHiddenMs);
+    setLabel(m_ui->Sensor, type == kSensorUnknown ? Texts::UnknownDeviceFound
+                                                  : Texts::SensorFoundPrefix + SensorName(type));
+    setLabel(m_ui->SN, Texts::SerialNumberPrefix + serial);
+    m_view.setSensorPanel(SensorName(type));
+    m_state.SerialNumber = serial;
+}
+
+void TfrmInitSensor::showNotFound()
+{
+    setLampsVisible(false);
+    m_clock.sleepMs(kLampsHiddenMs);
+    m_ui->Sensor->setFont(pixelFont(kLabelFontPx, true));
+    QPalette pal = m_ui->Sensor->palette();
+    pal.setColor(QPalette::WindowText, toQColor(Colors::clBlue));
+    m_ui->Sensor->setPalette(pal);
+    setLabel(m_ui->Sensor, Texts::SensorNotFound);
+    m_state.SensorType = kSensorUnknown;
+}
+
+void TfrmInitSensor::setLampsVisible(bool visible)
+{
+    m_ui->Green->setVisible(visible);
+    m_ui->Yellow->setVisible(visible);
+    m_ui->Red->setVisible(visible);
+}
+
+void TfrmInitSensor::setLabel(QLabel* label, const QString& text)
+{
+    // The labels size themselves to their text.
+    label->setText(text);
+    label->adjustSize();
+}

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QDialog>
+#include <QString>
+#include <QTimer>
+
+#include <cstdint>
+#include <memory>
+
+class Adapter;
+class Clock;
+class Lamp;
+class QLabel;
+class MessageBoxes;
+class PortView;
+struct ProgramState;
+
+namespace Ui {
+class TfrmInitSensor;
+}
+
+// The sensor detection dialog: opens the port in Port, asks the device for its serial number up to
+// three times, tells the model from it and stores SensorFound, SensorType and SerialNumber. Shown
+// modally; it closes itself when the search ends and the user cannot close it. Every delay comes
+// from the clock.
+class TfrmInitSensor : public QDialog
+{
+    Q_OBJECT
+public:
+    // Delays of the search, in milliseconds.
+    static constexpr int kFirstTickMs = 500;    // from showing to the start of the search
+    static constexpr int kBeforeReadMs = 200;   // lamp lit, then the serial number is asked for
+    static constexpr int kAfterMissMs = 500;    // after an attempt without an answer
+    static constexpr int kLampsHiddenMs = 500;  // lamps gone, then the result is shown
+    static constexpr int kResultShownMs = 1000; // the result stays before the dialog closes
+    static constexpr int kAttempts = 3;
+
+    TfrmInitSensor(ProgramState& state, Adapter& adapter, PortView& view, MessageBoxes& messages,
+                   Clock& clock, QWidget* parent = nullptr);
+    ~TfrmInitSensor() override;
+
+    // The lamp of attempt i (1 to 3), for inspection.
+    const Lamp* lamp(int attempt) const;
+
+public slots:
+    // Escape and the window manager's close request end nowhere: only the search closes the dialog.
+    void reject() override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private slots:
+    void TimerTimer();
+
+private:
+    void showFound(std::uint8_t type, const QString& serial);
+    void showNotFound();
+    void setLampsVisible(bool visible);
+    void setLabel(QLabel* label, const QString& text);
+
+    std::unique_ptr<Ui::TfrmInitSensor> m_ui;
+    ProgramState& m_state;
+    Adapter& m_adapter;
+    PortView& m_view;
+    MessageBoxes& m_messages;
+    Clock& m_clock;
+    QTimer m_timer;
+    bool m_activated = false;
+    bool m_finished = false;
+};

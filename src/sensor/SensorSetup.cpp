@@ -1,0 +1,18 @@
+#include "SensorSetup.h"
+
+#include "Adapter.h"
+#include "Types.h"
+
+void setUpSensor(Adapter& adapter, std::uint8_t SensorType)
+{
+    if (SensorType != kSensorDS18B20)
+        return;
+    std::uint8_t th = 0;
+    std::uint8_t tl = 0;
+    std::uint8_t config = 0;
+    if (adapter.kpReadScratchpadDS1820(&th, &tl, &config) == 0)
+        return;
+    if ((config & kResolution12Bits) == kResolution12Bits)
+        return;
+    adapter.kpWriteScratchpadDS1820(th, tl, static_cast<std::uint8_t>(config | kResolution12Bits));
+}

@@ -1,0 +1,70 @@
+#include "SensorSetup.h"
+#include "ReadTempBytes.h"
+#include "Types.h"
+
+#include "support/FakeAdapter.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+TEST(SensorSetup, WritesTwelveBitsOnlyToADS18B20LackingThem)
+{
+    const struct
+    {
+        std::uint8_t type;
+        std::uint8_t config;
+        std::int32_t readOk;
+        std::optional<std::uint8_t> written; // configuration written, if any
+    } cases[] = {
+        {kSensorDS18B20, 0x1F, 1, 0x7F}, // 9 bits
+        {kSensorDS18B20, 0x3F, 1, 0x7F}, // 11 bits
+        {kSensorDS18B20, 0x5F, 1, 0x7F}, // only the upper bit set
+        {kSensorDS18B20, 0x80, 1, 0xE0}, // other bits kept as read
+        {kSensorDS18B20, 0x7F, 1, std::nullopt}, {kSensorDS18B20, 0xFF, 1, std::nullopt},
+        {kSensorDS18B20, 0x1F, 0, std::nullopt}, // read failed: silent
+        {kSensorDS1820, 0x1F, 1, std::nullopt},  {kSensorDS18S20, 0x1F, 1, std::nullopt},
+        {kSensorUnknown, 0x1F, 1, std::nullopt}, {0, 0x1F, 1, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "type " << int{c.type} << " config 0x" << std::hex << int{c.config}
+                                        << " read " << c.readOk);
+        FakeAdapter adapter;
+        adapter.config = c.config;
+        adapter.th = 75;
+        adapter.tl = 70;
+        adapter.scratchpadOk = c.readOk;
+        setUpSensor(adapter, c.type);
+
+        const auto writes = adapter.writes();
+        if (c.written) {
+            ASSERT_EQ(writes.size(), 1u);
+            EXPECT_EQ(writes[0][0], 75); // TH and TL unchanged
+            EXPECT_EQ(writes[0][1], 70);
+            EXPECT_EQ(writes[0][2], *c.written);
+        } else {
+            EXPECT_TRUE(writes.empty());
+        }
+        // Other models are not even asked.
+        if (c.type != kSensorDS18B20) {
+            EXPECT_TRUE(adapter.calls().isEmpty());
+        }
+    }
+}
+
+TEST(ReadTempBytes, HandsOutBytesZeroOneSixSeven)
+{
+    FakeAdapter adapter;
+    adapter.steady.bytes = {0x91, 0x01, 0x4B, 0x46, 0x7F, 0xFF, 0x0C, 0x10};
+    adapter.kpConvertTempDS1820();
+    std::uint8_t b0 = 0, b1 = 0, b6 = 0, b7 = 0;
+    EXPECT_TRUE(ReadTempBytes(adapter, b0, b1, b6, b7));
+    EXPECT_EQ(b0, 0x91);
+    EXPECT_EQ(b1, 0x01);
+    EXPECT_EQ(b6, 0x0C);
+    EXPECT_EQ(b7, 0x10);
+
+    adapter.steady.readOk = false;
+    adapter.kpConvertTempDS1820();
+    EXPECT_FALSE(ReadTempBytes(adapter, b0, b1, b6, b7));
+}
