@@ -19,7 +19,12 @@ QRgb toRgb(TColor c)
 }
 } // namespace
 
-GdiPainter::GdiPainter(QImage& image) : m_image(image) {}
+GdiPainter::GdiPainter(QImage& image)
+    : m_image(image), m_bits(reinterpret_cast<QRgb*>(image.bits())), m_stride(image.bytesPerLine() / 4),
+      m_width(image.width()), m_height(image.height())
+{
+    Q_ASSERT(image.depth() == 32);
+}
 
 void GdiPainter::setPen(TColor color, int width)
 {
@@ -29,9 +34,9 @@ void GdiPainter::setPen(TColor color, int width)
 
 void GdiPainter::plot(int x, int y, QRgb color)
 {
-    if (x < 0 || y < 0 || x >= m_image.width() || y >= m_image.height())
+    if (x < 0 || y < 0 || x >= m_width || y >= m_height)
         return;
-    reinterpret_cast<QRgb*>(m_image.scanLine(y))[x] = color;
+    m_bits[y * m_stride + x] = color;
 }
 
 void GdiPainter::stamp(int x, int y, QRgb color)
@@ -91,12 +96,16 @@ void GdiPainter::fillRect(int left, int top, int right, int bottom)
     const QRgb color = toRgb(m_brush);
     left = std::max(left, 0);
     top = std::max(top, 0);
-    right = std::min(right, m_image.width());
-    bottom = std::min(bottom, m_image.height());
-    for (int y = top; y < bottom; ++y) {
-        QRgb* line = reinterpret_cast<QRgb*>(m_image.scanLine(y));
-        std::fill(line + left, line + std::max(left, right), color);
+    right = std::min(right, m_width);
+    bottom = std::min(bottom, m_height);
+    if (left >= right || top >= bottom)
+        return;
+    if (left == 0 && top == 0 && right == m_width && bottom == m_height) {
+        m_image.fill(color); // Qt's own fill is the fastest way over a whole image
+        return;
     }
+    for (int y = top; y < bottom; ++y)
+        std::fill_n(m_bits + y * m_stride + left, right - left, color);
 }
 
 void GdiPainter::ellipse(int left, int top, int right, int bottom)

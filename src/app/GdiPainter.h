@@ -54,6 +54,11 @@ private:
     void stamp(int x, int y, QRgb color);
 
     QImage& m_image;
+    // The pixels, fetched once: drawing goes straight to memory.
+    QRgb* m_bits;
+    qsizetype m_stride; // pixels per row
+    int m_width;
+    int m_height;
     TColor m_pen = 0;
     TColor m_brush = 0xFFFFFF;
     int m_penWidth = 1;

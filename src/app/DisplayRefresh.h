@@ -28,10 +28,10 @@ public:
 
 // The display refresh: brings the indicator, the readouts, the thermometer and the chart up to date
 // from the program state in one pass, and on the way switches the alarm on or off.
-class Display
+class DisplayRefresh
 {
 public:
-    Display(ProgramState& state, TTemp& indicator, Alarm& alarm, DisplayView& view);
+    DisplayRefresh(ProgramState& state, TTemp& indicator, Alarm& alarm, DisplayView& view);
 
     // Passive (not measuring or nothing held), sensor error, or normal. In the sensor-error state
     // only the indicator changes; the other surfaces keep what they last showed.

@@ -1,4 +1,4 @@
-#include "Display.h"
+#include "DisplayRefresh.h"
 
 #include "Alarm.h"
 #include "Chart.h"
@@ -13,12 +13,12 @@ constexpr int kIndicatorPoints = 36;
 constexpr int kErrorPoints = 12;
 } // namespace
 
-Display::Display(ProgramState& state, TTemp& indicator, Alarm& alarm, DisplayView& view)
+DisplayRefresh::DisplayRefresh(ProgramState& state, TTemp& indicator, Alarm& alarm, DisplayView& view)
     : m_state(state), m_indicator(indicator), m_alarm(alarm), m_view(view)
 {
 }
 
-void Display::UpdateGR()
+void DisplayRefresh::UpdateGR()
 {
     // The measuring thread may be recording a reading meanwhile: work on a copy taken under the lock.
     const HistoryGroup history = m_state.copyHistory();
@@ -45,7 +45,7 @@ void Display::UpdateGR()
     showChart(history);
 }
 
-void Display::showPassive()
+void DisplayRefresh::showPassive()
 {
     m_indicator.SetSize(kIndicatorPoints);
     m_indicator.SetColor(m_state.StopColor);
@@ -55,7 +55,7 @@ void Display::showPassive()
     m_view.showReadouts(Texts::ReadoutNoReading, Texts::ReadoutNoReading, Texts::ReadoutNoReading);
 }
 
-void Display::decideAlarm(double T, double LoL, double HiL)
+void DisplayRefresh::decideAlarm(double T, double LoL, double HiL)
 {
     const bool outOfRange = T < LoL || T > HiL;
     if (outOfRange && m_view.controlT()) {
@@ -69,7 +69,7 @@ void Display::decideAlarm(double T, double LoL, double HiL)
     }
 }
 
-void Display::showNormal(const HistoryGroup& history, double LoL, double HiL)
+void DisplayRefresh::showNormal(const HistoryGroup& history, double LoL, double HiL)
 {
     const double T = history.Samples[0].T;
     m_indicator.SetSize(kIndicatorPoints);
@@ -84,7 +84,7 @@ void Display::showNormal(const HistoryGroup& history, double LoL, double HiL)
     m_view.showThermometer(Thermometer::composeNormal(T, m_view.controlT(), LoL, HiL));
 }
 
-void Display::showChart(const HistoryGroup& history)
+void DisplayRefresh::showChart(const HistoryGroup& history)
 {
     ChartOptions options;
     options.autoScale = m_view.autoScale();

@@ -1,4 +1,4 @@
-#include "Display.h"
+#include "DisplayRefresh.h"
 #include "Alarm.h"
 #include "AlarmSound.h"
 #include "History.h"
@@ -70,9 +70,9 @@ struct FakeDisplayView : DisplayView
     int titles = 0;
 };
 
-struct DisplayFixture : ::testing::Test
+struct DisplayRefreshFixture : ::testing::Test
 {
-    DisplayFixture()
+    DisplayRefreshFixture()
     {
         state.NormalColor = kNormal;
         state.StopColor = kStop;
@@ -101,11 +101,11 @@ struct DisplayFixture : ::testing::Test
     FakeAlarmView alarmView;
     FakeDisplayView view;
     Alarm alarm{state, indicator, timer, sound, alarmView};
-    Display display{state, indicator, alarm, view};
+    DisplayRefresh display{state, indicator, alarm, view};
 };
 } // namespace
 
-TEST_F(DisplayFixture, AlarmRules)
+TEST_F(DisplayRefreshFixture, AlarmRules)
 {
     enum class Shown { Passive, Error, Normal };
     struct Row
@@ -163,7 +163,7 @@ TEST_F(DisplayFixture, AlarmRules)
     }
 }
 
-TEST_F(DisplayFixture, ReadoutsAndIndicatorTextsPerState)
+TEST_F(DisplayRefreshFixture, ReadoutsAndIndicatorTextsPerState)
 {
     reading(10.0);
     reading(30.0);
@@ -186,7 +186,7 @@ TEST_F(DisplayFixture, ReadoutsAndIndicatorTextsPerState)
     EXPECT_EQ(pixelAt(view.thermometer, ThermometerGeometry::kTubeX, 151), Colors::ThermTrack);
 }
 
-TEST_F(DisplayFixture, SensorErrorDrawsTheIndicatorTwiceAndLeavesTheRestAlone)
+TEST_F(DisplayRefreshFixture, SensorErrorDrawsTheIndicatorTwiceAndLeavesTheRestAlone)
 {
     reading(23.3);
     display.UpdateGR();
@@ -210,7 +210,7 @@ TEST_F(DisplayFixture, SensorErrorDrawsTheIndicatorTwiceAndLeavesTheRestAlone)
     EXPECT_EQ(view.chartShown, charts);
 }
 
-TEST_F(DisplayFixture, BlinkAlternatesAndGoesOnFromTheLastPhase)
+TEST_F(DisplayRefreshFixture, BlinkAlternatesAndGoesOnFromTheLastPhase)
 {
     state.BlinkPhase = true; // where an earlier alarm stopped
     reading(20.0);
@@ -232,7 +232,7 @@ TEST_F(DisplayFixture, BlinkAlternatesAndGoesOnFromTheLastPhase)
     EXPECT_EQ(sound.plays, 1);
 }
 
-TEST_F(DisplayFixture, StopCommandSilencesTheAlarm)
+TEST_F(DisplayRefreshFixture, StopCommandSilencesTheAlarm)
 {
     reading(35.0);
     display.UpdateGR();
@@ -249,7 +249,7 @@ TEST_F(DisplayFixture, StopCommandSilencesTheAlarm)
     EXPECT_EQ(indicator.FColor, kStop);
 }
 
-TEST_F(DisplayFixture, SignalMenuSwitchesSignalUse)
+TEST_F(DisplayRefreshFixture, SignalMenuSwitchesSignalUse)
 {
     state.SignalUse = 1;
     alarm.mASClick();

@@ -1,0 +1,74 @@
+// One full UpdateGR composition: 140 readings, the permitted range watched (limit curves on), the
+// temperature in range so no alarm interferes. Run with --benchmark_repetitions to get a median.
+#include "Alarm.h"
+#include "AlarmSound.h"
+#include "DisplayRefresh.h"
+#include "History.h"
+#include "Indicator.h"
+
+#include <QGuiApplication>
+#include <QTimer>
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdlib>
+
+namespace {
+struct SilentSound : AlarmSound
+{
+    void play() override {}
+    void stop() override {}
+};
+
+struct Window : AlarmView, DisplayView
+{
+    void restoreAndRaise() override {}
+    void showSignalUse(bool) override {}
+    bool controlT() const override { return true; }
+    bool autoScale() const override { return true; }
+    void showReadouts(const QString&, const QString&, const QString&) override {}
+    void showThermometer(const QImage& image) override { benchmark::DoNotOptimize(image.constBits()); }
+    void showChart(const QImage& image) override { benchmark::DoNotOptimize(image.constBits()); }
+    void showProductTitle() override {}
+};
+
+void BM_UpdateGR(benchmark::State& run)
+{
+    ProgramState state;
+    state.Measuring = 1;
+    state.SignalUse = 1;
+    state.LoL = -20.0;
+    state.HiL = 20.0;
+    state.TempColor = 0x0080FF;
+    state.LPTColor = 0xFF0000;
+    state.HPTColor = 0x0000FF;
+    state.NormalColor = 0xC4FFC4;
+    for (int i = 0; i < 160; ++i) {
+        recordValidReading(state, 15.0 * std::sin(i * 4.0 * M_PI / 140.0));
+        advanceStatistics(state);
+    }
+    TTemp indicator;
+    indicator.setSurface([](const QImage& image) { benchmark::DoNotOptimize(image.constBits()); });
+    QTimer timer;
+    SilentSound sound;
+    Window window;
+    Alarm alarm(state, indicator, timer, sound, window);
+    DisplayRefresh display(state, indicator, alarm, window);
+
+    for (auto _ : run)
+        display.UpdateGR();
+}
+BENCHMARK(BM_UpdateGR)->Unit(benchmark::kMicrosecond);
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (!std::getenv("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
