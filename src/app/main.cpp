@@ -1,7 +1,34 @@
+// KP36: composes the program from its parts and runs it until the main window closes.
+#include "KernelBinding.h"
+#include "MainWindow.h"
+#include "MessageBoxes.h"
+#include "ProgramState.h"
+#include "RealClock.h"
+#include "SessionSignals.h"
+
 #include <QApplication>
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    return 0;
+    // The main window ends the program itself once its closing sequence has run (also from the tray).
+    QApplication::setQuitOnLastWindowClosed(false);
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("KP36"));
+
+    QtMessageBoxes messages;
+    QString error;
+    const std::unique_ptr<KernelBinding> kernel =
+        KernelBinding::load(KernelBinding::defaultLibraryPath(), &error);
+    if (!kernel) {
+        messages.show(MsgIcon::Error, error);
+        return 1;
+    }
+
+    ProgramState state;
+    RealClock clock;
+    TfrmMain window(state, *kernel, clock, messages);
+    messages.setParent(&window);
+    SessionSignals session([&window] { window.close(); });
+    window.show();
+    return QApplication::exec();
 }

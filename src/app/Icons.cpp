@@ -1,0 +1,131 @@
+#include "Icons.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
+
+namespace {
+constexpr int kSize = 16;
+
+QPixmap canvas(int size = kSize)
+{
+    QPixmap pm(size, size);
+    pm.fill(Qt::transparent);
+    return pm;
+}
+
+void bell(QPainter& p)
+{
+    QPainterPath path;
+    path.moveTo(3, 12);
+    path.cubicTo(5, 10, 4, 3, 8, 3);
+    path.cubicTo(12, 3, 11, 10, 13, 12);
+    path.closeSubpath();
+    p.setPen(QPen(QColor(120, 90, 0), 1));
+    p.setBrush(QColor(250, 200, 40));
+    p.drawPath(path);
+    p.drawEllipse(QPointF(8, 13.5), 1.5, 1.5);
+}
+
+void thermometer(QPainter& p, qreal scale)
+{
+    p.scale(scale, scale);
+    p.setPen(QPen(QColor(60, 60, 60), 1));
+    p.setBrush(Qt::white);
+    p.drawRoundedRect(QRectF(6, 1, 4, 11), 2, 2);
+    p.setBrush(QColor(220, 30, 30));
+    p.drawEllipse(QRectF(4.5, 9.5, 7, 6));
+    p.setPen(Qt::NoPen);
+    p.drawRect(QRectF(7, 5, 2, 6));
+}
+} // namespace
+
+QIcon Icons::picture(Picture index)
+{
+    QPixmap pm = canvas();
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    switch (index) {
+    case Reset: {
+        p.setPen(QPen(QColor(30, 90, 180), 2));
+        p.drawArc(QRectF(3, 3, 10, 10), 60 * 16, 280 * 16);
+        p.setBrush(QColor(30, 90, 180));
+        p.setPen(Qt::NoPen);
+        p.drawPolygon(QPolygonF({QPointF(9, 1), QPointF(14, 3.5), QPointF(9, 6.5)}));
+        break;
+    }
+    case StartStop:
+        p.setPen(QPen(QColor(0, 100, 0), 1));
+        p.setBrush(QColor(40, 170, 40));
+        p.drawPolygon(QPolygonF({QPointF(4, 2), QPointF(13, 8), QPointF(4, 14)}));
+        break;
+    case Exit:
+        p.setPen(QPen(QColor(90, 60, 30), 1));
+        p.setBrush(QColor(180, 130, 70));
+        p.drawRect(QRectF(3, 1.5, 8, 13));
+        p.setPen(QPen(QColor(200, 30, 30), 2));
+        p.drawLine(QPointF(9, 8), QPointF(15, 8));
+        p.drawLine(QPointF(12.5, 5.5), QPointF(15, 8));
+        p.drawLine(QPointF(12.5, 10.5), QPointF(15, 8));
+        break;
+    case AlarmOn:
+        bell(p);
+        break;
+    case AlarmOff:
+        bell(p);
+        p.setPen(QPen(QColor(200, 0, 0), 2));
+        p.drawLine(QPointF(2, 2), QPointF(14, 14));
+        break;
+    case Port:
+        p.setPen(QPen(QColor(50, 50, 50), 1));
+        p.setBrush(QColor(90, 110, 160));
+        p.drawRoundedRect(QRectF(1.5, 4.5, 13, 7), 2, 2);
+        p.setBrush(Qt::white);
+        for (int i = 0; i < 4; ++i)
+            p.drawEllipse(QPointF(4 + i * 2.7, 8), 0.9, 0.9);
+        break;
+    case Sensor:
+        p.setPen(QPen(QColor(40, 40, 40), 1));
+        p.setBrush(QColor(30, 30, 30));
+        p.drawRoundedRect(QRectF(3.5, 2.5, 9, 8), 2, 2);
+        p.setPen(QPen(QColor(150, 150, 150), 1.2));
+        for (int i = 0; i < 3; ++i)
+            p.drawLine(QPointF(5.5 + i * 2.5, 10.5), QPointF(5.5 + i * 2.5, 15));
+        break;
+    case Params:
+        p.setPen(QPen(QColor(70, 70, 70), 1.5));
+        for (int i = 0; i < 3; ++i) {
+            const qreal y = 3.5 + i * 4.5;
+            p.drawLine(QPointF(1.5, y), QPointF(14.5, y));
+        }
+        p.setBrush(QColor(60, 130, 220));
+        p.setPen(QPen(QColor(30, 70, 140), 1));
+        p.drawRect(QRectF(9, 1.5, 3, 4));
+        p.drawRect(QRectF(3.5, 6, 3, 4));
+        p.drawRect(QRectF(7, 10.5, 3, 4));
+        break;
+    case Open:
+        p.setPen(QPen(QColor(40, 60, 110), 1));
+        p.setBrush(Qt::white);
+        p.drawRect(QRectF(1.5, 2.5, 13, 11));
+        p.setBrush(QColor(60, 110, 200));
+        p.drawRect(QRectF(1.5, 2.5, 13, 3));
+        break;
+    }
+    p.end();
+    return QIcon(pm);
+}
+
+QIcon Icons::windowIcon()
+{
+    QIcon icon;
+    for (int size : {16, 32, 48}) {
+        QPixmap pm = canvas(size);
+        QPainter p(&pm);
+        p.setRenderHint(QPainter::Antialiasing);
+        thermometer(p, size / 16.0);
+        p.end();
+        icon.addPixmap(pm);
+    }
+    return icon;
+}

@@ -1,0 +1,438 @@
+#include "MainWindow.h"
+
+#include "ui_MainWindow.h"
+
+#include "Adapter.h"
+#include "Clock.h"
+#include "Colors.h"
+#include "Folders.h"
+#include "FormatTemp.h"
+#include "History.h"
+#include "Icons.h"
+#include "MessageBoxes.h"
+#include "PortList.h"
+#include "ProgramState.h"
+#include "ReadTemp.h"
+#include "SensorName.h"
+#include "Texts.h"
+
+#include <QActionGroup>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QMenu>
+#include <QScreen>
+#include <QSystemTrayIcon>
+#include <QUrl>
+
+namespace {
+constexpr int kClientWidth = 634;
+constexpr int kClientHeight = 452;
+constexpr int kBlinkIntervalMs = 400;
+// The window's own font: the desktop's UI face at 11 pixels.
+constexpr int kWindowFontPixels = 11;
+
+void setLabelColor(QWidget* label, TColor color)
+{
+    QPalette p = label->palette();
+    p.setColor(QPalette::WindowText, toQColor(color));
+    label->setPalette(p);
+}
+} // namespace
+
+TfrmMain::TfrmMain(ProgramState& state, Adapter& adapter, Clock& clock, MessageBoxes& messages,
+                   QWidget* parent)
+    : QMainWindow(parent), m_state(state), m_adapter(adapter), m_clock(clock), m_messages(messages),
+      m_ui(std::make_unique<Ui::TfrmMain>())
+{
+    m_ui->setupUi(this);
+    FormCreate();
+}
+
+TfrmMain::~TfrmMain()
+{
+    // A window torn down without closing (tests) still ends its thread.
+    if (m_readTemp) {
+        m_state.Measuring = 0;
+        endThread();
+    }
+}
+
+void TfrmMain::buildMenus()
+{
+    m_ui->mStartStop->setIcon(Icons::picture(Icons::StartStop));
+    m_ui->mReset->setIcon(Icons::picture(Icons::Reset));
+    m_ui->mExit->setIcon(Icons::picture(Icons::Exit));
+    m_ui->mSensor->setIcon(Icons::picture(Icons::Sensor));
+    m_ui->mPort->setIcon(Icons::picture(Icons::Port));
+    m_ui->mParams->setIcon(Icons::picture(Icons::Params));
+
+    connect(m_ui->mStartStop, &QAction::triggered, this, &TfrmMain::btnStartStopClick);
+    connect(m_ui->btnStartStop, &QPushButton::clicked, this, &TfrmMain::btnStartStopClick);
+    connect(m_ui->mReset, &QAction::triggered, this, &TfrmMain::mResetClick);
+    connect(m_ui->mExit, &QAction::triggered, this, &TfrmMain::mExitClick);
+    connect(m_ui->btnExit, &QPushButton::clicked, this, &TfrmMain::mExitClick);
+    connect(m_ui->mAutoRun, &QAction::triggered, this, &TfrmMain::mAutoRunClick);
+    connect(m_ui->mAS, &QAction::triggered, this, &TfrmMain::mASClick);
+    connect(m_ui->mWeb, &QAction::triggered, this, &TfrmMain::mWebClick);
+    connect(m_ui->ControlT, &QCheckBox::clicked, this, &TfrmMain::ControlTClick);
+    connect(m_ui->AutoScale, &QCheckBox::clicked, this, &TfrmMain::AutoScaleClick);
+    // Checkable items follow their setting, not Qt's own toggling.
+    m_ui->mAutoRun->setCheckable(true);
+    m_ui->mAS->setCheckable(true);
+
+    // Dialogs still to come.
+    m_ui->mSensor->setEnabled(false);
+    m_ui->mParams->setEnabled(false);
+    m_ui->mAbout->setEnabled(false);
+
+    // Tray icon and its menu: "Открыть" is the default (bold) item, double click does the same.
+    auto* open = new QAction(Icons::picture(Icons::Open), Texts::PM_MinRes, this);
+    open->setObjectName(QStringLiteral("PM_MinRes"));
+    connect(open, &QAction::triggered, this, &TfrmMain::PM_MinResClick);
+    m_trayMenu = new QMenu(this);
+    m_trayMenu->addAction(open);
+    m_trayMenu->addAction(m_ui->mParams);
+    m_trayMenu->addAction(m_ui->mAbout);
+    m_trayMenu->addSeparator();
+    m_trayMenu->addAction(m_ui->mExit);
+    m_trayMenu->setDefaultAction(open);
+
+    m_trayIcon = new QSystemTrayIcon(windowIcon(), this);
+    m_trayIcon->setContextMenu(m_trayMenu);
+    connect(m_trayIcon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+        if (reason == QSystemTrayIcon::DoubleClick)
+            PM_MinResClick();
+    });
+
+    m_timer.setInterval(kBlinkIntervalMs);
+}
+
+void TfrmMain::FormCreate()
+{
+    setWindowIcon(Icons::windowIcon());
+    QFont font = QApplication::font();
+    font.setPixelSize(kWindowFontPixels);
+    setFont(font);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, toQColor(Colors::clBtnFace));
+    setPalette(palette);
+    m_ui->centralWidget->setFixedSize(kClientWidth, kClientHeight);
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
+                   Qt::MSWindowsFixedSizeDialogHint);
+    buildMenus();
+
+    // Version data and the application title.
+    m_productName = QStringLiteral("KP36");
+    setApplicationTitle(m_productName);
+
+    // Data folder.
+    m_state.DataDir = Folders::userDataFolder() + Folders::programName() + QLatin1Char('/');
+
+    // Settings.
+    applyDefaultSettings();
+
+    m_ui->edtHiT->setText(FormatTemp(m_state.HiT));
+    m_ui->edtLoT->setText(FormatTemp(m_state.LoT));
+    m_ui->edtHiL->setText(FormatTemp(m_state.HiL));
+    m_ui->edtLoL->setText(FormatTemp(m_state.LoL));
+
+    setLabelColor(m_ui->LoD, m_state.LPTColor);
+    setLabelColor(m_ui->HiD, m_state.HPTColor);
+    setLabelColor(m_ui->MinT, m_state.LPTColor);
+    setLabelColor(m_ui->MaxT, m_state.HPTColor);
+
+    m_ui->mAS->setChecked(m_state.SignalUse);
+    m_ui->mAS->setIcon(Icons::picture(m_state.SignalUse ? Icons::AlarmOn : Icons::AlarmOff));
+    m_ui->mAutoRun->setChecked(m_state.AutoRun);
+
+    ControlTClick();
+    AutoScaleClick();
+
+    buildPortMenu();
+    setStartStopCaption(Texts::Start);
+    UpdateGR();
+
+    m_trayIcon->setIcon(windowIcon());
+    m_trayIcon->show();
+
+    adjustSize();
+    setFixedSize(sizeHint());
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+}
+
+void TfrmMain::applyDefaultSettings()
+{
+    ProgramState& s = m_state;
+    s.SignalUse = 1;
+    m_ui->ControlT->setChecked(true);
+    m_ui->AutoScale->setChecked(true);
+    s.AutoRun = 0;
+    s.Port = 1;
+    s.TempColor = 0x0080FF;
+    s.NormalColor = 0xC4FFC4;
+    s.StopColor = 0xE7CEFF;
+    s.ErrorColor = 0xFFB7B7;
+    s.LoTColor = 0xFFA953;
+    s.HiTColor = 0xB366FF;
+    s.LPTColor = 0xFF0000;
+    s.HPTColor = 0x0000FF;
+    s.LoT = kSensorMin;
+    s.HiT = kSensorMax;
+    s.LoL = kSensorMin;
+    s.HiL = kSensorMax;
+    s.Save = 1;
+    s.PeriodSave = 1;
+    s.FileType = 0;
+    s.HideInTray = 1;
+    s.HideForAutoRun = 1;
+    s.ShowTempInTray = 1;
+}
+
+void TfrmMain::buildPortMenu()
+{
+    QMenu* menu = m_ui->mPort;
+    menu->clear();
+    auto* group = new QActionGroup(menu);
+    group->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
+    for (const PortEntry& port : parsePortList(m_adapter.kpCOMPortList())) {
+        QAction* item = menu->addAction(port.caption);
+        item->setCheckable(true);
+        item->setData(port.number);
+        group->addAction(item);
+        const std::uint8_t number = port.number;
+        connect(item, &QAction::triggered, this, [this, item, number] {
+            // The check mark belongs to the port the detection opened, not to the click.
+            item->setChecked(false);
+            SelectPort(number);
+        });
+    }
+    if (menu->isEmpty())
+        menu->addAction(Texts::NoPorts)->setEnabled(false);
+}
+
+void TfrmMain::ControlTClick()
+{
+    const bool on = m_ui->ControlT->isChecked();
+    for (QWidget* w : {static_cast<QWidget*>(m_ui->edtLoL), static_cast<QWidget*>(m_ui->edtHiL),
+                       static_cast<QWidget*>(m_ui->SpinLoL), static_cast<QWidget*>(m_ui->SpinHiL)})
+        w->setEnabled(on);
+}
+
+void TfrmMain::AutoScaleClick()
+{
+    const bool manual = !m_ui->AutoScale->isChecked();
+    for (QWidget* w : {static_cast<QWidget*>(m_ui->edtLoT), static_cast<QWidget*>(m_ui->edtHiT),
+                       static_cast<QWidget*>(m_ui->SpinLoT), static_cast<QWidget*>(m_ui->SpinHiT)})
+        w->setEnabled(manual);
+    UpdateGR();
+}
+
+bool TfrmMain::event(QEvent* e)
+{
+    if (e->type() == QEvent::WindowActivate && !m_activated) {
+        m_activated = true;
+        // Let the window finish showing before the modal detection dialog opens over it.
+        QMetaObject::invokeMethod(this, &TfrmMain::FormActivate, Qt::QueuedConnection);
+    }
+    return QMainWindow::event(e);
+}
+
+void TfrmMain::FormActivate()
+{
+    m_activated = true;
+    showDetection();
+    if (m_state.AutoRun) {
+        btnStartStopClick();
+        if (m_state.HideForAutoRun)
+            showMinimized();
+    }
+}
+
+void TfrmMain::showDetection()
+{
+    // The detection dialog opens the port and asks the device for its serial number; without it no
+    // sensor is ever found.
+}
+
+void TfrmMain::SelectPort(std::uint8_t port)
+{
+    if (port == m_state.Port)
+        return;
+    m_state.Port = port;
+    FormActivate();
+}
+
+void TfrmMain::setStartStopCaption(const QString& caption)
+{
+    m_ui->btnStartStop->setText(caption);
+    m_ui->mStartStop->setText(caption);
+}
+
+void TfrmMain::btnStartStopClick()
+{
+    if (m_waiting)
+        return; // still ending the previous run
+    if (m_state.Measuring == 0 && !m_readTemp)
+        startMeasuring();
+    else
+        stopMeasuring();
+}
+
+void TfrmMain::startMeasuring()
+{
+    if (m_state.SensorFound == 0)
+        showDetection();
+    if (m_state.SensorFound == 0 &&
+        m_messages.show(MsgIcon::Question, Texts::AskDemo, {MsgButton::Yes, MsgButton::No}, MsgButton::Yes) !=
+            MsgButton::Yes)
+        return;
+    m_ui->mReset->setEnabled(false);
+    m_ui->mPort->setEnabled(false);
+    m_state.SaveCounter = m_state.PeriodSave.load();
+    m_readTemp = std::make_unique<TReadTemp>(m_state, m_adapter, m_clock, m_dataFile, *this, this);
+    setStartStopCaption(Texts::Stop);
+    // The sensor's set-up runs here, before the thread's first conversion: the thread begins with a
+    // refresh that this thread serves only after this command has returned.
+}
+
+void TfrmMain::stopMeasuring()
+{
+    setStartStopCaption(Texts::Start);
+    m_timer.stop();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    if (m_readTemp) {
+        m_state.Measuring = 0;
+        endThread();
+    }
+    QApplication::restoreOverrideCursor();
+    m_ui->mReset->setEnabled(true);
+    m_ui->mPort->setEnabled(true);
+    m_trayIcon->setIcon(windowIcon());
+    UpdateGR();
+    if (m_closePending)
+        QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+}
+
+void TfrmMain::endThread()
+{
+    m_waiting = true;
+    m_readTemp->waitServingCalls();
+    m_readTemp.reset();
+    m_waiting = false;
+}
+
+void TfrmMain::mResetClick()
+{
+    resetHistory(m_state);
+    UpdateGR();
+}
+
+void TfrmMain::mExitClick()
+{
+    close();
+}
+
+void TfrmMain::mAutoRunClick()
+{
+    m_state.AutoRun = !m_state.AutoRun;
+    m_ui->mAutoRun->setChecked(m_state.AutoRun);
+}
+
+void TfrmMain::mASClick()
+{
+    m_state.SignalUse = !m_state.SignalUse;
+    m_ui->mAS->setChecked(m_state.SignalUse);
+    m_ui->mAS->setIcon(Icons::picture(m_state.SignalUse ? Icons::AlarmOn : Icons::AlarmOff));
+}
+
+void TfrmMain::mWebClick()
+{
+    QDesktopServices::openUrl(QUrl(QStringLiteral(KP36_WEB_PAGE)));
+}
+
+void TfrmMain::changeEvent(QEvent* e)
+{
+    QMainWindow::changeEvent(e);
+    if (e->type() == QEvent::WindowStateChange && isMinimized())
+        AppEventsMinimize();
+}
+
+void TfrmMain::AppEventsMinimize()
+{
+    // Hidden with no tray to bring it back from, the window would be lost: without a tray it stays.
+    if (m_state.HideInTray && QSystemTrayIcon::isSystemTrayAvailable())
+        QMetaObject::invokeMethod(this, &QWidget::hide, Qt::QueuedConnection);
+}
+
+void TfrmMain::PM_MinResClick()
+{
+    showNormal();
+    raise();
+    activateWindow();
+}
+
+void TfrmMain::setApplicationTitle(const QString& title)
+{
+    QGuiApplication::setApplicationDisplayName(title);
+    // Qt composes the caption from it; setting ours again keeps "caption — title" current.
+    setWindowTitle(Texts::WindowCaption);
+}
+
+QString TfrmMain::applicationTitle() const
+{
+    return QGuiApplication::applicationDisplayName();
+}
+
+void TfrmMain::UpdateGR()
+{
+    const HistoryGroup history = m_state.copyHistory();
+    if (m_state.Measuring == 0 || history.SampleCount == 0) {
+        setApplicationTitle(m_productName);
+        m_trayIcon->setToolTip(applicationTitle());
+    }
+}
+
+void TfrmMain::ShowReading(double t)
+{
+    const QString value = FormatTemp(t);
+    setApplicationTitle(Texts::MeasuringTitle.arg(m_productName, value));
+    m_trayIcon->setToolTip(Texts::MeasuringHint.arg(SensorName(m_state.SensorType), value));
+}
+
+void TfrmMain::ShowSensorError()
+{
+    setApplicationTitle(Texts::SensorErrorTitle);
+    m_trayIcon->setIcon(windowIcon());
+    m_trayIcon->setToolTip(applicationTitle());
+    m_trayIcon->showMessage(Texts::BalloonTitle, m_trayIcon->toolTip(), QSystemTrayIcon::Critical);
+}
+
+void TfrmMain::closeEvent(QCloseEvent* e)
+{
+    if (m_waiting) {
+        // Closing in the middle of a stop: finish the stop first, then close.
+        m_closePending = true;
+        e->ignore();
+        return;
+    }
+    if (!m_closed) {
+        m_closed = true;
+        FormClose();
+    }
+    e->accept();
+    QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+}
+
+void TfrmMain::FormClose()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    if (m_readTemp) {
+        m_state.Measuring = 0;
+        endThread();
+    }
+    QApplication::restoreOverrideCursor();
+    m_adapter.kpDone();
+}

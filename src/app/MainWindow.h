@@ -1,0 +1,97 @@
+#pragma once
+
+#include "MeasureView.h"
+
+#include <QMainWindow>
+#include <QTimer>
+
+#include <cstdint>
+#include <memory>
+
+class Adapter;
+class Clock;
+class DataLineWriter;
+class MessageBoxes;
+class QMenu;
+class QSystemTrayIcon;
+class TReadTemp;
+struct ProgramState;
+
+namespace Ui {
+class TfrmMain;
+}
+
+// The main window: start-up, commands, the measuring thread's life, the tray icon and closing.
+class TfrmMain : public QMainWindow, public MeasureView
+{
+    Q_OBJECT
+public:
+    // Builds the window and runs the start-up sequence.
+    TfrmMain(ProgramState& state, Adapter& adapter, Clock& clock, MessageBoxes& messages,
+             QWidget* parent = nullptr);
+    ~TfrmMain() override;
+
+    // Commands
+    void btnStartStopClick();
+    void mResetClick();
+    void mExitClick();
+    void mAutoRunClick();
+    void mASClick();
+    void mWebClick();
+    void SelectPort(std::uint8_t port);
+    void PM_MinResClick();
+    // Detection, then the automatic start rule; runs at the first activation and after a port change.
+    void FormActivate();
+
+    // MeasureView: called on this thread while the measuring thread waits.
+    void UpdateGR() override;
+    void ShowReading(double t) override;
+    void ShowSensorError() override;
+
+    // The application title (taskbar text and message-box caption).
+    void setApplicationTitle(const QString& title);
+    QString applicationTitle() const;
+
+    // Parts the tests look at.
+    Ui::TfrmMain& ui() { return *m_ui; }
+    QSystemTrayIcon& trayIcon() { return *m_trayIcon; }
+    QMenu& trayMenu() { return *m_trayMenu; }
+    TReadTemp* readTemp() const { return m_readTemp.get(); }
+    QTimer& blinkTimer() { return m_timer; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    void FormCreate();
+    void FormClose();
+    void applyDefaultSettings();
+    void buildMenus();
+    void buildPortMenu();
+    void ControlTClick();
+    void AutoScaleClick();
+    void AppEventsMinimize();
+    void showDetection();
+    void startMeasuring();
+    void stopMeasuring();
+    void endThread();
+    void setStartStopCaption(const QString& caption);
+
+    ProgramState& m_state;
+    Adapter& m_adapter;
+    Clock& m_clock;
+    MessageBoxes& m_messages;
+    std::unique_ptr<Ui::TfrmMain> m_ui;
+    QSystemTrayIcon* m_trayIcon = nullptr;
+    QMenu* m_trayMenu = nullptr;
+    QTimer m_timer; // the alarm's blink timer; enabled exactly while an alarm is active
+    std::unique_ptr<TReadTemp> m_readTemp;
+    DataLineWriter* m_dataFile = nullptr;
+    QString m_productName;
+    bool m_activated = false;
+    bool m_waiting = false;      // serving the measuring thread while it ends
+    bool m_closePending = false; // a close arrived during that wait
+    bool m_closed = false;
+};

@@ -1,0 +1,207 @@
+#include "FakeAdapter.h"
+#include "FakeClock.h"
+#include "MessageAnswerer.h"
+#include "QtTestApp.h"
+#include "WaitFor.h"
+
+#include "MainWindow.h"
+#include "ProgramState.h"
+#include "ReadTemp.h"
+#include "SessionSignals.h"
+#include "Texts.h"
+#include "ui_MainWindow.h"
+
+#include <QMenu>
+#include <QSystemTrayIcon>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+namespace {
+class MainWindowTest : public ::testing::Test
+{
+protected:
+    MainWindowTest() { qtTestApp(); }
+
+    TfrmMain& window()
+    {
+        if (!m_window)
+            m_window = std::make_unique<TfrmMain>(state, adapter, clock, messages);
+        return *m_window;
+    }
+    int samples() const { return state.copyHistory().SampleCount; }
+
+    ProgramState state;
+    FakeAdapter adapter;
+    FakeClock clock;
+    MessageAnswerer messages;
+    std::unique_ptr<TfrmMain> m_window;
+};
+
+QList<QAction*> portItems(TfrmMain& w)
+{
+    return w.ui().mPort->actions();
+}
+} // namespace
+
+TEST_F(MainWindowTest, PortMenuFollowsTheAdapterList)
+{
+    struct Case
+    {
+        QString list;
+        QStringList captions;
+        QList<int> tags;
+    };
+    const Case cases[] = {
+        {QStringLiteral("COM1:COM3:COM12"), {"COM1", "COM3", "COM12"}, {1, 3, 12}},
+        {QStringLiteral("COM1::X5:COM0:COM300:COMx:COM7"), {"COM1", "COM7"}, {1, 7}},
+    };
+    for (const Case& c : cases) {
+        adapter.portList = c.list;
+        m_window.reset();
+        QStringList captions;
+        QList<int> tags;
+        for (QAction* a : portItems(window())) {
+            captions << a->text();
+            tags << a->data().toInt();
+            EXPECT_TRUE(a->isEnabled());
+            EXPECT_FALSE(a->isChecked());
+        }
+        EXPECT_EQ(captions, c.captions);
+        EXPECT_EQ(tags, c.tags);
+    }
+
+    adapter.portList.clear();
+    m_window.reset();
+    ASSERT_EQ(portItems(window()).size(), 1);
+    EXPECT_EQ(portItems(window())[0]->text(), Texts::NoPorts);
+    EXPECT_FALSE(portItems(window())[0]->isEnabled());
+}
+
+TEST_F(MainWindowTest, StartsPassiveWithTheProductNameAsTitle)
+{
+    TfrmMain& w = window();
+    EXPECT_EQ(w.applicationTitle(), QStringLiteral("KP36"));
+    EXPECT_EQ(w.trayIcon().toolTip(), QStringLiteral("KP36"));
+    EXPECT_EQ(w.ui().btnStartStop->text(), Texts::Start);
+    EXPECT_EQ(w.trayMenu().defaultAction()->text(), Texts::PM_MinRes);
+    EXPECT_EQ(w.ui().centralWidget->size(), QSize(634, 452));
+    EXPECT_EQ(w.ui().ThermP->geometry(), QRect(8, 10, 73, 157));
+    EXPECT_TRUE(w.ui().mStartStop->shortcut() == QKeySequence(Qt::Key_F9));
+    EXPECT_TRUE(state.DataDir.endsWith(QStringLiteral("/.local/share/test_main_window/")) ||
+                state.DataDir.endsWith(QStringLiteral("/test_main_window/")))
+        << state.DataDir.toStdString();
+}
+
+TEST_F(MainWindowTest, DemonstrationQuestionDecidesTheStart)
+{
+    TfrmMain& w = window();
+    messages.answers = {MsgButton::No};
+    w.btnStartStopClick();
+    ASSERT_EQ(messages.shown.size(), 1u);
+    const auto& asked = messages.shown[0];
+    EXPECT_EQ(asked.icon, MsgIcon::Question);
+    EXPECT_EQ(asked.text,
+              QStringLiteral("Датчик не обнаружен.\r\r\nПродолжить работу в демонстрационном режиме?"));
+    EXPECT_EQ(asked.buttons, (QList<MsgButton>{MsgButton::Yes, MsgButton::No}));
+    EXPECT_EQ(asked.defaultButton, MsgButton::Yes);
+    EXPECT_EQ(asked.caption, QStringLiteral("KP36"));
+    EXPECT_EQ(w.readTemp(), nullptr);
+    EXPECT_EQ(w.ui().btnStartStop->text(), Texts::Start);
+    EXPECT_TRUE(w.ui().mReset->isEnabled());
+
+    messages.answers = {MsgButton::Yes};
+    w.btnStartStopClick();
+    ASSERT_NE(w.readTemp(), nullptr);
+    EXPECT_EQ(w.ui().btnStartStop->text(), Texts::Stop);
+    EXPECT_EQ(w.ui().mStartStop->text(), Texts::Stop);
+    EXPECT_FALSE(w.ui().mReset->isEnabled());
+    EXPECT_FALSE(w.ui().mPort->isEnabled());
+    ASSERT_TRUE(waitFor([&] { return samples() >= 3; }));
+    EXPECT_TRUE(w.applicationTitle().startsWith(QStringLiteral("KP36   (")));
+    EXPECT_TRUE(w.applicationTitle().endsWith(QStringLiteral(" °C)")));
+    EXPECT_TRUE(w.trayIcon().toolTip().startsWith(Texts::UnknownDevice + QStringLiteral(" (")));
+
+    w.btnStartStopClick();
+    EXPECT_EQ(w.readTemp(), nullptr);
+    EXPECT_EQ(state.Measuring, 0);
+    EXPECT_EQ(w.applicationTitle(), QStringLiteral("KP36"));
+    EXPECT_EQ(w.ui().btnStartStop->text(), Texts::Start);
+    EXPECT_TRUE(w.ui().mReset->isEnabled());
+    EXPECT_TRUE(w.ui().mPort->isEnabled());
+    EXPECT_FALSE(w.blinkTimer().isActive());
+
+    // The history survives the stop; Reset clears it and the wave starts again from Phase 0.
+    EXPECT_GE(samples(), 3);
+    w.mResetClick();
+    EXPECT_EQ(samples(), 0);
+    EXPECT_EQ(state.copyHistory().Phase, 0);
+    EXPECT_EQ(state.copyHistory().TMax, 125.0);
+}
+
+TEST_F(MainWindowTest, ClosingWhileMeasuringEndsTheThreadBeforeTheLibrary)
+{
+    TfrmMain& w = window();
+    state.SensorFound = 1;
+    adapter.steady.bytes = {0x91, 0x01, 0, 0, 0, 0, 0, 0};
+    w.btnStartStopClick();
+    ASSERT_TRUE(waitFor([&] { return samples() >= 2; }));
+    w.close();
+    EXPECT_EQ(w.readTemp(), nullptr);
+    EXPECT_EQ(state.Measuring, 0);
+    const QStringList calls = adapter.calls();
+    ASSERT_FALSE(calls.isEmpty());
+    EXPECT_EQ(calls.last(), QStringLiteral("kpDone"));
+    EXPECT_EQ(calls.count(QStringLiteral("kpDone")), 1);
+    EXPECT_FALSE(adapter.overlapped());
+}
+
+TEST_F(MainWindowTest, StopAndStartInQuickSuccessionNeverHang)
+{
+    TfrmMain& w = window();
+    state.SensorFound = 1;
+    adapter.steady.bytes = {0x50, 0x00, 0, 0, 0, 0, 0, 0};
+    for (int i = 0; i < 20; ++i) {
+        w.btnStartStopClick();
+        ASSERT_NE(w.readTemp(), nullptr);
+        waitFor([&] { return state.copyHistory().Phase % 2 == static_cast<unsigned>(i % 2); }, 50);
+        w.btnStartStopClick();
+        ASSERT_EQ(w.readTemp(), nullptr);
+    }
+    EXPECT_FALSE(adapter.overlapped());
+}
+
+TEST_F(MainWindowTest, PickingThePortAlreadyInUseDoesNothing)
+{
+    TfrmMain& w = window();
+    state.Port = 3;
+    const qsizetype before = adapter.calls().size();
+    w.SelectPort(3);
+    EXPECT_EQ(adapter.calls().size(), before);
+    w.SelectPort(12);
+    EXPECT_EQ(state.Port, 12);
+}
+
+TEST_F(MainWindowTest, MinimisingWithoutATrayKeepsTheWindow)
+{
+    ASSERT_FALSE(QSystemTrayIcon::isSystemTrayAvailable()) << "headless runs have no tray";
+    TfrmMain& w = window();
+    state.HideInTray = 1;
+    w.show();
+    w.showMinimized();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(w.isVisible());
+    w.PM_MinResClick();
+    EXPECT_FALSE(w.isMinimized());
+}
+
+TEST_F(MainWindowTest, TerminationSignalClosesTheWindowNormally)
+{
+    TfrmMain& w = window();
+    w.show();
+    SessionSignals session([&w] { w.close(); });
+    std::raise(SIGTERM);
+    ASSERT_TRUE(waitFor([&] { return !w.isVisible(); }));
+    EXPECT_EQ(adapter.calls().last(), QStringLiteral("kpDone"));
+}

@@ -1,0 +1,26 @@
+#include "PortList.h"
+
+#include <gtest/gtest.h>
+
+TEST(PortList, SplitsAndSkipsWhatIsNotAPort)
+{
+    struct Case
+    {
+        const char* text;
+        std::vector<std::pair<const char*, int>> ports;
+    };
+    const Case cases[] = {
+        {"COM1:COM3:COM12", {{"COM1", 1}, {"COM3", 3}, {"COM12", 12}}},
+        {"", {}},
+        {"::COM2::", {{"COM2", 2}}},
+        {"COM0:COM256:COM255:com4:COMx:LPT1:COM:COM-1:COM 5", {{"COM255", 255}}},
+    };
+    for (const Case& c : cases) {
+        const QList<PortEntry> got = parsePortList(QString::fromLatin1(c.text));
+        ASSERT_EQ(got.size(), static_cast<qsizetype>(c.ports.size())) << c.text;
+        for (size_t i = 0; i < c.ports.size(); ++i) {
+            EXPECT_EQ(got[i].caption, QString::fromLatin1(c.ports[i].first));
+            EXPECT_EQ(got[i].number, c.ports[i].second);
+        }
+    }
+}

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "FormatTemp.h"
+#include "MeasureView.h"
+#include "ProgramState.h"
+
+#include <QObject>
+#include <QThread>
+
+#include <functional>
+#include <vector>
+
+// Records what the measuring loop asks of the user-interface thread. `afterEach` runs after every
+// call, on that thread, so a test can stop the loop at an exact point.
+class FakeMeasureView : public QObject, public MeasureView
+{
+public:
+    struct Call
+    {
+        enum Kind { Refresh, Reading, Error } kind;
+        double t;
+        int sampleCount;
+        bool onUiThread;
+    };
+
+    explicit FakeMeasureView(ProgramState& state) : m_state(state) {}
+
+    void UpdateGR() override { record(Call::Refresh, 0); }
+    void ShowReading(double t) override { record(Call::Reading, t); }
+    void ShowSensorError() override { record(Call::Error, kNoReading); }
+
+    std::vector<Call> calls;
+    std::function<void()> afterEach;
+
+    int count(Call::Kind kind) const
+    {
+        int n = 0;
+        for (const Call& c : calls)
+            n += c.kind == kind;
+        return n;
+    }
+    std::vector<double> readings() const
+    {
+        std::vector<double> r;
+        for (const Call& c : calls)
+            if (c.kind == Call::Reading)
+                r.push_back(c.t);
+        return r;
+    }
+
+private:
+    void record(Call::Kind kind, double t)
+    {
+        calls.push_back({kind, t, m_state.copyHistory().SampleCount, QThread::currentThread() == thread()});
+        if (afterEach)
+            afterEach();
+    }
+    ProgramState& m_state;
+};
