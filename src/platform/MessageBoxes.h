@@ -25,8 +25,8 @@ class QtMessageBoxes : public MessageBoxes
 public:
     explicit QtMessageBoxes(QWidget* parent = nullptr) : m_parent(parent) {}
     void setParent(QWidget* parent) { m_parent = parent; }
-    MsgButton show(MsgIcon icon, const QString& text, const QList<MsgButton>& buttons,
-                   MsgButton defaultButton) override;
+    MsgButton show(MsgIcon icon, const QString& text, const QList<MsgButton>& buttons = {MsgButton::Ok},
+                   MsgButton defaultButton = MsgButton::Ok) override;
 
 private:
     QWidget* m_parent;
