@@ -15,6 +15,7 @@
 #include "ReadTemp.h"
 #include "SensorName.h"
 #include "Texts.h"
+#include "VersionInfo.h"
 
 #include <QActionGroup>
 #include <QApplication>
@@ -40,10 +41,26 @@ void setLabelColor(QWidget* label, TColor color)
 }
 } // namespace
 
+class TfrmMain::StoredUi : public SettingsUi
+{
+public:
+    explicit StoredUi(TfrmMain& w) : m_w(w) {}
+    bool controlT() const override { return m_w.m_ui->ControlT->isChecked(); }
+    void setControlT(bool checked) override { m_w.m_ui->ControlT->setChecked(checked); }
+    bool autoScale() const override { return m_w.m_ui->AutoScale->isChecked(); }
+    void setAutoScale(bool checked) override { m_w.m_ui->AutoScale->setChecked(checked); }
+    TColor fontColor() const override { return m_w.m_indicator.FFontColor; }
+    void setFontColor(TColor color) override { m_w.m_indicator.SetFontColor(color); }
+
+private:
+    TfrmMain& m_w;
+};
+
 TfrmMain::TfrmMain(ProgramState& state, Adapter& adapter, Clock& clock, MessageBoxes& messages,
-                   QWidget* parent)
+                   const SettingsLocation& settings, QWidget* parent)
     : QMainWindow(parent), m_state(state), m_adapter(adapter), m_clock(clock), m_messages(messages),
-      m_ui(std::make_unique<Ui::TfrmMain>())
+      m_ui(std::make_unique<Ui::TfrmMain>()), m_storedUi(std::make_unique<StoredUi>(*this)),
+      m_settings(settings)
 {
     m_ui->setupUi(this);
     FormCreate();
@@ -123,15 +140,17 @@ void TfrmMain::FormCreate()
                    Qt::MSWindowsFixedSizeDialogHint);
     buildMenus();
 
-    // Version data and the application title.
-    m_productName = QStringLiteral("KP36");
+    // Version data, the application title and the version in the status bar.
+    m_versionInfo = std::make_unique<TVersionInfo>();
+    m_productName = m_versionInfo->ProductName;
     setApplicationTitle(m_productName);
+    m_ui->StatusPanel2->setText(Texts::VersionPrefix + m_versionInfo->Version.Str);
 
     // Data folder.
     m_state.DataDir = Folders::userDataFolder() + Folders::programName() + QLatin1Char('/');
 
-    // Settings.
-    applyDefaultSettings();
+    // Settings, with their checks.
+    LoadSettings(m_state, *m_storedUi, m_settings);
 
     m_ui->edtHiT->setText(FormatTemp(m_state.HiT));
     m_ui->edtLoT->setText(FormatTemp(m_state.LoT));
@@ -161,34 +180,6 @@ void TfrmMain::FormCreate()
     setFixedSize(sizeHint());
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
-}
-
-void TfrmMain::applyDefaultSettings()
-{
-    ProgramState& s = m_state;
-    s.SignalUse = 1;
-    m_ui->ControlT->setChecked(true);
-    m_ui->AutoScale->setChecked(true);
-    s.AutoRun = 0;
-    s.Port = 1;
-    s.TempColor = 0x0080FF;
-    s.NormalColor = 0xC4FFC4;
-    s.StopColor = 0xE7CEFF;
-    s.ErrorColor = 0xFFB7B7;
-    s.LoTColor = 0xFFA953;
-    s.HiTColor = 0xB366FF;
-    s.LPTColor = 0xFF0000;
-    s.HPTColor = 0x0000FF;
-    s.LoT = kSensorMin;
-    s.HiT = kSensorMax;
-    s.LoL = kSensorMin;
-    s.HiL = kSensorMax;
-    s.Save = 1;
-    s.PeriodSave = 1;
-    s.FileType = 0;
-    s.HideInTray = 1;
-    s.HideForAutoRun = 1;
-    s.ShowTempInTray = 1;
 }
 
 void TfrmMain::buildPortMenu()
@@ -435,4 +426,7 @@ void TfrmMain::FormClose()
     }
     QApplication::restoreOverrideCursor();
     m_adapter.kpDone();
+    // A store that cannot be written is reported once; closing goes on.
+    SaveSettings(m_state, *m_storedUi, m_messages, m_settings);
+    m_versionInfo.reset();
 }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "Indicator.h"
 #include "MeasureView.h"
+#include "SettingsStore.h"
 
 #include <QMainWindow>
 #include <QTimer>
@@ -15,6 +17,7 @@ class MessageBoxes;
 class QMenu;
 class QSystemTrayIcon;
 class TReadTemp;
+class TVersionInfo;
 struct ProgramState;
 
 namespace Ui {
@@ -26,9 +29,9 @@ class TfrmMain : public QMainWindow, public MeasureView
 {
     Q_OBJECT
 public:
-    // Builds the window and runs the start-up sequence.
+    // Builds the window and runs the start-up sequence; the settings come from and go back to `settings`.
     TfrmMain(ProgramState& state, Adapter& adapter, Clock& clock, MessageBoxes& messages,
-             QWidget* parent = nullptr);
+             const SettingsLocation& settings = SettingsLocation::standard(), QWidget* parent = nullptr);
     ~TfrmMain() override;
 
     // Commands
@@ -67,7 +70,6 @@ protected:
 private:
     void FormCreate();
     void FormClose();
-    void applyDefaultSettings();
     void buildMenus();
     void buildPortMenu();
     void ControlTClick();
@@ -84,6 +86,12 @@ private:
     Clock& m_clock;
     MessageBoxes& m_messages;
     std::unique_ptr<Ui::TfrmMain> m_ui;
+    // The stored settings that live in the window: its two check boxes and the indicator's text colour.
+    class StoredUi;
+    std::unique_ptr<StoredUi> m_storedUi;
+    SettingsLocation m_settings;
+    std::unique_ptr<TVersionInfo> m_versionInfo; // the program's VersionInfo, from start-up to closing
+    TTemp m_indicator;                           // the temperature indicator
     QSystemTrayIcon* m_trayIcon = nullptr;
     QMenu* m_trayMenu = nullptr;
     QTimer m_timer; // the alarm's blink timer; enabled exactly while an alarm is active

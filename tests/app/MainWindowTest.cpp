@@ -13,6 +13,7 @@
 
 #include <QMenu>
 #include <QSystemTrayIcon>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -27,7 +28,7 @@ protected:
     TfrmMain& window()
     {
         if (!m_window)
-            m_window = std::make_unique<TfrmMain>(state, adapter, clock, messages);
+            m_window = std::make_unique<TfrmMain>(state, adapter, clock, messages, settings);
         return *m_window;
     }
     int samples() const { return state.copyHistory().SampleCount; }
@@ -36,6 +37,10 @@ protected:
     FakeAdapter adapter;
     FakeClock clock;
     MessageAnswerer messages;
+    // The window's settings stay in the test's own folder, never in the user's.
+    QTemporaryDir settingsDir;
+    SettingsLocation settings{settingsDir.filePath(QStringLiteral("settings.reg")),
+                              QStringLiteral("HKEY_CURRENT_USER\\Software\\kp36")};
     std::unique_ptr<TfrmMain> m_window;
 };
 

@@ -1,0 +1,94 @@
+#include "FakeAdapter.h"
+#include "FakeClock.h"
+#include "MessageAnswerer.h"
+#include "QtTestApp.h"
+
+#include "FormatTemp.h"
+#include "MainWindow.h"
+#include "ProgramState.h"
+#include "Texts.h"
+#include "ui_MainWindow.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+// Start-up takes the version and the stored settings; closing writes the settings back.
+namespace {
+class MainWindowSettingsTest : public ::testing::Test
+{
+protected:
+    MainWindowSettingsTest() { qtTestApp(); }
+
+    void writeStore(const QByteArray& text)
+    {
+        QFile f(settings.filePath);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+    }
+    QByteArray store() const
+    {
+        QFile f(settings.filePath);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    ProgramState state;
+    FakeAdapter adapter;
+    FakeClock clock;
+    MessageAnswerer messages;
+    QTemporaryDir dir;
+    SettingsLocation settings{dir.filePath(QStringLiteral("kp36/settings.reg")),
+                              QStringLiteral("HKEY_CURRENT_USER\\Software\\kp36")};
+};
+} // namespace
+
+TEST_F(MainWindowSettingsTest, StartUpShowsTheVersionAndTheStoredSettings)
+{
+    QDir().mkpath(dir.filePath(QStringLiteral("kp36")));
+    writeStore(R"([HKEY_CURRENT_USER\Software\kp36\GENERAL]
+"ControlT"="0"
+"PORT"="3"
+[HKEY_CURRENT_USER\Software\kp36\COLORS]
+"TempValueColor"=dword:000000ff
+[HKEY_CURRENT_USER\Software\kp36\LEVELS]
+"LoL"=hex:00,00,00,00,00,00,59,40
+"HiL"=hex:00,00,00,00,00,00,24,40
+)");
+    TfrmMain w(state, adapter, clock, messages, settings);
+    EXPECT_EQ(w.ui().StatusPanel2->text(), QStringLiteral("Версия: 5.10"));
+    EXPECT_EQ(w.applicationTitle(), QStringLiteral("KP36"));
+    EXPECT_EQ(state.Port, 3);
+    EXPECT_FALSE(w.ui().ControlT->isChecked());
+    EXPECT_FALSE(w.ui().edtLoL->isEnabled()); // the check box's handler ran after loading
+    // The permitted range was stored upside down; the checks put it right before it is shown.
+    EXPECT_EQ(w.ui().edtLoL->text(), QStringLiteral("10.0"));
+    EXPECT_EQ(w.ui().edtHiL->text(), QStringLiteral("100.0"));
+
+    w.ui().ControlT->setChecked(true);
+    w.close();
+    const QByteArray written = store();
+    EXPECT_TRUE(written.contains("\"ControlT\"=\"1\"\n"));
+    EXPECT_TRUE(written.contains("\"PORT\"=\"3\"\n"));
+    EXPECT_TRUE(written.contains("\"TempValueColor\"=dword:000000ff\n"));
+    EXPECT_TRUE(written.contains("\"LoL\"=hex:00,00,00,00,00,00,24,40\n"));
+    EXPECT_TRUE(written.contains("\"ShowTempInTray\"=\"1\"\n"));
+    EXPECT_TRUE(messages.shown.empty());
+}
+
+TEST_F(MainWindowSettingsTest, AStoreThatCannotBeWrittenDoesNotStopClosing)
+{
+    // Where the store's folder should be there is a file.
+    QFile blocker(dir.filePath(QStringLiteral("kp36")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    TfrmMain w(state, adapter, clock, messages, settings);
+    EXPECT_EQ(state.Port, 1);
+    w.show();
+    w.close();
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(adapter.calls().last(), QStringLiteral("kpDone"));
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].icon, MsgIcon::Error);
+    EXPECT_TRUE(messages.shown[0].text.contains(settings.filePath));
+}
