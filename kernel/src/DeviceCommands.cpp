@@ -14,6 +14,10 @@ constexpr std::uint8_t kReadScratchpad = 0xBE;
 constexpr std::uint8_t kWriteScratchpad = 0x4E;
 
 constexpr int kAttempts = 3;
+// The whole of a call, all attempts included. An adapter answers a round trip within a few ms (USB
+// ones within about 16 ms), but a busy machine can hold our process back far longer: waiting out the
+// whole budget for an answer, rather than a few ms, keeps a slow answer from being taken for silence,
+// while a silent adapter still fails within half a second.
 constexpr auto kCallBudget = std::chrono::milliseconds(450);
 
 enum class Outcome { Done, TryAgain, GiveUp };

@@ -10,19 +10,8 @@ constexpr std::uint8_t kResetByte = 0xF0;
 constexpr std::uint8_t kSlotOne = 0xFF;
 constexpr std::uint8_t kSlotZero = 0x00;
 
-// The longest command plus reply any operation uses (READ SCRATCHPAD: 2 + 9 bytes), in slots.
+// Room for the longest command plus reply (READ SCRATCHPAD: 2 + 9 bytes, 88 slots), with some to spare.
 constexpr std::size_t kMaxSlots = 16 * 8;
-
-// How long an adapter may take to answer a round trip on top of the time on the wire: USB serial
-// adapters buffer up to 16 ms each way.
-constexpr auto kAnswerAllowance = std::chrono::milliseconds(100);
-
-Deadline answerDeadline(std::size_t bytes, int baud, Deadline callDeadline)
-{
-    // 10 bits a byte, twice over for good measure.
-    const auto onWire = std::chrono::microseconds(bytes * 20 * 1'000'000 / static_cast<std::size_t>(baud));
-    return std::min(callDeadline, std::chrono::steady_clock::now() + kAnswerAllowance + onWire);
-}
 
 LinkStatus fromIo(IoStatus status)
 {
@@ -39,8 +28,7 @@ LinkStatus OneWireLink::reset(Deadline deadline)
 
     const std::uint8_t pulse = kResetByte;
     std::uint8_t echo = 0;
-    if (const IoStatus s = m_port.transfer({&pulse, 1}, {&echo, 1}, answerDeadline(1, 9600, deadline));
-        s != IoStatus::Ok)
+    if (const IoStatus s = m_port.transfer({&pulse, 1}, {&echo, 1}, deadline); s != IoStatus::Ok)
         return fromIo(s);
     if (echo == kResetByte)
         return LinkStatus::NoDevice;
@@ -70,8 +58,7 @@ LinkStatus OneWireLink::exchange(std::span<const std::uint8_t> command, std::spa
               slots.begin() + static_cast<std::ptrdiff_t>(count), kSlotOne);
 
     std::array<std::uint8_t, kMaxSlots> echoes{};
-    if (const IoStatus s = m_port.transfer({slots.data(), count}, {echoes.data(), count},
-                                           answerDeadline(count, 115200, deadline));
+    if (const IoStatus s = m_port.transfer({slots.data(), count}, {echoes.data(), count}, deadline);
         s != IoStatus::Ok)
         return fromIo(s);
 
