@@ -3,6 +3,7 @@
 #include "ui_MainWindow.h"
 
 #include "Adapter.h"
+#include "AlarmSound.h"
 #include "Clock.h"
 #include "Colors.h"
 #include "Folders.h"
@@ -15,6 +16,7 @@
 #include "ReadTemp.h"
 #include "SensorName.h"
 #include "Texts.h"
+#include "Thermometer.h"
 #include "VersionInfo.h"
 
 #include <QActionGroup>
@@ -63,6 +65,13 @@ TfrmMain::TfrmMain(ProgramState& state, Adapter& adapter, Clock& clock, MessageB
       m_settings(settings)
 {
     m_ui->setupUi(this);
+    // The display: the indicator draws into the client area, the refresh and the alarm work through
+    // this window's views.
+    m_indicator.setSurface([this](const QImage& image) { m_ui->centralWidget->setIndicatorImage(image); });
+    m_sound = std::make_unique<QtAlarmSound>();
+    m_alarm = std::make_unique<Alarm>(m_state, m_indicator, m_timer, *m_sound, *this);
+    m_display = std::make_unique<DisplayRefresh>(m_state, m_indicator, *m_alarm, *this);
+    connect(&m_timer, &QTimer::timeout, this, [this] { m_alarm->TimerTimer(); });
     FormCreate();
 }
 
@@ -139,6 +148,7 @@ void TfrmMain::FormCreate()
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
                    Qt::MSWindowsFixedSizeDialogHint);
     buildMenus();
+    m_ui->ThermBG->setPixmap(QPixmap::fromImage(Thermometer::picture()));
 
     // Version data, the application title and the version in the status bar.
     m_versionInfo = std::make_unique<TVersionInfo>();
@@ -162,8 +172,7 @@ void TfrmMain::FormCreate()
     setLabelColor(m_ui->MinT, m_state.LPTColor);
     setLabelColor(m_ui->MaxT, m_state.HPTColor);
 
-    m_ui->mAS->setChecked(m_state.SignalUse);
-    m_ui->mAS->setIcon(Icons::picture(m_state.SignalUse ? Icons::AlarmOn : Icons::AlarmOff));
+    m_alarm->showSignalUse();
     m_ui->mAutoRun->setChecked(m_state.AutoRun);
 
     ControlTClick();
@@ -292,7 +301,7 @@ void TfrmMain::startMeasuring()
 void TfrmMain::stopMeasuring()
 {
     setStartStopCaption(Texts::Start);
-    m_timer.stop();
+    m_alarm->StopAlarm(); // the sound and the blink timer, at once
     QApplication::setOverrideCursor(Qt::WaitCursor);
     if (m_readTemp) {
         m_state.Measuring = 0;
@@ -334,9 +343,19 @@ void TfrmMain::mAutoRunClick()
 
 void TfrmMain::mASClick()
 {
-    m_state.SignalUse = !m_state.SignalUse;
-    m_ui->mAS->setChecked(m_state.SignalUse);
-    m_ui->mAS->setIcon(Icons::picture(m_state.SignalUse ? Icons::AlarmOn : Icons::AlarmOff));
+    m_alarm->mASClick();
+}
+
+void TfrmMain::showSignalUse(bool on)
+{
+    m_ui->mAS->setChecked(on);
+    m_ui->mAS->setIcon(Icons::picture(on ? Icons::AlarmOn : Icons::AlarmOff));
+}
+
+void TfrmMain::restoreAndRaise()
+{
+    // Also brings the window back from the tray.
+    PM_MinResClick();
 }
 
 void TfrmMain::mWebClick()
@@ -379,11 +398,40 @@ QString TfrmMain::applicationTitle() const
 
 void TfrmMain::UpdateGR()
 {
-    const HistoryGroup history = m_state.copyHistory();
-    if (m_state.Measuring == 0 || history.SampleCount == 0) {
-        setApplicationTitle(m_productName);
-        m_trayIcon->setToolTip(applicationTitle());
-    }
+    m_display->UpdateGR();
+}
+
+bool TfrmMain::controlT() const
+{
+    return m_ui->ControlT->isChecked();
+}
+
+bool TfrmMain::autoScale() const
+{
+    return m_ui->AutoScale->isChecked();
+}
+
+void TfrmMain::showReadouts(const QString& max, const QString& min, const QString& avg)
+{
+    m_ui->OutMAX->setText(max);
+    m_ui->OutMIN->setText(min);
+    m_ui->OutAVG->setText(avg);
+}
+
+void TfrmMain::showThermometer(const QImage& image)
+{
+    m_ui->ThermP->setImage(image);
+}
+
+void TfrmMain::showChart(const QImage& image)
+{
+    m_ui->centralWidget->setChartImage(image);
+}
+
+void TfrmMain::showProductTitle()
+{
+    setApplicationTitle(m_productName);
+    m_trayIcon->setToolTip(applicationTitle());
 }
 
 void TfrmMain::ShowReading(double t)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Alarm.h"
+#include "DisplayRefresh.h"
 #include "Indicator.h"
 #include "MeasureView.h"
 #include "SettingsStore.h"
@@ -25,7 +27,7 @@ class TfrmMain;
 }
 
 // The main window: start-up, commands, the measuring thread's life, the tray icon and closing.
-class TfrmMain : public QMainWindow, public MeasureView
+class TfrmMain : public QMainWindow, public MeasureView, public DisplayView, public AlarmView
 {
     Q_OBJECT
 public:
@@ -50,6 +52,17 @@ public:
     void UpdateGR() override;
     void ShowReading(double t) override;
     void ShowSensorError() override;
+
+    // DisplayView: what the display refresh reads and shows.
+    bool controlT() const override;
+    bool autoScale() const override;
+    void showReadouts(const QString& max, const QString& min, const QString& avg) override;
+    void showThermometer(const QImage& image) override;
+    void showChart(const QImage& image) override;
+    void showProductTitle() override;
+    // AlarmView: the alarm brings the window back and shows SignalUse on its menu item.
+    void restoreAndRaise() override;
+    void showSignalUse(bool on) override;
 
     // The application title (taskbar text and message-box caption).
     void setApplicationTitle(const QString& title);
@@ -95,6 +108,9 @@ private:
     QSystemTrayIcon* m_trayIcon = nullptr;
     QMenu* m_trayMenu = nullptr;
     QTimer m_timer; // the alarm's blink timer; enabled exactly while an alarm is active
+    std::unique_ptr<AlarmSound> m_sound;
+    std::unique_ptr<Alarm> m_alarm;
+    std::unique_ptr<DisplayRefresh> m_display;
     std::unique_ptr<TReadTemp> m_readTemp;
     DataLineWriter* m_dataFile = nullptr;
     QString m_productName;
