@@ -20,7 +20,8 @@
 // honours the resolution bits of its configuration byte when it converts. The unknown device (family
 // 0x01) answers only the ROM commands.
 //
-// All member functions are thread-safe and may be called while the master is talking to the bus.
+// The device's settings, faults and records may be changed and read from any thread while the master
+// talks to the bus; construct, unplug(), replug() and destroy from one thread.
 
 #include <array>
 #include <atomic>
