@@ -10,11 +10,13 @@
 #include "FormatTemp.h"
 #include "History.h"
 #include "Icons.h"
+#include "InitSensorForm.h"
 #include "MessageBoxes.h"
 #include "PortList.h"
 #include "ProgramState.h"
 #include "ReadTemp.h"
 #include "SensorName.h"
+#include "SensorSetup.h"
 #include "Texts.h"
 #include "Thermometer.h"
 #include "VersionInfo.h"
@@ -213,6 +215,32 @@ void TfrmMain::buildPortMenu()
         menu->addAction(Texts::NoPorts)->setEnabled(false);
 }
 
+void TfrmMain::uncheckAllPorts()
+{
+    for (QAction* item : m_ui->mPort->actions())
+        item->setChecked(false);
+}
+
+void TfrmMain::checkPort(std::uint8_t port)
+{
+    for (QAction* item : m_ui->mPort->actions()) {
+        if (item->isCheckable() && item->data().toInt() == port) {
+            item->setChecked(true);
+            return;
+        }
+    }
+}
+
+void TfrmMain::setSensorPanel(const QString& text)
+{
+    m_ui->StatusPanel0->setText(text);
+}
+
+void TfrmMain::setPortPanel(const QString& text)
+{
+    m_ui->StatusPanel1->setText(text);
+}
+
 void TfrmMain::ControlTClick()
 {
     const bool on = m_ui->ControlT->isChecked();
@@ -243,7 +271,11 @@ bool TfrmMain::event(QEvent* e)
 void TfrmMain::FormActivate()
 {
     m_activated = true;
+    if (m_closed)
+        return; // the window closed before its queued activation came round
     showDetection();
+    if (m_closePending)
+        return; // closing instead
     if (m_state.AutoRun) {
         btnStartStopClick();
         if (m_state.HideForAutoRun)
@@ -253,8 +285,14 @@ void TfrmMain::FormActivate()
 
 void TfrmMain::showDetection()
 {
-    // The detection dialog opens the port and asks the device for its serial number; without it no
-    // sensor is ever found.
+    // Modal, created for this one showing; it sets SensorFound, SensorType and SerialNumber.
+    TfrmInitSensor dialog(m_state, m_adapter, *this, m_messages, m_clock, this);
+    m_detecting = true;
+    dialog.exec();
+    m_detecting = false;
+    // A close that arrived during the search (a session signal) goes ahead now.
+    if (m_closePending)
+        QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
 }
 
 void TfrmMain::SelectPort(std::uint8_t port)
@@ -285,6 +323,8 @@ void TfrmMain::startMeasuring()
 {
     if (m_state.SensorFound == 0)
         showDetection();
+    if (m_closePending)
+        return; // closing instead
     if (m_state.SensorFound == 0 &&
         m_messages.show(MsgIcon::Question, Texts::AskDemo, {MsgButton::Yes, MsgButton::No}, MsgButton::Yes) !=
             MsgButton::Yes)
@@ -296,6 +336,7 @@ void TfrmMain::startMeasuring()
     setStartStopCaption(Texts::Stop);
     // The sensor's set-up runs here, before the thread's first conversion: the thread begins with a
     // refresh that this thread serves only after this command has returned.
+    setUpSensor(m_adapter, m_state.SensorType);
 }
 
 void TfrmMain::stopMeasuring()
@@ -451,8 +492,8 @@ void TfrmMain::ShowSensorError()
 
 void TfrmMain::closeEvent(QCloseEvent* e)
 {
-    if (m_waiting) {
-        // Closing in the middle of a stop: finish the stop first, then close.
+    if (m_waiting || m_detecting) {
+        // Closing in the middle of a stop or a detection: finish it first, then close.
         m_closePending = true;
         e->ignore();
         return;

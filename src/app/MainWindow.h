@@ -4,6 +4,7 @@
 #include "DisplayRefresh.h"
 #include "Indicator.h"
 #include "MeasureView.h"
+#include "PortView.h"
 #include "SettingsStore.h"
 
 #include <QMainWindow>
@@ -27,7 +28,7 @@ class TfrmMain;
 }
 
 // The main window: start-up, commands, the measuring thread's life, the tray icon and closing.
-class TfrmMain : public QMainWindow, public MeasureView, public DisplayView, public AlarmView
+class TfrmMain : public QMainWindow, public MeasureView, public DisplayView, public AlarmView, public PortView
 {
     Q_OBJECT
 public:
@@ -52,6 +53,12 @@ public:
     void UpdateGR() override;
     void ShowReading(double t) override;
     void ShowSensorError() override;
+
+    // PortView: the port menu's check marks and status bar panels 0 and 1, set by the detection.
+    void uncheckAllPorts() override;
+    void checkPort(std::uint8_t port) override;
+    void setSensorPanel(const QString& text) override;
+    void setPortPanel(const QString& text) override;
 
     // DisplayView: what the display refresh reads and shows.
     bool controlT() const override;
@@ -117,5 +124,6 @@ private:
     bool m_activated = false;
     bool m_waiting = false;      // serving the measuring thread while it ends
     bool m_closePending = false; // a close arrived during that wait
+    bool m_detecting = false;    // the detection dialog is searching; a close waits for it too
     bool m_closed = false;
 };

@@ -3,10 +3,12 @@
 #include "Adapter.h"
 #include "Clock.h"
 #include "DataLineWriter.h"
+#include "Decoding.h"
 #include "DemoWave.h"
 #include "History.h"
 #include "MeasureView.h"
 #include "ProgramState.h"
+#include "ReadTempBytes.h"
 
 #include <QEventLoop>
 
@@ -51,12 +53,10 @@ double TReadTemp::readSensor()
     if (m_adapter.kpConvertTempDS1820() == 0)
         return kNoReading; // a refused conversion is not waited for
     m_clock.sleepMs(kConversionMs);
-    std::uint8_t bytes[8] = {};
-    if (m_adapter.kpReadMemDS1820(bytes) == 0)
+    std::uint8_t b0 = 0, b1 = 0, b6 = 0, b7 = 0;
+    if (!ReadTempBytes(m_adapter, b0, b1, b6, b7))
         return kNoReading;
-    // Two's complement sixteenths of a degree.
-    const int raw = bytes[1] * 256 + bytes[0];
-    return bytes[1] > 7 ? -(65536 - raw) / 16.0 : raw / 16.0;
+    return decodeReading(m_state.SensorType, b0, b1, b6, b7);
 }
 
 void TReadTemp::run()
