@@ -43,7 +43,7 @@ QString romText(const std::array<std::uint8_t, 8>& rom)
 }
 } // namespace
 
-TEST(SensorEndToEnd, FindsTheDS18B20SetsTwelveBitsAndShowsItsReading)
+TEST(SensorEndToEnd, FindsTheDS18B20SetsTwelveBitsShowsItsReadingAndSurvivesAReplug)
 {
     qtTestApp();
     QTemporaryDir home;
@@ -104,6 +104,16 @@ TEST(SensorEndToEnd, FindsTheDS18B20SetsTwelveBitsAndShowsItsReading)
     const QString expected = QStringLiteral("(25.1 °C)");
     EXPECT_TRUE(waitFor([&] { return window.applicationTitle().endsWith(expected); }))
         << window.applicationTitle().toStdString();
+
+    // The adapter pulled out: after the two tolerated failures the sensor error shows; plugged back in,
+    // the readings return without a restart.
+    bus.unplug();
+    EXPECT_TRUE(waitFor([&] { return window.applicationTitle() == QStringLiteral("Ошибка датчика!"); }))
+        << window.applicationTitle().toStdString();
+    bus.replug();
+    EXPECT_TRUE(waitFor([&] { return window.applicationTitle().endsWith(expected); }))
+        << window.applicationTitle().toStdString();
+
     window.btnStartStopClick();
     EXPECT_EQ(state.Measuring, 0);
 
