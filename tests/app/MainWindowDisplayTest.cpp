@@ -1,0 +1,100 @@
+// The display as the main window shows it: its surfaces keep their last images, and the stop
+// command ends an alarm.
+#include "FakeAdapter.h"
+#include "FakeClock.h"
+#include "MessageAnswerer.h"
+#include "QtTestApp.h"
+#include "WaitFor.h"
+
+#include "ChartGeometry.h"
+#include "ClientArea.h"
+#include "History.h"
+#include "MainWindow.h"
+#include "PaintBox.h"
+#include "ProgramState.h"
+#include "ThermometerGeometry.h"
+#include "ui_MainWindow.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+TColor colorAt(const QImage& image, int x, int y)
+{
+    const QRgb p = image.pixel(x, y);
+    return makeTColor(qRed(p), qGreen(p), qBlue(p));
+}
+
+class MainWindowDisplayTest : public ::testing::Test
+{
+protected:
+    MainWindowDisplayTest()
+    {
+        qtTestApp();
+        window = std::make_unique<TfrmMain>(state, adapter, clock, messages, settings);
+        window->ui().ControlT->setChecked(true);
+        window->ui().AutoScale->setChecked(false);
+        state.LoT = 0.0;
+        state.HiT = 40.0;
+        state.LoL = 10.0;
+        state.HiL = 30.0;
+        state.SignalUse = 1;
+        // Measuring as the loop would be, without its thread: the test records the readings.
+        state.Measuring = 1;
+    }
+    ~MainWindowDisplayTest() override { state.Measuring = 0; }
+
+    void reading(double T)
+    {
+        recordValidReading(state, T);
+        advanceStatistics(state);
+        window->UpdateGR();
+    }
+
+    ProgramState state;
+    FakeAdapter adapter;
+    FakeClock clock;
+    MessageAnswerer messages;
+    QTemporaryDir settingsDir;
+    SettingsLocation settings{settingsDir.filePath(QStringLiteral("settings.reg")),
+                              QStringLiteral("HKEY_CURRENT_USER\\Software\\kp36")};
+    std::unique_ptr<TfrmMain> window;
+};
+} // namespace
+
+TEST_F(MainWindowDisplayTest, ExposeDuringASensorErrorStillShowsChartAndColumn)
+{
+    for (int i = 0; i < 5; ++i)
+        reading(20.0);
+    recordSensorError(state);
+    window->UpdateGR();
+
+    // Painting the surfaces again (an uncovered window) shows what they last showed.
+    const QImage client = window->ui().centralWidget->grab().toImage();
+    const int y = ChartGeometry::kOriginY + ChartGeometry::TempToY(20.0, {0.0, 40.0});
+    const int x = ChartGeometry::kOriginX + ChartGeometry::sampleX(2, 5);
+    EXPECT_EQ(colorAt(client, x, y), state.TempColor);
+    EXPECT_EQ(colorAt(client, 114, 250), state.ErrorColor); // the indicator shows the error
+
+    const QImage thermometer = window->ui().ThermP->grab().toImage();
+    const int row = ThermometerGeometry::columnTop(20.0) + 5;
+    EXPECT_EQ(colorAt(thermometer, ThermometerGeometry::kTubeX, row), Colors::clLime);
+}
+
+TEST_F(MainWindowDisplayTest, StopCommandEndsTheAlarm)
+{
+    // A demonstration run whose wave (0.0, 1.3, 2.7, ...) soon rises above the permitted range.
+    state.Measuring = 0;
+    state.HiL = 2.0;
+    messages.answers = {MsgButton::Yes};
+    window->btnStartStopClick();
+    ASSERT_NE(window->readTemp(), nullptr);
+    ASSERT_TRUE(waitFor([&] { return window->blinkTimer().isActive(); }));
+
+    window->btnStartStopClick();
+
+    EXPECT_EQ(window->readTemp(), nullptr);
+    EXPECT_FALSE(window->blinkTimer().isActive());
+    EXPECT_EQ(colorAt(window->ui().centralWidget->indicatorImage(), 0, 0), state.StopColor);
+}
