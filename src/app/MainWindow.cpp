@@ -6,6 +6,7 @@
 #include "AlarmSound.h"
 #include "Clock.h"
 #include "Colors.h"
+#include "DataFile.h"
 #include "Folders.h"
 #include "FormatTemp.h"
 #include "History.h"
@@ -61,10 +62,10 @@ private:
 };
 
 TfrmMain::TfrmMain(ProgramState& state, Adapter& adapter, Clock& clock, MessageBoxes& messages,
-                   const SettingsLocation& settings, QWidget* parent)
+                   const SettingsLocation& settings, DataFile* dataFile, QWidget* parent)
     : QMainWindow(parent), m_state(state), m_adapter(adapter), m_clock(clock), m_messages(messages),
       m_ui(std::make_unique<Ui::TfrmMain>()), m_storedUi(std::make_unique<StoredUi>(*this)),
-      m_settings(settings)
+      m_settings(settings), m_dataFile(dataFile)
 {
     m_ui->setupUi(this);
     // The display: the indicator draws into the client area, the refresh and the alarm work through
@@ -183,6 +184,10 @@ void TfrmMain::FormCreate()
     buildPortMenu();
     setStartStopCaption(Texts::Start);
     UpdateGR();
+
+    // The data file; one that cannot be opened ends the program here, before anything is shown.
+    if (m_dataFile && m_state.Save == 1)
+        m_dataFile->OpenDataFile(true);
 
     m_trayIcon->setIcon(windowIcon());
     m_trayIcon->show();
@@ -514,6 +519,8 @@ void TfrmMain::FormClose()
         endThread();
     }
     QApplication::restoreOverrideCursor();
+    if (m_dataFile && m_state.Save == 1)
+        m_dataFile->close();
     m_adapter.kpDone();
     // A store that cannot be written is reported once; closing goes on.
     SaveSettings(m_state, *m_storedUi, m_messages, m_settings);

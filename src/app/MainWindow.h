@@ -15,7 +15,7 @@
 
 class Adapter;
 class Clock;
-class DataLineWriter;
+class DataFile;
 class MessageBoxes;
 class QMenu;
 class QSystemTrayIcon;
@@ -33,8 +33,11 @@ class TfrmMain : public QMainWindow, public MeasureView, public DisplayView, pub
     Q_OBJECT
 public:
     // Builds the window and runs the start-up sequence; the settings come from and go back to `settings`.
+    // With a data file, logging opens it at start-up, the measuring thread writes to it and closing
+    // closes it; without one (tests) nothing is logged.
     TfrmMain(ProgramState& state, Adapter& adapter, Clock& clock, MessageBoxes& messages,
-             const SettingsLocation& settings = SettingsLocation::standard(), QWidget* parent = nullptr);
+             const SettingsLocation& settings = SettingsLocation::standard(), DataFile* dataFile = nullptr,
+             QWidget* parent = nullptr);
     ~TfrmMain() override;
 
     // Commands
@@ -119,7 +122,7 @@ private:
     std::unique_ptr<Alarm> m_alarm;
     std::unique_ptr<DisplayRefresh> m_display;
     std::unique_ptr<TReadTemp> m_readTemp;
-    DataLineWriter* m_dataFile = nullptr;
+    DataFile* m_dataFile = nullptr;
     QString m_productName;
     bool m_activated = false;
     bool m_waiting = false;      // serving the measuring thread while it ends

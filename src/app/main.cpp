@@ -1,4 +1,5 @@
 // KP36: composes the program from its parts and runs it until the main window closes.
+#include "DataFile.h"
 #include "KernelBinding.h"
 #include "MainWindow.h"
 #include "MessageBoxes.h"
@@ -26,8 +27,11 @@ int main(int argc, char** argv)
 
     ProgramState state;
     RealClock clock;
-    TfrmMain window(state, *kernel, clock, messages);
+    DataFile dataFile(state, clock, messages); // outlives the window, which closes it
+    TfrmMain window(state, *kernel, clock, messages, SettingsLocation::standard(), &dataFile);
     messages.setParent(&window);
+    // A data file that fails at the change of date closes the window the normal way.
+    dataFile.setCloseMainWindow([&window] { window.close(); });
     SessionSignals session([&window] { window.close(); });
     window.show();
     return QApplication::exec();

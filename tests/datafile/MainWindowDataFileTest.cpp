@@ -1,0 +1,122 @@
+#include "DataFile.h"
+#include "FakeAdapter.h"
+#include "FakeClock.h"
+#include "Folders.h"
+#include "MainWindow.h"
+#include "MessageAnswerer.h"
+#include "ProgramState.h"
+#include "QtTestApp.h"
+#include "ReadTemp.h"
+#include "Texts.h"
+#include "WaitFor.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+// The main window with a real data file, its data folder in the test's own place.
+class MainWindowDataFileTest : public ::testing::Test
+{
+protected:
+    MainWindowDataFileTest()
+    {
+        qtTestApp();
+        m_oldDataHome = qgetenv("XDG_DATA_HOME");
+        qputenv("XDG_DATA_HOME", dataHome.path().toUtf8());
+        dataFile.setFormats({QLocale::c(), QStringLiteral("dd.MM.yyyy"), QStringLiteral("H:mm:ss")});
+        dataFile.setEndProgram([this] { ++ends; });
+        // A DS18B20 reading 25.0625 °C, found without the detection dialog.
+        adapter.steady.bytes = {0x91, 0x01, 0x4B, 0x46, 0x7F, 0xFF, 0x0F, 0x10};
+    }
+    ~MainWindowDataFileTest() override { qputenv("XDG_DATA_HOME", m_oldDataHome); }
+
+    std::unique_ptr<TfrmMain> makeWindow()
+    {
+        auto w = std::make_unique<TfrmMain>(state, adapter, clock, messages, settings, &dataFile);
+        dataFile.setCloseMainWindow([w = w.get()] { w->close(); });
+        return w;
+    }
+    void startWithSensor(TfrmMain& w)
+    {
+        state.SensorFound = 1;
+        state.SensorType = kSensorDS18B20;
+        w.btnStartStopClick();
+    }
+    QString dayFile(const char* name) const
+    {
+        return dataHome.path() + QLatin1Char('/') + Folders::programName() + QStringLiteral("/DATA/") +
+               QLatin1String(name);
+    }
+    static QByteArrayList lines(const QString& path)
+    {
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly))
+            return {};
+        QByteArrayList l = f.readAll().split('\n');
+        l.removeLast(); // after the last line end
+        return l;
+    }
+
+    QTemporaryDir dataHome;
+    QTemporaryDir settingsDir;
+    ProgramState state;
+    FakeAdapter adapter;
+    FakeClock clock{QDateTime(QDate(2015, 12, 14), QTime(9, 5, 3))};
+    MessageAnswerer messages;
+    SettingsLocation settings{settingsDir.filePath(QStringLiteral("settings.reg")),
+                              QStringLiteral("HKEY_CURRENT_USER\\Software\\kp36")};
+    DataFile dataFile{state, clock, messages};
+    int ends = 0;
+
+private:
+    QByteArray m_oldDataHome;
+};
+
+TEST_F(MainWindowDataFileTest, StartUpOpensTheDaysFileTheLoopWritesAndClosingClosesIt)
+{
+    auto window = makeWindow();
+    const QString path = dayFile("14-12-2015.csv");
+    ASSERT_TRUE(dataFile.isOpen());
+    EXPECT_EQ(state.FileSave, path);
+
+    startWithSensor(*window);
+    ASSERT_TRUE(waitFor([&] { return lines(path).size() >= 3; }));
+    window->close();
+    EXPECT_FALSE(dataFile.isOpen());
+    EXPECT_EQ(window->readTemp(), nullptr);
+
+    const QByteArrayList written = lines(path);
+    for (const QByteArray& line : written)
+        EXPECT_TRUE(line.endsWith(",25.1,-55.0,125.0\r")) << line.constData();
+    EXPECT_TRUE(written.front().startsWith("9:05:0")) << written.front().constData();
+    EXPECT_TRUE(messages.shown.empty());
+    EXPECT_EQ(ends, 0);
+}
+
+TEST_F(MainWindowDataFileTest, FileThatCannotBeOpenedAtStartUpEndsTheProgram)
+{
+    ASSERT_TRUE(QDir().mkpath(dayFile("14-12-2015.csv")));
+    auto window = makeWindow();
+    EXPECT_EQ(ends, 1);
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].text, Texts::DataFileFailed.arg(dayFile("14-12-2015.csv")));
+}
+
+TEST_F(MainWindowDataFileTest, FailureAtMidnightEndsTheLoopAndClosesTheWindow)
+{
+    clock.set(QDateTime(QDate(2015, 12, 14), QTime(23, 59, 58)));
+    auto window = makeWindow();
+    ASSERT_TRUE(QDir().mkpath(dayFile("15-12-2015.csv"))); // a folder where the new day's file belongs
+    startWithSensor(*window);
+
+    ASSERT_TRUE(waitFor([&] { return !messages.shown.empty() && window->readTemp() == nullptr; }));
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].text, Texts::DataFileFailed.arg(dayFile("15-12-2015.csv")));
+    EXPECT_TRUE(QFile::exists(settings.filePath)); // the closing sequence ran: settings written
+    EXPECT_FALSE(lines(dayFile("14-12-2015.csv")).isEmpty());
+    EXPECT_EQ(ends, 0);
+}
+} // namespace
