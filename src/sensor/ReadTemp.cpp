@@ -12,40 +12,75 @@
 
 #include <QEventLoop>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace {
+// Niceness of the measuring thread: well below the interface, well above idle.
+constexpr int kNiceness = 10;
+} // namespace
+
 TReadTemp::TReadTemp(ProgramState& state, Adapter& adapter, Clock& clock, DataLineWriter* writer,
                      MeasureView& view, QObject* ui)
-    : m_state(state), m_adapter(adapter), m_clock(clock), m_writer(writer), m_view(view), m_ui(ui)
+    : m_state(state), m_adapter(adapter), m_clock(clock), m_writer(writer), m_view(view), m_caller(ui)
 {
     m_state.SkipFirst = 1;
     m_state.Measuring = 1;
-    start(QThread::LowestPriority);
+    m_thread = std::thread([this] {
+        // Below the interface's priority, so a busy machine keeps the window responsive.
+        setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), kNiceness);
+        Execute();
+        markEnded();
+    });
 }
 
 TReadTemp::~TReadTemp()
 {
-    // The owner waits with waitServingCalls(); this only guards against a thread left running.
-    if (isRunning()) {
+    if (m_thread.joinable()) {
+        // A thread its owner did not wait for: end it, still serving its calls.
         m_state.Measuring = 0;
-        requestInterruption();
-        wait();
+        m_terminate = true;
+        waitServingCalls();
     }
+}
+
+void TReadTemp::markEnded()
+{
+    std::lock_guard lock(m_endMutex);
+    m_ended = true;
+    if (m_endWait)
+        QMetaObject::invokeMethod(m_endWait, "quit", Qt::QueuedConnection);
+}
+
+bool TReadTemp::isFinished() const
+{
+    std::lock_guard lock(m_endMutex);
+    return m_ended;
 }
 
 void TReadTemp::waitServingCalls()
 {
-    if (!isFinished()) {
-        QEventLoop loop;
-        connect(this, &QThread::finished, &loop, &QEventLoop::quit);
-        // The thread may have ended between the check above and the connection.
-        if (!isFinished())
-            loop.exec(QEventLoop::ExcludeUserInputEvents);
+    QEventLoop loop;
+    bool ended = false;
+    {
+        std::lock_guard lock(m_endMutex);
+        ended = m_ended;
+        if (!ended)
+            m_endWait = &loop;
     }
-    wait();
+    if (!ended) {
+        // Serves the thread's synchronous calls until it says it has ended; no user input meanwhile.
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+        std::lock_guard lock(m_endMutex);
+        m_endWait = nullptr;
+    }
+    if (m_thread.joinable())
+        m_thread.join();
 }
 
 template <typename F> void TReadTemp::onUiThread(F&& call)
 {
-    QMetaObject::invokeMethod(m_ui, std::forward<F>(call), Qt::BlockingQueuedConnection);
+    m_caller.run(std::function<void()>(std::forward<F>(call)));
 }
 
 double TReadTemp::readSensor()
@@ -59,7 +94,7 @@ double TReadTemp::readSensor()
     return decodeReading(m_state.SensorType, b0, b1, b6, b7);
 }
 
-void TReadTemp::run()
+void TReadTemp::Execute()
 {
     ProgramState& s = m_state;
     onUiThread([this] { m_view.UpdateGR(); });
@@ -112,7 +147,7 @@ void TReadTemp::run()
             });
         }
 
-        if (isInterruptionRequested() || s.Measuring == 0)
+        if (m_terminate || s.Measuring == 0)
             break;
     }
     s.Measuring = 0;
