@@ -43,7 +43,7 @@ public:
     const Lamp* lamp(int attempt) const;
 
 public slots:
-    // Escape and the window manager's close request end nowhere: only the search closes the dialog.
+    // Escape and the window manager's close request are ignored: only the search closes the dialog.
     void reject() override;
 
 protected:
@@ -66,7 +66,6 @@ private:
     PortView& m_view;
     MessageBoxes& m_messages;
     Clock& m_clock;
-    QTimer m_timer;
     bool m_activated = false;
     bool m_finished = false;
 };
