@@ -25,12 +25,16 @@ struct Detection
     FakePortView view;
     MessageAnswerer messages;
     FakeClock clock;
+    const QDateTime m_start = clock.now();
 
     Detection()
     {
         state.Port = 3;
         state.SerialNumber = QStringLiteral("left from before");
     }
+
+    // Time spent on the fake clock since the fixture was made, in sleeps and timers alike.
+    qint64 elapsedMs() const { return m_start.msecsTo(clock.now()); }
 
     struct Shown
     {
@@ -97,7 +101,7 @@ TEST(Detection, OutcomeByAnswer)
             EXPECT_EQ(d.state.SerialNumber, QString::fromUtf8(c.serial));
             EXPECT_FALSE(shown.sensorFont.bold());
             // Activation to closing: 500 + 200 + 500 + 1000 ms.
-            EXPECT_EQ(d.clock.sleptMs(), 2200);
+            EXPECT_EQ(d.elapsedMs(), 2200);
         } else {
             expectedCalls << "kpReadSN"
                           << "kpReadSN";
@@ -106,7 +110,7 @@ TEST(Detection, OutcomeByAnswer)
             EXPECT_TRUE(shown.sensorFont.bold());
             EXPECT_EQ(shown.sensorColor.name(), toQColor(Colors::clBlue).name());
             // 500 + 3 * (200 + 500) + 500 + 1000 ms.
-            EXPECT_EQ(d.clock.sleptMs(), 4100);
+            EXPECT_EQ(d.elapsedMs(), 4100);
         }
         EXPECT_EQ(d.adapter.calls(), expectedCalls);
     }
@@ -147,7 +151,7 @@ TEST(Detection, AllThreeLampsLitWhenTheDeviceAnswersAtTheThirdAttempt)
         EXPECT_TRUE(dialog.lamp(i)->isHidden());
     EXPECT_EQ(d.state.SensorFound, 1);
     EXPECT_EQ(d.state.SensorType, kSensorDS18B20);
-    EXPECT_EQ(d.clock.sleptMs(), 500 + 3 * 200 + 2 * 500 + 500 + 1000);
+    EXPECT_EQ(d.elapsedMs(), 500 + 3 * 200 + 2 * 500 + 500 + 1000);
 }
 
 TEST(Detection, PortZeroIsNotSearchedAndNotReported)
@@ -163,7 +167,7 @@ TEST(Detection, PortZeroIsNotSearchedAndNotReported)
     EXPECT_EQ(shown.sensor, "Датчик не обнаружен!");
     EXPECT_EQ(d.state.SensorFound, 0);
     EXPECT_EQ(d.state.SensorType, kSensorUnknown);
-    EXPECT_EQ(d.clock.sleptMs(), 500 + 500 + 1000);
+    EXPECT_EQ(d.elapsedMs(), 500 + 500 + 1000);
 }
 
 TEST(Detection, PortThatDoesNotOpenIsReportedFirst)
