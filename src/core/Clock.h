@@ -2,6 +2,10 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QObject>
+#include <QTimer>
+
+#include <functional>
 
 // Source of time for every delay and date the program uses, so tests can run many cycles at once.
 class Clock
@@ -13,4 +17,10 @@ public:
     // Local date and time now.
     virtual QDateTime now() const = 0;
     QDate today() const { return now().date(); }
+    // Runs f once on context's thread after ms milliseconds, while its event loop goes on (a fake runs
+    // it at the next turn of the loop and advances its time).
+    virtual void singleShot(int ms, QObject* context, std::function<void()> f)
+    {
+        QTimer::singleShot(ms, context, std::move(f));
+    }
 };

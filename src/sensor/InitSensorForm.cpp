@@ -57,11 +57,6 @@ TfrmInitSensor::TfrmInitSensor(ProgramState& state, Adapter& adapter, PortView& 
     setLabel(m_ui->Sensor, QString());
     setLabel(m_ui->SN, QString());
     m_state.SerialNumber.clear();
-
-    // The search starts from the event loop once the dialog is up; its first tick waits on the clock.
-    m_timer.setSingleShot(true);
-    m_timer.setInterval(0);
-    connect(&m_timer, &QTimer::timeout, this, &TfrmInitSensor::TimerTimer);
 }
 
 TfrmInitSensor::~TfrmInitSensor() = default;
@@ -86,7 +81,8 @@ void TfrmInitSensor::showEvent(QShowEvent* event)
     // FormActivate: the search runs once per showing.
     if (!m_activated) {
         m_activated = true;
-        m_timer.start();
+        // The first tick comes a moment later, while the dialog shows itself.
+        m_clock.singleShot(kFirstTickMs, this, [this] { TimerTimer(); });
     }
 }
 
@@ -117,11 +113,6 @@ void TfrmInitSensor::keyPressEvent(QKeyEvent* event)
 
 void TfrmInitSensor::TimerTimer()
 {
-    m_timer.stop();
-    // Paint the dialog before the first wait, so it is not blank meanwhile.
-    repaint();
-    m_clock.sleepMs(kFirstTickMs);
-
     bool found = false;
     if (OpenPort(m_state.Port, m_adapter, m_view, m_messages)) {
         Lamp* lamps[kAttempts] = {m_ui->Green, m_ui->Yellow, m_ui->Red};

@@ -2,7 +2,6 @@
 
 #include <QDialog>
 #include <QString>
-#include <QTimer>
 
 #include <cstdint>
 #include <memory>

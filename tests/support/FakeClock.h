@@ -11,13 +11,23 @@
 class FakeClock : public Clock
 {
 public:
-    explicit FakeClock(QDateTime start = QDateTime(QDate(2026, 12, 15), QTime(9, 5, 3))) : m_now(std::move(start)) {}
+    explicit FakeClock(QDateTime start = QDateTime(QDate(2026, 12, 15), QTime(9, 5, 3)))
+        : m_now(std::move(start))
+    {
+    }
 
     void sleepMs(int ms) override
     {
         std::lock_guard lock(m_mutex);
         m_now = m_now.addMSecs(ms);
         m_sleeps += ms;
+    }
+    void singleShot(int ms, QObject* context, std::function<void()> f) override
+    {
+        QTimer::singleShot(0, context, [this, ms, f = std::move(f)] {
+            advanceMs(ms);
+            f();
+        });
     }
     QDateTime now() const override
     {
