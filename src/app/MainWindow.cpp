@@ -26,6 +26,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDesktopServices>
+#include <QFontDatabase>
 #include <QMenu>
 #include <QScreen>
 #include <QSystemTrayIcon>
@@ -35,8 +36,10 @@ namespace {
 constexpr int kClientWidth = 634;
 constexpr int kClientHeight = 452;
 constexpr int kBlinkIntervalMs = 400;
-// The window's own font: the desktop's UI face at 11 pixels.
+// The window's own font, 11 pixels high: Arial's metric twin when installed, so captions fit the
+// places laid out for them; the desktop's face otherwise.
 constexpr int kWindowFontPixels = 11;
+constexpr const char* kWindowFontFamily = "Liberation Sans";
 
 void setLabelColor(QWidget* label, TColor color)
 {
@@ -141,8 +144,13 @@ void TfrmMain::FormCreate()
 {
     setWindowIcon(Icons::windowIcon());
     QFont font = QApplication::font();
+    if (QFontDatabase::hasFamily(QString::fromLatin1(kWindowFontFamily)))
+        font.setFamily(QString::fromLatin1(kWindowFontFamily));
     font.setPixelSize(kWindowFontPixels);
     setFont(font);
+    // A check box keeps its place but grows to show its whole caption.
+    for (QCheckBox* box : {m_ui->AutoScale, m_ui->ControlT})
+        box->resize(qMax(box->width(), box->sizeHint().width()), box->height());
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, toQColor(Colors::clBtnFace));
     setPalette(palette);
@@ -265,7 +273,8 @@ void TfrmMain::AutoScaleClick()
 
 bool TfrmMain::event(QEvent* e)
 {
-    if (e->type() == QEvent::WindowActivate && !m_activated) {
+    // The first activation, or the first showing where no window manager activates windows.
+    if ((e->type() == QEvent::WindowActivate || e->type() == QEvent::Show) && !m_activated) {
         m_activated = true;
         // Let the window finish showing before the modal detection dialog opens over it.
         QMetaObject::invokeMethod(this, &TfrmMain::FormActivate, Qt::QueuedConnection);

@@ -12,6 +12,9 @@ inline const QString Stop = QStringLiteral("Стоп");
 inline const QString NoPorts = QStringLiteral("Доступных портов нет");
 inline const QString PM_MinRes = QStringLiteral("Открыть");
 inline const QString VersionPrefix = QStringLiteral("Версия: ");
+inline const QString ButtonYes = QStringLiteral("Да");
+inline const QString ButtonNo = QStringLiteral("Нет");
+inline const QString ButtonOk = QStringLiteral("OK");
 
 // Measuring
 inline const QString AskDemo = QStringLiteral("Датчик не обнаружен.") + QStringLiteral("\r\r\n") +

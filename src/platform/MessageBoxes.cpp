@@ -1,5 +1,8 @@
 #include "MessageBoxes.h"
 
+#include "Texts.h"
+
+#include <QPushButton>
 #include <QGuiApplication>
 #include <QMessageBox>
 
@@ -36,9 +39,14 @@ QMessageBox::Icon toIcon(MsgIcon icon)
 MsgButton QtMessageBoxes::show(MsgIcon icon, const QString& text, const QList<MsgButton>& buttons,
                                MsgButton defaultButton)
 {
-    QMessageBox box(toIcon(icon), QGuiApplication::applicationDisplayName(), text, QMessageBox::NoButton, m_parent);
-    for (MsgButton b : buttons)
-        box.addButton(toStandard(b));
+    QMessageBox box(toIcon(icon), QGuiApplication::applicationDisplayName(), text, QMessageBox::NoButton,
+                    m_parent);
+    for (MsgButton b : buttons) {
+        QPushButton* button = box.addButton(toStandard(b));
+        button->setText(b == MsgButton::Yes  ? Texts::ButtonYes
+                        : b == MsgButton::No ? Texts::ButtonNo
+                                             : Texts::ButtonOk);
+    }
     box.setDefaultButton(toStandard(defaultButton));
     const int result = box.exec();
     if (result == QMessageBox::Yes)
