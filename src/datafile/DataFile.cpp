@@ -107,35 +107,19 @@ bool DataFile::makeDataFolder(const QString& folder) const
     return QDir().mkpath(folder) && QFileInfo(folder).isDir();
 }
 
-bool DataFile::onUserInterfaceThread() const
-{
-    return QThread::currentThread() == m_uiContext.thread();
-}
-
 void DataFile::fail(const QString& text, bool haltOnError)
 {
-    if (onUserInterfaceThread()) {
-        m_messages.show(MsgIcon::Error, text);
-        if (haltOnError)
-            m_endProgram();
-        else if (m_closeMainWindow)
-            m_closeMainWindow();
-        return;
-    }
-    if (haltOnError) {
-        QMetaObject::invokeMethod(
-            &m_uiContext, [this, text] { m_messages.show(MsgIcon::Error, text); },
-            Qt::BlockingQueuedConnection);
+    if (QThread::currentThread() == m_relay.thread())
+        handleFailure({text, haltOnError});
+    else
+        m_relay.post({text, haltOnError}); // the measuring thread goes on (and ends its loop) at once
+}
+
+void DataFile::handleFailure(const FailureRelay::Failure& failure)
+{
+    m_messages.show(MsgIcon::Error, failure.text);
+    if (failure.haltOnError)
         m_endProgram();
-        return;
-    }
-    // The closing waits for the measuring thread, so this thread must not wait for the closing.
-    QMetaObject::invokeMethod(
-        &m_uiContext,
-        [this, text] {
-            m_messages.show(MsgIcon::Error, text);
-            if (m_closeMainWindow)
-                m_closeMainWindow();
-        },
-        Qt::QueuedConnection);
+    else if (m_closeMainWindow)
+        m_closeMainWindow();
 }

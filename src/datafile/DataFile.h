@@ -2,9 +2,9 @@
 
 #include "DataFileFormat.h"
 #include "DataLineWriter.h"
+#include "FailureRelay.h"
 
 #include <QIODevice>
-#include <QObject>
 #include <QString>
 
 #include <functional>
@@ -44,7 +44,9 @@ public:
 
     // Creates the data folder, names the day's file when FileType is 0, opens it for appending (or
     // creates it) and records FileDate. On failure shows why, then with HaltOnError ends the
-    // program; without it closes the main window. Returns whether the file is open.
+    // program; without it closes the main window. Called on another thread than the user
+    // interface's, it returns at once and the message and what follows it run later on that thread.
+    // Returns whether the file is open.
     bool OpenDataFile(bool HaltOnError);
     // Writes one line, moving to a new file first when the date has changed. False ends the
     // measuring loop; a failed write shows no message.
@@ -63,7 +65,7 @@ private:
     bool makeDataFolder(const QString& folder) const;
     void setFileSave(const QString& path);
     void fail(const QString& text, bool haltOnError);
-    bool onUserInterfaceThread() const;
+    void handleFailure(const FailureRelay::Failure& failure);
 
     ProgramState& m_state;
     Clock& m_clock;
@@ -74,6 +76,6 @@ private:
     DeviceOpener m_openDevice;
     std::unique_ptr<QIODevice> m_device;
     mutable std::mutex m_fileSaveLock;
-    // Lives on the user-interface thread; failures on the measuring thread are queued to it.
-    QObject m_uiContext;
+    // Lives on the user-interface thread; failures met on the measuring thread are queued to it.
+    FailureRelay m_relay{[this](const FailureRelay::Failure& f) { handleFailure(f); }};
 };

@@ -253,6 +253,14 @@ TEST_F(DataFileTest, FailureAtMidnightOnTheMeasuringThreadIsShownLaterOnTheUserI
     EXPECT_EQ(messages.shown[0].text, Texts::DataFileFailed.arg(dayFile("15-12-2015.csv")));
     EXPECT_EQ(closes, 1);
     EXPECT_EQ(ends, 0);
+
+    // Asked to end the program instead, it does so after the message, on the same thread.
+    std::thread([&] { file->OpenDataFile(true); }).join();
+    EXPECT_EQ(ends, 0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(messages.shown.size(), 2u);
+    EXPECT_EQ(ends, 1);
+    EXPECT_EQ(closes, 1);
 }
 
 TEST_F(DataFileTest, WriteFailureEndsTheLoopWithoutAMessage)

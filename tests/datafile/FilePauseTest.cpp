@@ -42,8 +42,15 @@ struct LoopStandIn
     std::atomic<bool> stop{false};
     std::atomic<int> cycles{0};
     std::atomic<int> lines{0};
+    std::atomic<bool> done{false}; // set as the thread's last step: the tests' view of its end
 
     void run()
+    {
+        loop();
+        done = true;
+    }
+
+    void loop()
     {
         while (!stop) {
             if (answersPause && state.FilePause == 1)
@@ -74,7 +81,8 @@ protected:
     ~FilePauseTest() override
     {
         loop.stop = true;
-        serveUntil([this] { return thread->isFinished() || !thread->isRunning(); });
+        if (thread->isRunning())
+            serveUntil([this] { return loop.done.load(); });
         thread->wait();
     }
 
@@ -116,7 +124,7 @@ TEST_F(FilePauseTest, NoLineWhilePausedAndLinesAgainAfterwards)
     ASSERT_TRUE(serveUntil([&] { return loop.lines > linesBefore + 2; }));
 
     loop.stop = true;
-    ASSERT_TRUE(serveUntil([&] { return thread->isFinished(); }));
+    ASSERT_TRUE(serveUntil([&] { return loop.done.load(); }));
     EXPECT_EQ(linesOnDisk(), loop.lines.load());
     EXPECT_TRUE(messages.shown.empty());
 }
@@ -131,11 +139,13 @@ TEST_F(FilePauseTest, WaitEndsWhenTheLoopEndsWithoutAnswering)
 
     QTimer::singleShot(30, [&] { loop.stop = true; });
     bool ran = false;
-    withDataFilePaused(state, thread.get(), [&] {
-        EXPECT_TRUE(thread->isFinished());
-        EXPECT_EQ(state.FilePause.load(), 1);
-        ran = true;
-    });
+    withDataFilePaused(
+        state, [&] { return loop.done.load(); },
+        [&] {
+            EXPECT_TRUE(loop.done);
+            EXPECT_EQ(state.FilePause.load(), 1);
+            ran = true;
+        });
     EXPECT_TRUE(ran);
     EXPECT_EQ(state.FilePause.load(), 0);
 }

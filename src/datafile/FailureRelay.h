@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <mutex>
+#include <vector>
+
+// Hands data-file failures met on another thread to the thread this object lives on (the
+// user-interface thread) without waiting for them to be handled there: the measuring thread must
+// not wait for the closing of the main window, which waits for it. The hand-over goes through a
+// standard mutex so the thread sanitizer sees it.
+class FailureRelay : public QObject
+{
+    Q_OBJECT
+public:
+    struct Failure
+    {
+        QString text;
+        bool haltOnError;
+    };
+
+    // `handle` runs on this object's thread, once per failure, in the order they were posted.
+    explicit FailureRelay(std::function<void(const Failure&)> handle);
+
+    // From any thread: queues the failure and returns at once.
+    void post(Failure failure);
+
+private:
+    Q_INVOKABLE void deliver();
+
+    std::function<void(const Failure&)> m_handle;
+    std::mutex m_mutex;
+    std::vector<Failure> m_pending;
+};
