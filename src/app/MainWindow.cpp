@@ -20,13 +20,13 @@
 #include "SensorSetup.h"
 #include "Texts.h"
 #include "Thermometer.h"
+#include "UiFont.h"
 #include "VersionInfo.h"
 
 #include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDesktopServices>
-#include <QFontDatabase>
 #include <QMenu>
 #include <QScreen>
 #include <QSystemTrayIcon>
@@ -36,10 +36,8 @@ namespace {
 constexpr int kClientWidth = 634;
 constexpr int kClientHeight = 452;
 constexpr int kBlinkIntervalMs = 400;
-// The window's own font, 11 pixels high: Arial's metric twin when installed, so captions fit the
-// places laid out for them; the desktop's face otherwise.
+// The window's own font is 11 pixels high.
 constexpr int kWindowFontPixels = 11;
-constexpr const char* kWindowFontFamily = "Liberation Sans";
 
 void setLabelColor(QWidget* label, TColor color)
 {
@@ -143,11 +141,7 @@ void TfrmMain::buildMenus()
 void TfrmMain::FormCreate()
 {
     setWindowIcon(Icons::windowIcon());
-    QFont font = QApplication::font();
-    if (QFontDatabase::hasFamily(QString::fromLatin1(kWindowFontFamily)))
-        font.setFamily(QString::fromLatin1(kWindowFontFamily));
-    font.setPixelSize(kWindowFontPixels);
-    setFont(font);
+    setFont(uiFont(kWindowFontPixels));
     // A check box keeps its place but grows to show its whole caption.
     for (QCheckBox* box : {m_ui->AutoScale, m_ui->ControlT})
         box->resize(qMax(box->width(), box->sizeHint().width()), box->height());

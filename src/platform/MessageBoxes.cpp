@@ -2,9 +2,9 @@
 
 #include "Texts.h"
 
-#include <QPushButton>
 #include <QGuiApplication>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace {
 QMessageBox::StandardButton toStandard(MsgButton b)
@@ -36,11 +36,19 @@ QMessageBox::Icon toIcon(MsgIcon icon)
 }
 } // namespace
 
+QString messageDisplayText(const QString& text)
+{
+    QString shown = text;
+    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return shown;
+}
+
 MsgButton QtMessageBoxes::show(MsgIcon icon, const QString& text, const QList<MsgButton>& buttons,
                                MsgButton defaultButton)
 {
-    QMessageBox box(toIcon(icon), QGuiApplication::applicationDisplayName(), text, QMessageBox::NoButton,
-                    m_parent);
+    QMessageBox box(toIcon(icon), QGuiApplication::applicationDisplayName(), messageDisplayText(text),
+                    QMessageBox::NoButton, m_parent);
     for (MsgButton b : buttons) {
         QPushButton* button = box.addButton(toStandard(b));
         button->setText(b == MsgButton::Yes  ? Texts::ButtonYes

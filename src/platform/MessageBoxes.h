@@ -15,9 +15,14 @@ class MessageBoxes
 public:
     virtual ~MessageBoxes() = default;
     // Shows a modal message and returns the button pressed.
-    virtual MsgButton show(MsgIcon icon, const QString& text, const QList<MsgButton>& buttons = {MsgButton::Ok},
+    virtual MsgButton show(MsgIcon icon, const QString& text,
+                           const QList<MsgButton>& buttons = {MsgButton::Ok},
                            MsgButton defaultButton = MsgButton::Ok) = 0;
 };
+
+// A message's text as a label shows it: the program's texts break lines with CR, CR LF or CR CR LF,
+// a label only at LF.
+QString messageDisplayText(const QString& text);
 
 // The real message boxes, modal over the given parent (or the application's active window).
 class QtMessageBoxes : public MessageBoxes

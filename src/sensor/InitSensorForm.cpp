@@ -13,6 +13,7 @@
 #include "SensorName.h"
 #include "Texts.h"
 #include "Types.h"
+#include "UiFont.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -28,13 +29,6 @@ constexpr int kLabelFontPx = 13;
 constexpr std::array<TColor, TfrmInitSensor::kAttempts> kLampColors = {Colors::clGreen, Colors::clYellow,
                                                                        Colors::clRed};
 
-QFont pixelFont(int px, bool bold = false)
-{
-    QFont f = QApplication::font();
-    f.setPixelSize(px);
-    f.setBold(bold);
-    return f;
-}
 } // namespace
 
 TfrmInitSensor::TfrmInitSensor(ProgramState& state, Adapter& adapter, PortView& view, MessageBoxes& messages,
@@ -47,10 +41,10 @@ TfrmInitSensor::TfrmInitSensor(ProgramState& state, Adapter& adapter, PortView& 
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setWindowTitle(Texts::InitSensorCaption);
     setFixedSize(333, 96);
-    setFont(pixelFont(kDialogFontPx));
-    m_ui->lbFindSensor->setFont(pixelFont(kLabelFontPx, true));
-    m_ui->Sensor->setFont(pixelFont(kLabelFontPx));
-    m_ui->SN->setFont(pixelFont(kLabelFontPx));
+    setFont(uiFont(kDialogFontPx));
+    m_ui->lbFindSensor->setFont(uiFont(kLabelFontPx, true));
+    m_ui->Sensor->setFont(uiFont(kLabelFontPx));
+    m_ui->SN->setFont(uiFont(kLabelFontPx));
 
     // FormCreate
     m_ui->lbFindSensor->setText(Texts::FindSensor.arg(int{m_state.Port}));
@@ -156,7 +150,7 @@ void TfrmInitSensor::showNotFound()
 {
     setLampsVisible(false);
     m_clock.sleepMs(kLampsHiddenMs);
-    m_ui->Sensor->setFont(pixelFont(kLabelFontPx, true));
+    m_ui->Sensor->setFont(uiFont(kLabelFontPx, true));
     QPalette pal = m_ui->Sensor->palette();
     pal.setColor(QPalette::WindowText, toQColor(Colors::clBlue));
     m_ui->Sensor->setPalette(pal);
