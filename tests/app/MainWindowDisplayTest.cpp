@@ -1,10 +1,7 @@
 // The display as the main window shows it: its surfaces keep their last images, and the stop
 // command ends an alarm.
-#include "FakeAdapter.h"
-#include "FakeClock.h"
-#include "MessageAnswerer.h"
-#include "QtTestApp.h"
 #include "WaitFor.h"
+#include "WindowTestBase.h"
 
 #include "ChartGeometry.h"
 #include "ClientArea.h"
@@ -15,8 +12,6 @@
 #include "ThermometerGeometry.h"
 #include "ui_MainWindow.h"
 
-#include <QTemporaryDir>
-
 #include <gtest/gtest.h>
 
 namespace {
@@ -26,12 +21,11 @@ TColor colorAt(const QImage& image, int x, int y)
     return makeTColor(qRed(p), qGreen(p), qBlue(p));
 }
 
-class MainWindowDisplayTest : public ::testing::Test
+class MainWindowDisplayTest : public WindowTestBase
 {
 protected:
     MainWindowDisplayTest()
     {
-        qtTestApp();
         window = std::make_unique<TfrmMain>(state, adapter, clock, messages, settings);
         window->ui().ControlT->setChecked(true);
         window->ui().AutoScale->setChecked(false);
@@ -52,13 +46,6 @@ protected:
         window->UpdateGR();
     }
 
-    ProgramState state;
-    FakeAdapter adapter;
-    FakeClock clock;
-    MessageAnswerer messages;
-    QTemporaryDir settingsDir;
-    SettingsLocation settings{settingsDir.filePath(QStringLiteral("settings.reg")),
-                              QStringLiteral("HKEY_CURRENT_USER\\Software\\kp36")};
     std::unique_ptr<TfrmMain> window;
 };
 } // namespace

@@ -1,7 +1,5 @@
-#include "FakeAdapter.h"
-#include "FakeClock.h"
-#include "MessageAnswerer.h"
-#include "QtTestApp.h"
+#include "TestFiles.h"
+#include "WindowTestBase.h"
 
 #include "FormatTemp.h"
 #include "MainWindow.h"
@@ -16,36 +14,17 @@
 
 // Start-up takes the version and the stored settings; closing writes the settings back.
 namespace {
-class MainWindowSettingsTest : public ::testing::Test
+class MainWindowSettingsTest : public WindowTestBase
 {
 protected:
-    MainWindowSettingsTest() { qtTestApp(); }
-
-    void writeStore(const QByteArray& text)
-    {
-        QFile f(settings.filePath);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(text);
-    }
-    QByteArray store() const
-    {
-        QFile f(settings.filePath);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
-
-    ProgramState state;
-    FakeAdapter adapter;
-    FakeClock clock;
-    MessageAnswerer messages;
-    QTemporaryDir dir;
-    SettingsLocation settings{dir.filePath(QStringLiteral("kp36/settings.reg")),
-                              QStringLiteral("HKEY_CURRENT_USER\\Software\\kp36")};
+    void writeStore(const QByteArray& text) { writeFile(settings.filePath, text); }
+    QByteArray store() const { return readAll(settings.filePath, QByteArray()); }
 };
 } // namespace
 
 TEST_F(MainWindowSettingsTest, StartUpShowsTheVersionAndTheStoredSettings)
 {
-    QDir().mkpath(dir.filePath(QStringLiteral("kp36")));
+    QDir().mkpath(settingsDir.filePath(QStringLiteral("kp36")));
     writeStore(R"([HKEY_CURRENT_USER\Software\kp36\GENERAL]
 "ControlT"="0"
 "PORT"="3"
@@ -79,7 +58,7 @@ TEST_F(MainWindowSettingsTest, StartUpShowsTheVersionAndTheStoredSettings)
 TEST_F(MainWindowSettingsTest, AStoreThatCannotBeWrittenDoesNotStopClosing)
 {
     // Where the store's folder should be there is a file.
-    QFile blocker(dir.filePath(QStringLiteral("kp36")));
+    QFile blocker(settingsDir.filePath(QStringLiteral("kp36")));
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     TfrmMain w(state, adapter, clock, messages, settings);

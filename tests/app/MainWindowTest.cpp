@@ -1,8 +1,5 @@
-#include "FakeAdapter.h"
-#include "FakeClock.h"
-#include "MessageAnswerer.h"
-#include "QtTestApp.h"
 #include "WaitFor.h"
+#include "WindowTestBase.h"
 
 #include "MainWindow.h"
 #include "ProgramState.h"
@@ -13,18 +10,15 @@
 
 #include <QMenu>
 #include <QSystemTrayIcon>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <csignal>
 
 namespace {
-class MainWindowTest : public ::testing::Test
+class MainWindowTest : public WindowTestBase
 {
 protected:
-    MainWindowTest() { qtTestApp(); }
-
     TfrmMain& window()
     {
         if (!m_window)
@@ -33,14 +27,6 @@ protected:
     }
     int samples() const { return state.copyHistory().SampleCount; }
 
-    ProgramState state;
-    FakeAdapter adapter;
-    FakeClock clock;
-    MessageAnswerer messages;
-    // The window's settings stay in the test's own folder, never in the user's.
-    QTemporaryDir settingsDir;
-    SettingsLocation settings{settingsDir.filePath(QStringLiteral("settings.reg")),
-                              QStringLiteral("HKEY_CURRENT_USER\\Software\\kp36")};
     std::unique_ptr<TfrmMain> m_window;
 };
 

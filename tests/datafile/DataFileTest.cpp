@@ -3,6 +3,7 @@
 #include "FakeClock.h"
 #include "MessageAnswerer.h"
 #include "ProgramState.h"
+#include "TestFiles.h"
 #include "Texts.h"
 
 #include <QCoreApplication>
@@ -15,19 +16,6 @@
 #include <thread>
 
 namespace {
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    ASSERT_EQ(f.write(bytes), bytes.size());
-}
-
 // Accepts a fixed number of bytes, then fails like a full disk.
 class FailingDevice : public QIODevice
 {

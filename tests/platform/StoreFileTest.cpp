@@ -1,4 +1,5 @@
 #include "StoreFile.h"
+#include "TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -12,19 +13,6 @@
 
 namespace {
 const QString kKey = QStringLiteral("HKEY_CURRENT_USER\\Software\\kp36\\GENERAL");
-
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
-}
-
-void writeAll(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
-}
 
 std::optional<RegValue> valueOf(const RegDocument& d, const char* name, const QString& key = kKey)
 {
@@ -226,7 +214,7 @@ TEST_F(StoreFileTest, ADamagedFileIsKeptAsBackupBeforeItIsReplaced)
 {
     QDir().mkpath(QFileInfo(path()).path());
     const QByteArray damaged = "[HKEY_CURRENT_USER\\Software\\kp36\\GENERAL]\n\"PORT\"=dword:00000003\n\"Sav";
-    writeAll(path(), damaged);
+    writeFile(path(), damaged);
     StoreFile store(path());
     ASSERT_TRUE(store.load());
     EXPECT_EQ(store.skippedLines(), 1);
@@ -238,7 +226,7 @@ TEST_F(StoreFileTest, ADamagedFileIsKeptAsBackupBeforeItIsReplaced)
 TEST_F(StoreFileTest, UnwritablePlacesReportAReasonAndChangeNothing)
 {
     // A folder that cannot be created: its parent is a file.
-    writeAll(path(QStringLiteral("plain")), "x");
+    writeFile(path(QStringLiteral("plain")), "x");
     StoreFile underFile(path(QStringLiteral("plain/kp36/settings.reg")));
     EXPECT_TRUE(underFile.load());
     QString reason;
@@ -260,7 +248,7 @@ TEST_F(StoreFileTest, WritesThroughASymbolicLink)
 {
     QDir().mkpath(path(QStringLiteral("dotfiles")));
     QDir().mkpath(path(QStringLiteral("kp36")));
-    writeAll(path(QStringLiteral("dotfiles/settings.reg")), "");
+    writeFile(path(QStringLiteral("dotfiles/settings.reg")), "");
     ASSERT_TRUE(QFile::link(path(QStringLiteral("dotfiles/settings.reg")), path()));
     StoreFile store(path());
     store.document().set(kKey, QStringLiteral("PORT"), RegValue::fromDword(5));

@@ -1,5 +1,6 @@
-// The display's suites compose images with fonts and run timers: they need a GUI application, which
-// this environment creates before the first test (headless under QT_QPA_PLATFORM=offscreen).
+// One GUI application object for a whole suite, created before its first test (headless under
+// QT_QPA_PLATFORM=offscreen): composed images need fonts, and event loops, timers and queued calls need
+// an application. Message boxes take the product name as their caption.
 #include <QGuiApplication>
 
 #include <gtest/gtest.h>
@@ -7,7 +8,7 @@
 #include <memory>
 
 namespace {
-class GuiEnvironment : public ::testing::Environment
+class GuiAppEnvironment : public ::testing::Environment
 {
 public:
     void SetUp() override
@@ -16,6 +17,7 @@ public:
         static char name[] = "kp36-tests";
         static char* argv[] = {name, nullptr};
         m_app = std::make_unique<QGuiApplication>(argc, argv);
+        QGuiApplication::setApplicationDisplayName(QStringLiteral("KP36"));
     }
     void TearDown() override { m_app.reset(); }
 
@@ -24,5 +26,5 @@ private:
 };
 
 [[maybe_unused]] ::testing::Environment* const kEnvironment =
-    ::testing::AddGlobalTestEnvironment(new GuiEnvironment);
+    ::testing::AddGlobalTestEnvironment(new GuiAppEnvironment);
 } // namespace
