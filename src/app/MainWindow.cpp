@@ -31,6 +31,7 @@
 #include <QScreen>
 #include <QSystemTrayIcon>
 #include <QUrl>
+#include <QWindow>
 
 namespace {
 constexpr int kClientWidth = 634;
@@ -436,8 +437,11 @@ void TfrmMain::PM_MinResClick()
 void TfrmMain::setApplicationTitle(const QString& title)
 {
     QGuiApplication::setApplicationDisplayName(title);
-    // Qt composes the caption from it; setting ours again keeps "caption — title" current.
+    // The platform composes "caption — title" when the caption is handed to it, and a widget passes on
+    // only a changed caption: hand it to the window itself so the new title shows.
     setWindowTitle(Texts::WindowCaption);
+    if (QWindow* window = windowHandle())
+        window->setTitle(Texts::WindowCaption);
 }
 
 QString TfrmMain::applicationTitle() const
