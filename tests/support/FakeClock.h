@@ -7,12 +7,14 @@
 #include <atomic>
 #include <mutex>
 
-// A clock whose sleeps return at once and move its time forward.
+// A clock whose sleeps return at once and move its time forward. It keeps wall-clock time without a
+// time zone (as UTC), so moving it never consults the system's zone data, which the C library guards
+// with locks of its own.
 class FakeClock : public Clock
 {
 public:
     explicit FakeClock(QDateTime start = QDateTime(QDate(2026, 12, 15), QTime(9, 5, 3)))
-        : m_now(std::move(start))
+        : m_now(wallClock(start))
     {
     }
 
@@ -37,7 +39,7 @@ public:
     void set(const QDateTime& t)
     {
         std::lock_guard lock(m_mutex);
-        m_now = t;
+        m_now = wallClock(t);
     }
     void advanceMs(qint64 ms)
     {
@@ -52,6 +54,8 @@ public:
     }
 
 private:
+    static QDateTime wallClock(const QDateTime& t) { return QDateTime(t.date(), t.time(), Qt::UTC); }
+
     mutable std::mutex m_mutex;
     QDateTime m_now;
     qint64 m_sleeps = 0;
