@@ -130,6 +130,12 @@ struct FaultCase
     bool serial, conversion, memory;
 };
 
+// Test listings show the case's name, not its bytes.
+void PrintTo(const FaultCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class OneWireFaultTest : public OneWireTest, public ::testing::WithParamInterface<FaultCase>
 {
 };

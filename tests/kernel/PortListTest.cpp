@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <regex>
 #include <sstream>
 #include <vector>
@@ -39,6 +40,13 @@ struct PortsCase
     std::vector<int> present;
     std::vector<int> absent;
 };
+
+// Test listings show the variable's length, not the case's bytes (its text holds ";", which the test
+// runner's lists would split).
+void PrintTo(const PortsCase& c, std::ostream* os)
+{
+    *os << "KP36_PORTS of " << std::strlen(c.value) << " characters";
+}
 
 class PortListTest : public ::testing::TestWithParam<PortsCase>
 {
