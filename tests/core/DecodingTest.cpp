@@ -13,15 +13,22 @@ struct DS1820Case
 // The half-degree bit is dropped before the COUNT_REMAIN correction: 0x33 and 0xFF 0xFF would read
 // 0.5 degrees high otherwise (25.5 and -0.5).
 const DS1820Case kDS1820[] = {
-    {0x32, 0x00, 12, 16, 25.0},     {0x32, 0x00, 8, 16, 25.2}, // 25.25: halfway, to even
-    {0x32, 0x00, 0, 16, 25.8},                                 // 25.75: halfway, to even
-    {0x32, 0x00, 15, 16, 24.8},                                // 24.8125
-    {0x33, 0x00, 12, 16, 25.0},     {0x33, 0x00, 8, 16, 25.2},       {0x00, 0x00, 8, 16, 0.2}, // 0.25
-    {0xCE, 0xFF, 12, 16, -25.0},    {0xCE, 0xFF, 8, 16, -24.8}, // -24.75: halfway, to even
-    {0xFF, 0xFF, 12, 16, -1.0},     {0xFF, 0xFF, 1, 16, -0.3},  // -0.3125; +0.2 if the half-degree bit were
-                                                                // kept
-    {0x92, 0xFF, 12, 16, -55.0},    {0xAA, 0x00, 12, 16, 85.0}, // the power-on value
-    {0x32, 0x00, 0, 0, kNoReading}, {0x32, 0x00, 12, 0, kNoReading},
+    {0x32, 0x00, 12, 16, 25.0},
+    {0x32, 0x00, 8, 16, 25.2},  // 25.25: halfway, to even
+    {0x32, 0x00, 0, 16, 25.8},  // 25.75: halfway, to even
+    {0x32, 0x00, 15, 16, 24.8}, // 24.8125
+    {0x33, 0x00, 12, 16, 25.0},
+    {0x33, 0x00, 8, 16, 25.2},
+    {0x00, 0x00, 8, 16, 0.2}, // 0.25
+    {0xCE, 0xFF, 12, 16, -25.0},
+    {0xCE, 0xFF, 8, 16, -24.8}, // -24.75: halfway, to even
+    {0xFF, 0xFF, 12, 16, -1.0},
+    {0xFF, 0xFF, 1, 16, -0.3}, // -0.3125; +0.2 if the half-degree bit were
+                               // kept
+    {0x92, 0xFF, 12, 16, -55.0},
+    {0xAA, 0x00, 12, 16, 85.0}, // the power-on value
+    {0x32, 0x00, 0, 0, kNoReading},
+    {0x32, 0x00, 12, 0, kNoReading},
 };
 
 struct DS18B20Case
