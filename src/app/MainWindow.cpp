@@ -20,6 +20,7 @@
 #include "SensorSetup.h"
 #include "Texts.h"
 #include "Thermometer.h"
+#include "TrayGlyphs.h"
 #include "UiFont.h"
 #include "VersionInfo.h"
 
@@ -492,6 +493,13 @@ void TfrmMain::ShowReading(double t)
     const QString value = FormatTemp(t);
     setApplicationTitle(Texts::MeasuringTitle.arg(m_productName, value));
     m_trayIcon->setToolTip(Texts::MeasuringHint.arg(SensorName(m_state.SensorType), value));
+    DrawTempOnTray(t);
+}
+
+void TfrmMain::DrawTempOnTray(double temp)
+{
+    m_trayIcon->setIcon(
+        QIcon(QPixmap::fromImage(trayTemperatureImage(temp, m_state.LPTColor, m_state.HPTColor))));
 }
 
 void TfrmMain::ShowSensorError()

@@ -56,6 +56,8 @@ public:
     void UpdateGR() override;
     void ShowReading(double t) override;
     void ShowSensorError() override;
+    // The reading's whole degrees as digits in the tray icon.
+    void DrawTempOnTray(double temp);
 
     // PortView: the port menu's check marks and status bar panels 0 and 1, set by the detection.
     void uncheckAllPorts() override;

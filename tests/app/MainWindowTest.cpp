@@ -113,6 +113,9 @@ TEST_F(MainWindowTest, DemonstrationQuestionDecidesTheStart)
     EXPECT_TRUE(w.applicationTitle().startsWith(QStringLiteral("KP36   (")));
     EXPECT_TRUE(w.applicationTitle().endsWith(QStringLiteral(" °C)")));
     EXPECT_TRUE(w.trayIcon().toolTip().startsWith(Texts::UnknownDevice + QStringLiteral(" (")));
+    const auto trayPicture = [&] { return w.trayIcon().icon().pixmap(16, 16).toImage(); };
+    const QImage ownIcon = w.windowIcon().pixmap(16, 16).toImage();
+    EXPECT_NE(trayPicture(), ownIcon) << "the tray shows the temperature's digits";
 
     w.btnStartStopClick();
     EXPECT_EQ(w.readTemp(), nullptr);
@@ -122,6 +125,7 @@ TEST_F(MainWindowTest, DemonstrationQuestionDecidesTheStart)
     EXPECT_TRUE(w.ui().mReset->isEnabled());
     EXPECT_TRUE(w.ui().mPort->isEnabled());
     EXPECT_FALSE(w.blinkTimer().isActive());
+    EXPECT_EQ(trayPicture(), ownIcon) << "stopping puts the program's icon back";
 
     // The history survives the stop; Reset clears it and the wave starts again from Phase 0.
     EXPECT_GE(samples(), 3);
