@@ -11,8 +11,6 @@ using K = SettingKind;
 constexpr int kMaxPort = 128;
 // The longest logging period a start accepts, in readings.
 constexpr std::uint8_t kMaxLoadedPeriod = 30;
-// Both ends of a range keep at least this distance.
-constexpr double kRangeGap = 1.0;
 
 // Puts a low/high pair back inside the sensors' range with the minimal gap between its ends.
 void checkRange(double& lo, double& hi)

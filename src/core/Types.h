@@ -22,6 +22,8 @@ inline constexpr double kNoReading = 1000.0;
 // The sensors' measuring range, used for defaults, checks and scaling.
 inline constexpr double kSensorMin = -55.0;
 inline constexpr double kSensorMax = 125.0;
+// The least distance between the two ends of a chart or permitted range.
+inline constexpr double kRangeGap = 1.0;
 
 // SensorType values.
 inline constexpr std::uint8_t kSensorDS1820 = 1;
