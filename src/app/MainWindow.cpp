@@ -15,6 +15,7 @@
 #include "MessageBoxes.h"
 #include "PortList.h"
 #include "ProgramState.h"
+#include "RangeEditors.h"
 #include "ReadTemp.h"
 #include "SensorName.h"
 #include "SensorSetup.h"
@@ -78,6 +79,11 @@ TfrmMain::TfrmMain(ProgramState& state, Adapter& adapter, Clock& clock, MessageB
     m_alarm = std::make_unique<Alarm>(m_state, m_indicator, m_timer, *m_sound, *this);
     m_display = std::make_unique<DisplayRefresh>(m_state, m_indicator, *m_alarm, *this);
     connect(&m_timer, &QTimer::timeout, this, [this] { m_alarm->TimerTimer(); });
+    m_editors = std::make_unique<RangeEditors>(
+        m_state,
+        RangeEditors::Controls{m_ui->edtLoT, m_ui->edtHiT, m_ui->SpinLoT, m_ui->SpinHiT, m_ui->edtLoL,
+                               m_ui->edtHiL, m_ui->SpinLoL, m_ui->SpinHiL},
+        [this] { UpdateGR(); });
     FormCreate();
 }
 

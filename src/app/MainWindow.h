@@ -19,6 +19,7 @@ class DataFile;
 class MessageBoxes;
 class QMenu;
 class QSystemTrayIcon;
+class RangeEditors;
 class TReadTemp;
 class TVersionInfo;
 struct ProgramState;
@@ -123,6 +124,7 @@ private:
     std::unique_ptr<AlarmSound> m_sound;
     std::unique_ptr<Alarm> m_alarm;
     std::unique_ptr<DisplayRefresh> m_display;
+    std::unique_ptr<RangeEditors> m_editors; // the chart-range and permitted-range editors
     std::unique_ptr<TReadTemp> m_readTemp;
     DataFile* m_dataFile = nullptr;
     QString m_productName;

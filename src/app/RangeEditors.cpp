@@ -1,0 +1,223 @@
+#include "RangeEditors.h"
+
+#include "ProgramState.h"
+
+#include <QFocusEvent>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+
+#include <algorithm>
+#include <optional>
+
+using EditorRules::Outcome;
+
+namespace {
+constexpr Qt::KeyboardModifiers kCommandModifiers = Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
+
+bool isEnter(const QKeyEvent* key)
+{
+    return (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+           !(key->modifiers() & kCommandModifiers);
+}
+
+// Typing passes control characters (Backspace, Enter, Ctrl+V, ...), '-', '.' and digits.
+bool allowedText(const QString& text)
+{
+    return std::all_of(text.begin(), text.end(), [](QChar c) {
+        return c.unicode() < 32 || c == QLatin1Char('-') || c == QLatin1Char('.') ||
+               (c >= QLatin1Char('0') && c <= QLatin1Char('9'));
+    });
+}
+
+// A typed character the edits do not take. Keys held with Ctrl, Alt or Meta are commands, not typing.
+bool discardsCharacter(const QKeyEvent* key)
+{
+    return !(key->modifiers() & kCommandModifiers) && !allowedText(key->text());
+}
+
+// Up or Down with no Shift, Ctrl, Alt or Meta (the keypad's arrows count as well).
+std::optional<UpDown::Button> plainArrow(const QKeyEvent* key)
+{
+    if (key->modifiers() & (Qt::ShiftModifier | kCommandModifiers))
+        return std::nullopt;
+    if (key->key() == Qt::Key_Up)
+        return UpDown::Button::Next;
+    if (key->key() == Qt::Key_Down)
+        return UpDown::Button::Prev;
+    return std::nullopt;
+}
+
+EditorRules::Step toStep(UpDown::Button button)
+{
+    return button == UpDown::Button::Next ? EditorRules::Step::Up : EditorRules::Step::Down;
+}
+} // namespace
+
+RangeEditors::RangeEditors(ProgramState& state, const Controls& controls, std::function<void()> refresh,
+                           QObject* parent)
+    : QObject(parent), m_state(state), m_c(controls), m_refresh(std::move(refresh))
+{
+    for (QLineEdit* edit : {m_c.edtLoT, m_c.edtHiT, m_c.edtLoL, m_c.edtHiL})
+        edit->installEventFilter(this);
+    connect(m_c.SpinLoT, &UpDown::clicked, this, [this](UpDown::Button b) { SpinTClick(m_c.SpinLoT, b); });
+    connect(m_c.SpinHiT, &UpDown::clicked, this, [this](UpDown::Button b) { SpinTClick(m_c.SpinHiT, b); });
+    connect(m_c.SpinLoL, &UpDown::clicked, this, [this](UpDown::Button b) { SpinLClick(m_c.SpinLoL, b); });
+    connect(m_c.SpinHiL, &UpDown::clicked, this, [this](UpDown::Button b) { SpinLClick(m_c.SpinHiL, b); });
+}
+
+EditorRules::Pair RangeEditors::chartPair() const
+{
+    return {m_state.LoT, m_state.HiT};
+}
+
+EditorRules::Pair RangeEditors::permittedPair() const
+{
+    return {m_state.LoL.load(), m_state.HiL.load()};
+}
+
+EditorRules::End RangeEditors::endOf(QLineEdit* Edit) const
+{
+    return Edit == m_c.edtHiT || Edit == m_c.edtHiL ? EditorRules::End::Upper : EditorRules::End::Lower;
+}
+
+bool RangeEditors::isChartEdit(QLineEdit* Edit) const
+{
+    return Edit == m_c.edtLoT || Edit == m_c.edtHiT;
+}
+
+double& RangeEditors::chartValue(QLineEdit* Edit)
+{
+    return Edit == m_c.edtHiT ? m_state.HiT : m_state.LoT;
+}
+
+std::atomic<double>& RangeEditors::permittedValue(QLineEdit* Edit)
+{
+    return Edit == m_c.edtHiL ? m_state.HiL : m_state.LoL;
+}
+
+void RangeEditors::EditUpdateT(QLineEdit* Edit, double& T)
+{
+    const Outcome o = EditorRules::validate(Edit->text(), chartPair(), endOf(Edit));
+    T = o.value;
+    Edit->setText(o.text);
+}
+
+void RangeEditors::EditUpdateL(QLineEdit* Edit, std::atomic<double>& T)
+{
+    // The measuring thread reads the limit while it records a sample: one whole store.
+    const Outcome o = EditorRules::validate(Edit->text(), permittedPair(), endOf(Edit));
+    T.store(o.value);
+    Edit->setText(o.text);
+}
+
+void RangeEditors::SpinUpdateT(QLineEdit* Edit, double& T, UpDown::Button But)
+{
+    const Outcome o = EditorRules::step(Edit->text(), chartPair(), endOf(Edit), toStep(But));
+    T = o.value;
+    Edit->setText(o.text);
+    if (o.shown)
+        m_refresh();
+}
+
+void RangeEditors::SpinUpdateL(QLineEdit* Edit, std::atomic<double>& T, UpDown::Button But)
+{
+    const Outcome o = EditorRules::step(Edit->text(), permittedPair(), endOf(Edit), toStep(But));
+    T.store(o.value);
+    Edit->setText(o.text);
+}
+
+bool RangeEditors::EditTKeyPress(QLineEdit* Edit, QKeyEvent* Key)
+{
+    if (!isEnter(Key))
+        return discardsCharacter(Key);
+    EditUpdateT(Edit, chartValue(Edit));
+    Edit->selectAll();
+    m_refresh();
+    return true;
+}
+
+bool RangeEditors::EditLKeyPress(QLineEdit* Edit, QKeyEvent* Key)
+{
+    if (!isEnter(Key))
+        return discardsCharacter(Key);
+    // The new limits show at the next refresh.
+    EditUpdateL(Edit, permittedValue(Edit));
+    Edit->selectAll();
+    return true;
+}
+
+bool RangeEditors::EditTKeyDown(QLineEdit* Edit, QKeyEvent* Key)
+{
+    const std::optional<UpDown::Button> button = plainArrow(Key);
+    if (button)
+        SpinUpdateT(Edit, chartValue(Edit), *button);
+    return button.has_value();
+}
+
+bool RangeEditors::EditLKeyDown(QLineEdit* Edit, QKeyEvent* Key)
+{
+    const std::optional<UpDown::Button> button = plainArrow(Key);
+    if (button)
+        SpinUpdateL(Edit, permittedValue(Edit), *button);
+    return button.has_value();
+}
+
+void RangeEditors::EditTExit(QLineEdit* Edit)
+{
+    EditUpdateT(Edit, chartValue(Edit));
+}
+
+void RangeEditors::EditLExit(QLineEdit* Edit)
+{
+    EditUpdateL(Edit, permittedValue(Edit));
+}
+
+void RangeEditors::SpinTClick(UpDown* Sender, UpDown::Button Button)
+{
+    if (Sender == m_c.SpinHiT)
+        SpinUpdateT(m_c.edtHiT, m_state.HiT, Button);
+    else
+        SpinUpdateT(m_c.edtLoT, m_state.LoT, Button);
+}
+
+void RangeEditors::SpinLClick(UpDown* Sender, UpDown::Button Button)
+{
+    if (Sender == m_c.SpinHiL)
+        SpinUpdateL(m_c.edtHiL, m_state.HiL, Button);
+    else
+        SpinUpdateL(m_c.edtLoL, m_state.LoL, Button);
+}
+
+bool RangeEditors::eventFilter(QObject* watched, QEvent* event)
+{
+    auto* edit = qobject_cast<QLineEdit*>(watched);
+    if (!edit)
+        return false;
+    const bool chart = isChartEdit(edit);
+    switch (event->type()) {
+    case QEvent::KeyPress: {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (chart)
+            return EditTKeyDown(edit, key) || EditTKeyPress(edit, key);
+        return EditLKeyDown(edit, key) || EditLKeyPress(edit, key);
+    }
+    case QEvent::InputMethod:
+        // Characters composed by an input method are typing too.
+        return !allowedText(static_cast<QInputMethodEvent*>(event)->commitString());
+    case QEvent::FocusOut: {
+        // Leaving the edit for another control; not the window losing activation or a context menu
+        // opening over the edit (its Paste is not blocked, and is validated like typing).
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
+            if (chart)
+                EditTExit(edit);
+            else
+                EditLExit(edit);
+        }
+        return false;
+    }
+    default:
+        return false;
+    }
+}
