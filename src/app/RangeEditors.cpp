@@ -21,11 +21,12 @@ bool isEnter(const QKeyEvent* key)
            !(key->modifiers() & kCommandModifiers);
 }
 
-// Typing passes control characters (Backspace, Enter, Ctrl+V, ...), '-', '.' and digits.
+// Typing passes control characters (Backspace, Enter, Ctrl+V, and Delete, which X11 sends as 127),
+// '-', '.' and digits.
 bool allowedText(const QString& text)
 {
     return std::all_of(text.begin(), text.end(), [](QChar c) {
-        return c.unicode() < 32 || c == QLatin1Char('-') || c == QLatin1Char('.') ||
+        return c.unicode() < 32 || !c.isPrint() || c == QLatin1Char('-') || c == QLatin1Char('.') ||
                (c >= QLatin1Char('0') && c <= QLatin1Char('9'));
     });
 }
@@ -206,10 +207,12 @@ bool RangeEditors::eventFilter(QObject* watched, QEvent* event)
         // Characters composed by an input method are typing too.
         return !allowedText(static_cast<QInputMethodEvent*>(event)->commitString());
     case QEvent::FocusOut: {
-        // Leaving the edit for another control; not the window losing activation or a context menu
-        // opening over the edit (its Paste is not blocked, and is validated like typing).
+        // Leaving the edit for another control; not the window losing activation, the menu bar taking
+        // the keyboard, or a context menu opening over the edit (its Paste is not blocked, and is
+        // validated like typing).
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason &&
+            reason != Qt::MenuBarFocusReason) {
             if (chart)
                 EditTExit(edit);
             else

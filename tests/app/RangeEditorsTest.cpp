@@ -56,11 +56,11 @@ protected:
         QKeyEvent press(QEvent::KeyPress, code, modifiers, text);
         QCoreApplication::sendEvent(edit, &press);
     }
-    // Types over the whole text, one key per character.
+    // Types over the whole text, one key per character; Delete comes with the text X11 gives it.
     static void type(QLineEdit* edit, const QString& chars)
     {
         edit->selectAll();
-        key(edit, Qt::Key_Delete);
+        key(edit, Qt::Key_Delete, Qt::NoModifier, QStringLiteral("\x7f"));
         for (QChar c : chars)
             key(edit, c.toUpper().unicode(), Qt::NoModifier, QString(c));
     }
