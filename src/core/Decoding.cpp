@@ -1,16 +1,10 @@
 #include "Decoding.h"
 
+#include "RoundHalfEven.h"
 #include "Types.h"
 
 #include <cmath>
 #include <optional>
-
-double roundToTenth(double v)
-{
-    // nearbyint rounds in the current mode, which is to nearest with halves to even.
-    const long double tenths = std::nearbyint(static_cast<long double>(v) * 10.0L);
-    return static_cast<double>(tenths * 0.1L);
-}
 
 double decodeDS1820(std::uint8_t b0, std::uint8_t b1, std::uint8_t countRemain, std::uint8_t countPerC)
 {

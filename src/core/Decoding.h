@@ -23,9 +23,6 @@ double decodeDS18B20(std::uint8_t b0, std::uint8_t b1);
 double decodeReading(std::uint8_t SensorType, std::uint8_t b0, std::uint8_t b1, std::uint8_t b6,
                      std::uint8_t b7);
 
-// One decimal, halves to even, computed in extended precision (the rounding of typed values too).
-double roundToTenth(double v);
-
 // The SensorType of a device that answered with the serial number text serial (not empty). The
 // family code is the first two characters in hex: 0x28 is a DS18B20; 0x10 is a DS18S20 when the next
 // four characters, in hex, are 8 or more, else a DS1820; anything else is an unknown device.

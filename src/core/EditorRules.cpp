@@ -37,14 +37,6 @@ double parseValue(const QString& text)
     return x;
 }
 
-double roundToTenth(double x)
-{
-    // The product is taken in long double so that e.g. 1.15 (just below 1.15 as a double) goes to
-    // 1.1 rather than to the 11.5 a double product would round to.
-    const long double tenths = static_cast<long double>(x) * 10.0L;
-    return static_cast<double>(roundHalfEven(tenths) * 0.1L);
-}
-
 Outcome validate(const QString& text, Pair pair, End end)
 {
     const double own = end == End::Lower ? pair.lo : pair.hi;

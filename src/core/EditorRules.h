@@ -37,9 +37,6 @@ QString normalizedText(const QString& text);
 // finite number, the empty text included, gives the no-reading value 1000.
 double parseValue(const QString& text);
 
-// x * 10 rounded half to even in extended precision, times 0.1: a typed value to one decimal.
-double roundToTenth(double x);
-
 // Validates the edit's text for its end of the pair and says what to store and show. The range and
 // gap tests use the unrounded value; an accepted value is stored rounded to one decimal.
 Outcome validate(const QString& text, Pair pair, End end);

@@ -18,3 +18,10 @@ template <std::floating_point F> int roundHalfEven(F v)
     const int lower = static_cast<int>(r);
     return lower % 2 == 0 ? lower : lower + 1;
 }
+
+// A value to one decimal, halves to even: x * 10 taken in extended precision (so that 1.15, just below
+// it as a double, goes to 1.1), rounded, times 0.1. Typed values and decoded readings both use it.
+inline double roundToTenth(double x)
+{
+    return static_cast<double>(roundHalfEven(static_cast<long double>(x) * 10.0L) * 0.1L);
+}

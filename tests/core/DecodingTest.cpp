@@ -1,4 +1,5 @@
 #include "Decoding.h"
+#include "RoundHalfEven.h"
 #include "Types.h"
 
 #include <gtest/gtest.h>
