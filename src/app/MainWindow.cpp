@@ -165,8 +165,7 @@ void TfrmMain::FormCreate()
 
     // Version data, the application title and the version in the status bar.
     m_versionInfo = std::make_unique<TVersionInfo>();
-    m_productName = m_versionInfo->ProductName;
-    setApplicationTitle(m_productName);
+    setApplicationTitle(m_versionInfo->ProductName);
     m_ui->StatusPanel2->setText(Texts::VersionPrefix + m_versionInfo->Version.Str);
 
     // Data folder.
@@ -490,14 +489,14 @@ void TfrmMain::showChart(const QImage& image)
 
 void TfrmMain::showProductTitle()
 {
-    setApplicationTitle(m_productName);
+    setApplicationTitle(m_versionInfo->ProductName);
     m_trayIcon->setToolTip(applicationTitle());
 }
 
 void TfrmMain::ShowReading(double t)
 {
     const QString value = FormatTemp(t);
-    setApplicationTitle(Texts::MeasuringTitle.arg(m_productName, value));
+    setApplicationTitle(Texts::MeasuringTitle.arg(m_versionInfo->ProductName, value));
     m_trayIcon->setToolTip(Texts::MeasuringHint.arg(SensorName(m_state.SensorType), value));
     DrawTempOnTray(t);
 }
@@ -545,5 +544,5 @@ void TfrmMain::FormClose()
     m_adapter.kpDone();
     // A store that cannot be written is reported once; closing goes on.
     SaveSettings(m_state, *m_storedUi, m_messages, m_settings);
-    m_versionInfo.reset();
+    // The version data lives as long as the window: an event after closing may still refresh it.
 }

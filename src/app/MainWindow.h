@@ -127,7 +127,6 @@ private:
     std::unique_ptr<RangeEditors> m_editors; // the chart-range and permitted-range editors
     std::unique_ptr<TReadTemp> m_readTemp;
     DataFile* m_dataFile = nullptr;
-    QString m_productName;
     bool m_activated = false;
     bool m_waiting = false;      // serving the measuring thread while it ends
     bool m_closePending = false; // a close arrived during that wait

@@ -6,6 +6,7 @@
 #include "ProgramState.h"
 #include "RealClock.h"
 #include "SessionSignals.h"
+#include "VersionInfo.h"
 
 #include <QApplication>
 
@@ -14,7 +15,8 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     // The main window ends the program itself once its closing sequence has run (also from the tray).
     QApplication::setQuitOnLastWindowClosed(false);
-    QGuiApplication::setApplicationDisplayName(QStringLiteral("KP36"));
+    // The product name captions every message box, also one shown before the window exists.
+    QGuiApplication::setApplicationDisplayName(TVersionInfo().ProductName);
 
     QtMessageBoxes messages;
     QString error;
