@@ -3,17 +3,11 @@
 #include "ProgramState.h"
 
 #include <QEventLoop>
-#include <QThread>
 #include <QTimer>
 
 namespace {
 // How often the wait looks at FilePause; the loop answers within one cycle of about 750 ms.
 constexpr int kPollMs = 10;
-
-std::function<bool()> endedTest(const QThread* thread)
-{
-    return [thread] { return thread == nullptr || thread->isFinished(); };
-}
 } // namespace
 
 void pauseDataFile(ProgramState& state, const std::function<bool()>& threadEnded)
@@ -36,11 +30,6 @@ void pauseDataFile(ProgramState& state, const std::function<bool()>& threadEnded
     loop.exec();
 }
 
-void pauseDataFile(ProgramState& state, const QThread* thread)
-{
-    pauseDataFile(state, endedTest(thread));
-}
-
 void resumeDataFile(ProgramState& state)
 {
     state.FilePause = 0;
@@ -52,9 +41,4 @@ void withDataFilePaused(ProgramState& state, const std::function<bool()>& thread
     pauseDataFile(state, threadEnded);
     action();
     resumeDataFile(state);
-}
-
-void withDataFilePaused(ProgramState& state, const QThread* thread, const std::function<void()>& action)
-{
-    withDataFilePaused(state, endedTest(thread), action);
 }

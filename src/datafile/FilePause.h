@@ -2,18 +2,17 @@
 
 #include <functional>
 
-class QThread;
 struct ProgramState;
 
 // The handshake that lets the user-interface thread close or reopen the data file while the
 // measuring thread may be writing. The measuring loop answers FilePause 1 with 2 at its next
 // counted cycle and writes nothing until FilePause is 0 again.
 
-// When measuring: sets FilePause to 1 and waits until the loop answers 2 or its thread has ended.
+// When measuring: sets FilePause to 1 and waits until the loop answers 2 or `threadEnded` says its
+// thread has ended.
 // The wait serves the user-interface thread's events (the loop's synchronous calls among them)
 // and does not spin.
 void pauseDataFile(ProgramState& state, const std::function<bool()>& threadEnded);
-void pauseDataFile(ProgramState& state, const QThread* thread);
 
 // Lets the loop write again (FilePause 0).
 void resumeDataFile(ProgramState& state);
@@ -21,4 +20,3 @@ void resumeDataFile(ProgramState& state);
 // Pause, run the action, resume.
 void withDataFilePaused(ProgramState& state, const std::function<bool()>& threadEnded,
                         const std::function<void()>& action);
-void withDataFilePaused(ProgramState& state, const QThread* thread, const std::function<void()>& action);

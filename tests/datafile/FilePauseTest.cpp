@@ -109,17 +109,19 @@ TEST_F(FilePauseTest, NoLineWhilePausedAndLinesAgainAfterwards)
     ASSERT_TRUE(serveUntil([&] { return loop.lines >= 3; }));
 
     int linesBefore = 0;
-    withDataFilePaused(state, thread.get(), [&] {
-        EXPECT_EQ(state.FilePause.load(), 2);
-        linesBefore = loop.lines;
-        const int cycles = loop.cycles;
-        // The loop goes on (its display calls are served here) but stays away from the file.
-        ASSERT_TRUE(serveUntil([&] { return loop.cycles >= cycles + 20; }));
-        EXPECT_EQ(loop.lines.load(), linesBefore);
-        EXPECT_EQ(linesOnDisk(), linesBefore);
-        file.close();
-        ASSERT_TRUE(file.OpenDataFile(true));
-    });
+    withDataFilePaused(
+        state, [&] { return thread->isFinished(); },
+        [&] {
+            EXPECT_EQ(state.FilePause.load(), 2);
+            linesBefore = loop.lines;
+            const int cycles = loop.cycles;
+            // The loop goes on (its display calls are served here) but stays away from the file.
+            ASSERT_TRUE(serveUntil([&] { return loop.cycles >= cycles + 20; }));
+            EXPECT_EQ(loop.lines.load(), linesBefore);
+            EXPECT_EQ(linesOnDisk(), linesBefore);
+            file.close();
+            ASSERT_TRUE(file.OpenDataFile(true));
+        });
     EXPECT_EQ(state.FilePause.load(), 0);
     ASSERT_TRUE(serveUntil([&] { return loop.lines > linesBefore + 2; }));
 
@@ -163,7 +165,7 @@ TEST_F(FilePauseTest, NotMeasuringRunsTheActionAtOnce)
 
     // With no thread at all the wait cannot block either.
     state.Measuring = 1;
-    pauseDataFile(state, static_cast<const QThread*>(nullptr));
+    pauseDataFile(state, [] { return true; });
     EXPECT_EQ(state.FilePause.load(), 1);
     resumeDataFile(state);
     EXPECT_EQ(state.FilePause.load(), 0);
