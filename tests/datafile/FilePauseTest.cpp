@@ -3,6 +3,7 @@
 #include "FakeClock.h"
 #include "MessageAnswerer.h"
 #include "ProgramState.h"
+#include "WaitFor.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -12,23 +13,8 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <thread>
 
 namespace {
-// Serves the user-interface thread's events until pred holds (or a generous limit passes).
-bool serveUntil(const std::function<bool()>& pred)
-{
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!pred()) {
-        if (std::chrono::steady_clock::now() > limit)
-            return false;
-        QCoreApplication::processEvents();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
-
 // The data-file steps of one counted cycle of the measuring loop, followed by its synchronous
 // display call on the user-interface thread, repeated as fast as possible.
 struct LoopStandIn
@@ -82,7 +68,7 @@ protected:
     {
         loop.stop = true;
         if (thread->isRunning())
-            serveUntil([this] { return loop.done.load(); });
+            waitFor([this] { return loop.done.load(); });
         thread->wait();
     }
 
@@ -106,7 +92,7 @@ TEST_F(FilePauseTest, NoLineWhilePausedAndLinesAgainAfterwards)
     ASSERT_TRUE(file.OpenDataFile(true));
     state.Measuring = 1;
     thread->start();
-    ASSERT_TRUE(serveUntil([&] { return loop.lines >= 3; }));
+    ASSERT_TRUE(waitFor([&] { return loop.lines >= 3; }));
 
     int linesBefore = 0;
     withDataFilePaused(
@@ -116,17 +102,17 @@ TEST_F(FilePauseTest, NoLineWhilePausedAndLinesAgainAfterwards)
             linesBefore = loop.lines;
             const int cycles = loop.cycles;
             // The loop goes on (its display calls are served here) but stays away from the file.
-            ASSERT_TRUE(serveUntil([&] { return loop.cycles >= cycles + 20; }));
+            ASSERT_TRUE(waitFor([&] { return loop.cycles >= cycles + 20; }));
             EXPECT_EQ(loop.lines.load(), linesBefore);
             EXPECT_EQ(linesOnDisk(), linesBefore);
             file.close();
             ASSERT_TRUE(file.OpenDataFile(true));
         });
     EXPECT_EQ(state.FilePause.load(), 0);
-    ASSERT_TRUE(serveUntil([&] { return loop.lines > linesBefore + 2; }));
+    ASSERT_TRUE(waitFor([&] { return loop.lines > linesBefore + 2; }));
 
     loop.stop = true;
-    ASSERT_TRUE(serveUntil([&] { return loop.done.load(); }));
+    ASSERT_TRUE(waitFor([&] { return loop.done.load(); }));
     EXPECT_EQ(linesOnDisk(), loop.lines.load());
     EXPECT_TRUE(messages.shown.empty());
 }
@@ -137,7 +123,7 @@ TEST_F(FilePauseTest, WaitEndsWhenTheLoopEndsWithoutAnswering)
     state.Measuring = 1; // a loop ended by a data-file failure leaves it set
     loop.answersPause = false;
     thread->start();
-    ASSERT_TRUE(serveUntil([&] { return loop.cycles >= 3; }));
+    ASSERT_TRUE(waitFor([&] { return loop.cycles >= 3; }));
 
     QTimer::singleShot(30, [&] { loop.stop = true; });
     bool ran = false;
