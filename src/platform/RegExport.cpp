@@ -12,20 +12,53 @@ const QString kDefaultValueName = QStringLiteral("@");
 // Byte lists are continued on a new line once a line grows past this.
 constexpr int kWrapColumn = 76;
 
-bool sameName(const QString& a, const QString& b)
+bool sameName(QStringView a, QStringView b)
 {
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
 QString decode(const QByteArray& bytes)
 {
-    if (bytes.startsWith("\xFF\xFE")) {
+    const QByteArrayView view(bytes);
+    if (view.startsWith("\xFF\xFE")) {
         QStringDecoder decoder(QStringConverter::Utf16LE);
-        return decoder(bytes.mid(2));
+        return decoder(view.sliced(2));
     }
     QStringDecoder decoder(QStringConverter::Utf8);
-    return decoder(bytes.startsWith("\xEF\xBB\xBF") ? bytes.mid(3) : bytes);
+    return decoder(view.startsWith("\xEF\xBB\xBF") ? view.sliced(3) : view);
 }
+
+// The lines of a text, each trimmed, read one by one without copying them.
+class Lines
+{
+public:
+    explicit Lines(QStringView text) : m_text(text) { findEnd(); }
+
+    bool atEnd() const { return m_start > m_text.size(); }
+    // The next line, left to be taken.
+    QStringView peek() const
+    {
+        return atEnd() ? QStringView() : m_text.sliced(m_start, m_end - m_start).trimmed();
+    }
+    QStringView take()
+    {
+        const QStringView line = peek();
+        m_start = m_end + 1;
+        findEnd();
+        return line;
+    }
+
+private:
+    void findEnd()
+    {
+        const qsizetype end = atEnd() ? -1 : m_text.indexOf(u'\n', m_start);
+        m_end = end < 0 ? m_text.size() : end;
+    }
+
+    QStringView m_text;
+    qsizetype m_start = 0;
+    qsizetype m_end = 0; // the line break ending the next line, or the end of the text
+};
 
 bool isHexChar(QChar c)
 {
@@ -48,17 +81,22 @@ bool isHexDigits(QStringView s, int maxDigits)
 bool readQuoted(QStringView s, qsizetype& pos, QString& out)
 {
     ++pos;
+    qsizetype run = pos; // the start of the text not yet copied to out
     while (pos < s.size()) {
         const QChar c = s[pos];
         if (c == u'\\' && pos + 1 < s.size() && (s[pos + 1] == u'\\' || s[pos + 1] == u'"')) {
+            out += s.sliced(run, pos - run);
             out += s[pos + 1];
             pos += 2;
+            run = pos;
             continue;
         }
-        ++pos;
-        if (c == u'"')
+        if (c == u'"') {
+            out += s.sliced(run, pos - run);
+            ++pos;
             return true;
-        out += c;
+        }
+        ++pos;
     }
     return false;
 }
@@ -69,13 +107,18 @@ std::optional<QByteArray> parseHexBytes(QStringView s)
     s = s.trimmed();
     if (s.isEmpty())
         return bytes;
-    for (QStringView part : s.split(u',')) {
-        part = part.trimmed();
+    // Two hex digits and a comma for each byte.
+    bytes.reserve(s.size() / 3 + 1);
+    for (qsizetype start = 0;;) {
+        const qsizetype comma = s.indexOf(u',', start);
+        const QStringView part = s.sliced(start, (comma < 0 ? s.size() : comma) - start).trimmed();
         if (!isHexDigits(part, 2))
             return std::nullopt;
         bytes.append(static_cast<char>(part.toUInt(nullptr, 16)));
+        if (comma < 0)
+            return bytes;
+        start = comma + 1;
     }
-    return bytes;
 }
 
 std::optional<RegValue> parseValue(QStringView v)
@@ -124,16 +167,15 @@ bool isContinuation(QStringView line)
     return true;
 }
 
-QString quote(const QString& text)
+void appendQuoted(QString& out, const QString& text)
 {
-    QString out = QStringLiteral("\"");
+    out += u'"';
     for (const QChar c : text) {
         if (c == u'\\' || c == u'"')
             out += u'\\';
         out += c;
     }
     out += u'"';
-    return out;
 }
 
 // A REG_SZ that the quoted form gives back byte for byte: one terminating zero, no other zero and
@@ -149,81 +191,118 @@ bool isPlainText(const RegValue& value, QString& text)
     return RegValue::fromText(text) == value;
 }
 
-QString hexList(QString line, const QByteArray& bytes)
+void appendHexDigits(QString& out, std::uint32_t value, int digits)
 {
-    qsizetype column = line.size();
+    static constexpr char16_t kDigits[] = u"0123456789abcdef";
+    for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4)
+        out += QChar(kDigits[(value >> shift) & 0xF]);
+}
+
+// The byte list after the text already on the line, which starts at lineStart.
+void appendHexList(QString& out, qsizetype lineStart, const QByteArray& bytes)
+{
+    qsizetype column = out.size() - lineStart;
     for (qsizetype i = 0; i < bytes.size(); ++i) {
-        line += QStringLiteral("%1").arg(static_cast<uchar>(bytes[i]), 2, 16, QLatin1Char('0'));
+        appendHexDigits(out, static_cast<uchar>(bytes[i]), 2);
         column += 2;
         if (i + 1 < bytes.size()) {
-            line += u',';
+            out += u',';
             ++column;
             if (column > kWrapColumn) {
-                line += QStringLiteral("\\\n  ");
+                out += QStringLiteral("\\\n  ");
                 column = 2;
             }
         }
     }
-    return line;
 }
 
-QString formatValue(const RegNamedValue& v)
+void appendValue(QString& out, const RegNamedValue& v)
 {
-    const QString name = v.name.isEmpty() ? kDefaultValueName : quote(v.name);
+    const qsizetype lineStart = out.size();
+    if (v.name.isEmpty())
+        out += kDefaultValueName;
+    else
+        appendQuoted(out, v.name);
+    out += u'=';
     QString text;
-    if (isPlainText(v.value, text))
-        return name + u'=' + quote(text);
-    if (v.value.type == RegType::Dword && v.value.data.size() == 4)
-        return name + QStringLiteral("=dword:%1").arg(*v.value.dword(), 8, 16, QLatin1Char('0'));
-    if (v.value.type == RegType::Binary)
-        return hexList(name + QStringLiteral("=hex:"), v.value.data);
-    return hexList(name + QStringLiteral("=hex(%1):").arg(v.value.type, 0, 16), v.value.data);
+    if (isPlainText(v.value, text)) {
+        appendQuoted(out, text);
+    } else if (v.value.type == RegType::Dword && v.value.data.size() == 4) {
+        out += QStringLiteral("dword:");
+        appendHexDigits(out, *v.value.dword(), 8);
+    } else {
+        if (v.value.type == RegType::Binary)
+            out += QStringLiteral("hex:");
+        else
+            out += QStringLiteral("hex(%1):").arg(v.value.type, 0, 16);
+        appendHexList(out, lineStart, v.value.data);
+    }
+    out += u'\n';
 }
 } // namespace
 
 const RegValue* RegDocument::find(const QString& keyPath, const QString& name) const
 {
-    for (const RegKey& k : m_keys) {
-        if (!sameName(k.path, keyPath))
-            continue;
-        for (const RegNamedValue& v : k.values)
-            if (sameName(v.name, name))
-                return &v.value;
+    const auto key = m_keyPositions.constFind(keyPath.toCaseFolded());
+    if (key == m_keyPositions.cend())
         return nullptr;
-    }
-    return nullptr;
+    const auto value = m_valuePositions.constFind(ValueSlot{*key, name.toCaseFolded()});
+    if (value == m_valuePositions.cend())
+        return nullptr;
+    return &m_keys.at(*key).values.at(*value).value;
 }
 
-RegKey& RegDocument::key(const QString& keyPath)
+qsizetype RegDocument::keyPosition(const QString& keyPath)
 {
-    for (RegKey& k : m_keys)
-        if (sameName(k.path, keyPath))
-            return k;
+    QString folded = keyPath.toCaseFolded();
+    if (const auto it = m_keyPositions.constFind(folded); it != m_keyPositions.cend())
+        return *it;
+    m_keyPositions.insert(std::move(folded), m_keys.size());
     m_keys.append(RegKey{keyPath, {}});
-    return m_keys.last();
+    return m_keys.size() - 1;
+}
+
+void RegDocument::reserveIndexes(qsizetype size)
+{
+    m_keyPositions.reserve(size);
+    m_valuePositions.reserve(size);
+}
+
+const RegKey& RegDocument::key(const QString& keyPath)
+{
+    return m_keys.at(keyPosition(keyPath));
+}
+
+void RegDocument::setAt(qsizetype keyPos, const QString& name, const RegValue& value)
+{
+    QList<RegNamedValue>& values = m_keys[keyPos].values;
+    ValueSlot slot{keyPos, name.toCaseFolded()};
+    if (const auto it = m_valuePositions.constFind(slot); it != m_valuePositions.cend()) {
+        values[*it].value = value;
+        return;
+    }
+    m_valuePositions.insert(std::move(slot), values.size());
+    values.append(RegNamedValue{name, value});
 }
 
 void RegDocument::set(const QString& keyPath, const QString& name, const RegValue& value)
 {
-    RegKey& k = key(keyPath);
-    for (RegNamedValue& v : k.values) {
-        if (sameName(v.name, name)) {
-            v.value = value;
-            return;
-        }
-    }
-    k.values.append(RegNamedValue{name, value});
+    setAt(keyPosition(keyPath), name, value);
 }
 
 RegParseResult parseRegExport(const QByteArray& bytes)
 {
     RegParseResult result;
-    const QStringList lines = decode(bytes).split(u'\n');
-    QString currentKey;
-    bool inKey = false;
+    RegDocument& document = result.document;
+    const QString decoded = decode(bytes);
+    // Neither index can grow past the number of lines; room for them all up front saves hashing
+    // every name again each time an index would grow, and costs only its empty buckets.
+    document.reserveIndexes(decoded.count(u'\n') + 1);
+    Lines lines(decoded);
+    qsizetype currentKey = -1; // none: the values below an unreadable key line are skipped
 
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        const QString line = lines[i].trimmed();
+    while (!lines.atEnd()) {
+        const QStringView line = lines.take();
         if (line.isEmpty() || line.startsWith(u';') || sameName(line, kHeader) || sameName(line, kOldHeader))
             continue;
 
@@ -231,12 +310,12 @@ RegParseResult parseRegExport(const QByteArray& bytes)
             // A key line that cannot be read leaves the values below it without a key, so they are
             // skipped rather than put into the key above. "[-...]" asks to delete a key: not a state
             // this file can hold.
-            const QString path = line.endsWith(u']') ? line.mid(1, line.size() - 2).trimmed() : QString();
-            inKey = !path.isEmpty() && !path.startsWith(u'-');
-            if (inKey) {
-                currentKey = path;
-                result.document.key(currentKey);
+            const QStringView path =
+                line.endsWith(u']') ? line.sliced(1, line.size() - 2).trimmed() : QStringView();
+            if (!path.isEmpty() && !path.startsWith(u'-')) {
+                currentKey = document.keyPosition(path.toString());
             } else {
+                currentKey = -1;
                 ++result.skippedLines;
             }
             continue;
@@ -257,19 +336,24 @@ RegParseResult parseRegExport(const QByteArray& bytes)
             ++result.skippedLines;
             continue;
         }
-        QString text = line.mid(pos + 1).trimmed();
-        if (text.startsWith(QStringLiteral("hex"), Qt::CaseInsensitive)) {
-            while (text.endsWith(u'\\') && i + 1 < lines.size() && isContinuation(lines[i + 1].trimmed())) {
-                text.chop(1);
-                text += lines[++i].trimmed();
+        QStringView text = line.sliced(pos + 1).trimmed();
+        // A continued byte list is joined once, each continuation line appended to the same text.
+        QString joined;
+        if (text.startsWith(u"hex", Qt::CaseInsensitive) && text.endsWith(u'\\') &&
+            isContinuation(lines.peek())) {
+            joined = text.toString();
+            while (joined.endsWith(u'\\') && isContinuation(lines.peek())) {
+                joined.chop(1);
+                joined += lines.take();
             }
+            text = joined;
         }
         const std::optional<RegValue> value = parseValue(text);
-        if (!inKey || !value) {
+        if (currentKey < 0 || !value) {
             ++result.skippedLines;
             continue;
         }
-        result.document.set(currentKey, name, *value);
+        document.setAt(currentKey, name, *value);
     }
     return result;
 }
@@ -278,9 +362,11 @@ QByteArray formatRegExport(const RegDocument& document)
 {
     QString out = kHeader + QStringLiteral("\n\n");
     for (const RegKey& k : document.keys()) {
-        out += u'[' + k.path + QStringLiteral("]\n");
+        out += u'[';
+        out += k.path;
+        out += QStringLiteral("]\n");
         for (const RegNamedValue& v : k.values)
-            out += formatValue(v) + u'\n';
+            appendValue(out, v);
         out += u'\n';
     }
     return out.toUtf8();

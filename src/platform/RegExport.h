@@ -3,6 +3,7 @@
 #include "RegValue.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -33,8 +34,12 @@ struct RegKey
     bool operator==(const RegKey&) const = default;
 };
 
-// The keys of a file in their order, each with its values in their order. Key paths and value
-// names compare without regard to case, as in the registry.
+struct RegParseResult;
+
+// The keys of a file in their order, each with its values in their order and with the spelling
+// of their names as first set. Key paths and value names compare without regard to case, as in the
+// registry. Lookups go through hash indexes from the case-folded names to positions, so reading or
+// changing a whole file takes time in proportion to its size.
 class RegDocument
 {
 public:
@@ -42,13 +47,38 @@ public:
     const RegValue* find(const QString& keyPath, const QString& name) const;
     // Replaces the value in place, or appends it (and its key, at the end) when new.
     void set(const QString& keyPath, const QString& name, const RegValue& value);
-    // Appends an empty key unless it exists; returns it.
-    RegKey& key(const QString& keyPath);
+    // Appends an empty key unless it exists; returns it. Values change only through set(), which
+    // keeps the indexes right.
+    const RegKey& key(const QString& keyPath);
 
-    bool operator==(const RegDocument&) const = default;
+    // The same keys and values in the same order; the indexes follow from them.
+    bool operator==(const RegDocument& other) const { return m_keys == other.m_keys; }
 
 private:
+    friend RegParseResult parseRegExport(const QByteArray& bytes);
+
+    // Where a value is looked up: its key's position and its case-folded name.
+    struct ValueSlot
+    {
+        qsizetype key;
+        QString foldedName;
+
+        bool operator==(const ValueSlot&) const = default;
+        friend size_t qHash(const ValueSlot& slot, size_t seed = 0)
+        {
+            return qHashMulti(seed, slot.key, slot.foldedName);
+        }
+    };
+
+    // The key's position, appending an empty key when it is new.
+    qsizetype keyPosition(const QString& keyPath);
+    void setAt(qsizetype keyPos, const QString& name, const RegValue& value);
+    void reserveIndexes(qsizetype size);
+
     QList<RegKey> m_keys;
+    // Positions, not pointers, so that a copied document's indexes stay right.
+    QHash<QString, qsizetype> m_keyPositions;     // case-folded key path -> position in m_keys
+    QHash<ValueSlot, qsizetype> m_valuePositions; // value -> position in its key's values
 };
 
 struct RegParseResult

@@ -141,6 +141,79 @@ TEST(RegExport, SkipsWhatItCannotRead)
     EXPECT_EQ(d.keys().size(), 2); // GENERAL and LEVELS
 }
 
+// A store other programs share, as they might leave it: thousands of keys, a value written twice
+// (the later one counts and stays in the earlier one's place, with the earlier spelling), keys
+// opened again further down in other case and long byte lists continued over several lines.
+TEST(RegExport, ALargeStoreKeepsItsOrderFindsEveryValueInOtherCaseAndRoundTrips)
+{
+    constexpr int kKeys = 3000;
+    // Every so many keys get a value more in a second section at the end of the file.
+    constexpr int kReopenEvery = 7;
+    // Every so many keys hold a byte list long enough to be continued; 25 bytes go on a line.
+    constexpr int kLongListEvery = 10;
+    constexpr int kLongListBytes = 100;
+    constexpr int kBytesPerLine = 25;
+    const auto path = [](int i) {
+        return QStringLiteral("HKEY_CURRENT_USER\\Software\\Vendor%1\\MixedCase").arg(i);
+    };
+    const auto name = [](int i) { return QStringLiteral("Name%1").arg(i); };
+
+    QString text = QStringLiteral("Windows Registry Editor Version 5.00\n\n");
+    QList<RegKey> expected;
+    for (int i = 0; i < kKeys; ++i) {
+        const QByteArray bytes(i % kLongListEvery == 0 ? kLongListBytes : 3, static_cast<char>(i));
+        QString hex;
+        for (qsizetype b = 0; b < bytes.size(); ++b) {
+            hex += QStringLiteral("%1").arg(static_cast<uchar>(bytes[b]), 2, 16, QLatin1Char('0'));
+            if (b + 1 < bytes.size())
+                hex +=
+                    b % kBytesPerLine == kBytesPerLine - 1 ? QStringLiteral(",\\\n  ") : QStringLiteral(",");
+        }
+        text += u'[' + path(i) + QStringLiteral("]\n\"") + name(i) + QStringLiteral("\"=\"first\"\n") +
+                QStringLiteral("\"Count\"=dword:%1\n").arg(i, 8, 16, QLatin1Char('0')) +
+                QStringLiteral("\"Bytes\"=hex:") + hex + QStringLiteral("\n\"") + name(i).toUpper() +
+                QStringLiteral("\"=\"second\"\n\n");
+        expected.append(RegKey{path(i),
+                               {{name(i), RegValue::fromText(QStringLiteral("second"))},
+                                {QStringLiteral("Count"), RegValue::fromDword(static_cast<std::uint32_t>(i))},
+                                {QStringLiteral("Bytes"), RegValue::fromBinary(bytes)}}});
+    }
+    for (int i = 0; i < kKeys; i += kReopenEvery) {
+        text += u'[' + path(i).toLower() + QStringLiteral("]\n\"Late\"=\"%1\"\n\n").arg(i);
+        expected[i].values.append({QStringLiteral("Late"), RegValue::fromText(QString::number(i))});
+    }
+
+    const RegParseResult r = parseRegExport(text.toUtf8());
+    EXPECT_EQ(r.skippedLines, 0);
+    ASSERT_EQ(r.document.keys().size(), kKeys);
+    EXPECT_TRUE(r.document.keys() == expected);
+    int notFound = 0;
+    for (const RegKey& k : expected)
+        for (const RegNamedValue& v : k.values)
+            if (const RegValue* found = r.document.find(k.path.toUpper(), v.name.toLower());
+                !found || *found != v.value)
+                ++notFound;
+    EXPECT_EQ(notFound, 0);
+    EXPECT_EQ(r.document.find(path(1), QStringLiteral("Late")), nullptr);
+    EXPECT_EQ(r.document.find(path(kKeys), QStringLiteral("Count")), nullptr);
+
+    const QByteArray written = formatRegExport(r.document);
+    const RegParseResult again = parseRegExport(written);
+    EXPECT_EQ(again.skippedLines, 0);
+    EXPECT_TRUE(again.document == r.document);
+    EXPECT_EQ(formatRegExport(again.document), written);
+
+    // A copy is changed on its own, in place.
+    RegDocument copy = again.document;
+    const RegValue third = RegValue::fromText(QStringLiteral("third"));
+    copy.set(path(5).toLower(), name(5).toUpper(), third);
+    EXPECT_EQ(copy.keys().size(), kKeys);
+    EXPECT_EQ(copy.keys()[5].values.size(), 3);
+    EXPECT_EQ(copy.keys()[5].values[0], (RegNamedValue{name(5), third}));
+    EXPECT_EQ(*again.document.find(path(5), name(5)), RegValue::fromText(QStringLiteral("second")));
+    EXPECT_FALSE(copy == again.document);
+}
+
 class StoreFileTest : public ::testing::Test
 {
 protected:
