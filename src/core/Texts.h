@@ -56,6 +56,11 @@ inline const QString DataFolderFailed =
 inline const QString DataFileFailed = QStringLiteral("Нет доступа к файлу") + QStringLiteral("\r\n") +
                                       QStringLiteral("%1") + QStringLiteral("\r\r\n") +
                                       QStringLiteral("Дальнейшая работа программы невозможна!");
+// A line could not be written ("%1" the file, "%2" the system's reason).
+inline const QString DataWriteFailed = QStringLiteral("Ошибка записи в файл") + QStringLiteral("\r\n") +
+                                       QStringLiteral("%1") + QStringLiteral("\r\r\n") +
+                                       QStringLiteral("%2") + QStringLiteral("\r\r\n") +
+                                       QStringLiteral("Измерение остановлено.");
 
 // Display
 // The indicator and the readouts with nothing to show.

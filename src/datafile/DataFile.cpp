@@ -7,7 +7,6 @@
 #include "Texts.h"
 
 #include <QDir>
-#include <QFileDevice>
 #include <QFileInfo>
 #include <QThread>
 
@@ -15,7 +14,7 @@
 #include <cstdlib>
 
 DataFile::DataFile(ProgramState& state, Clock& clock, MessageBoxes& messages)
-    : m_state(state), m_clock(clock), m_messages(messages), m_openDevice(&openAppendFile)
+    : m_state(state), m_clock(clock), m_messages(messages)
 {
 }
 
@@ -50,8 +49,8 @@ bool DataFile::OpenDataFile(bool HaltOnError)
     const QString path = fileSave();
     // A relative name would land wherever the program happened to be started.
     if (QDir::isAbsolutePath(path))
-        m_device = m_openDevice(path);
-    if (!m_device) {
+        m_file = AppendFile::open(path);
+    if (!m_file) {
         fail(Texts::DataFileFailed.arg(path), HaltOnError);
         return false;
     }
@@ -63,27 +62,24 @@ bool DataFile::WriteDataLine(double t, double lo, double hi)
     // One reading of the clock for both the date check and the time field, so a line stamped
     // 00:00:00 never lands in the previous day's file.
     const QDateTime now = m_clock.now();
-    if (!m_device || now.date() != m_state.FileDate) {
+    // Lines written to a file no longer at its path would be lost with it.
+    if (!m_file || now.date() != m_state.FileDate || !m_file->isStillAtPath()) {
         close();
         if (!OpenDataFile(false))
             return false;
     }
 
     const QByteArray line = formatDataLine(m_formats.locale.toString(now.time(), m_formats.time), t, lo, hi);
-    if (m_device->write(line) != line.size())
-        return false;
-    if (auto* file = qobject_cast<QFileDevice*>(m_device.get()))
-        return file->flush();
-    return true;
+    if (m_file->writeLine(line))
+        return true;
+    writeFailed(Texts::DataWriteFailed.arg(m_file->path(), qt_error_string(m_file->error())));
+    return false;
 }
 
 void DataFile::close()
 {
-    if (!m_device)
-        return;
     // Lines reach the system as they are written, so there is nothing left to lose here.
-    m_device->close();
-    m_device.reset();
+    m_file.reset();
 }
 
 QString DataFile::fileSave() const
@@ -113,6 +109,22 @@ void DataFile::fail(const QString& text, bool haltOnError)
         handleFailure({text, haltOnError});
     else
         m_relay.post({text, haltOnError}); // the measuring thread goes on (and ends its loop) at once
+}
+
+void DataFile::writeFailed(const QString& text)
+{
+    if (QThread::currentThread() == m_writeRelay.thread())
+        handleWriteFailure({text, false});
+    else
+        m_writeRelay.post({text, false}); // the measuring thread ends its loop at once
+}
+
+void DataFile::handleWriteFailure(const FailureRelay::Failure& failure)
+{
+    // Stopped first, so the window shows measuring stopped while the message is up.
+    if (m_stopMeasuring)
+        m_stopMeasuring();
+    m_messages.show(MsgIcon::Error, failure.text);
 }
 
 void DataFile::handleFailure(const FailureRelay::Failure& failure)

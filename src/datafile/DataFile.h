@@ -4,13 +4,13 @@
 #include "DataLineWriter.h"
 #include "FailureRelay.h"
 
-#include <QIODevice>
 #include <QString>
 
 #include <functional>
 #include <memory>
 #include <mutex>
 
+class AppendFile;
 class Clock;
 class MessageBoxes;
 struct ProgramState;
@@ -26,9 +26,6 @@ struct ProgramState;
 class DataFile : public DataLineWriter
 {
 public:
-    // Opens a data file for appending; null when it cannot be opened.
-    using DeviceOpener = std::function<std::unique_ptr<QIODevice>(const QString& path)>;
-
     DataFile(ProgramState& state, Clock& clock, MessageBoxes& messages);
     ~DataFile() override;
     DataFile(const DataFile&) = delete;
@@ -40,7 +37,8 @@ public:
     void setCloseMainWindow(std::function<void()> close) { m_closeMainWindow = std::move(close); }
     // Ends the program at once; by default the process exits with code 1 and writes no settings.
     void setEndProgram(std::function<void()> end) { m_endProgram = std::move(end); }
-    void setDeviceOpener(DeviceOpener opener) { m_openDevice = std::move(opener); }
+    // Runs on the user-interface thread after a line could not be written, before the message about it.
+    void setStopMeasuring(std::function<void()> stop) { m_stopMeasuring = std::move(stop); }
 
     // Creates the data folder, names the day's file when FileType is 0, opens it for appending (or
     // creates it) and records FileDate. On failure shows why, then with HaltOnError ends the
@@ -48,12 +46,14 @@ public:
     // interface's, it returns at once and the message and what follows it run later on that thread.
     // Returns whether the file is open.
     bool OpenDataFile(bool HaltOnError);
-    // Writes one line, moving to a new file first when the date has changed. False ends the
-    // measuring loop; a failed write shows no message.
+    // Writes one line, moving to a new file first when the date has changed and opening the file
+    // at its path again when the open one was deleted, renamed or replaced. A line is written whole
+    // or not at all. False ends the measuring loop; a failed write stops measuring and shows why
+    // (on the user-interface thread, as OpenDataFile does), the window staying open.
     bool WriteDataLine(double t, double lo, double hi) override;
     // Closes the file; nothing happens when it is not open.
     void close();
-    bool isOpen() const { return m_device != nullptr; }
+    bool isOpen() const { return m_file != nullptr; }
 
     // FileSave as it is now; safe on any thread (the measuring thread renames it at midnight).
     QString fileSave() const;
@@ -66,6 +66,8 @@ private:
     void setFileSave(const QString& path);
     void fail(const QString& text, bool haltOnError);
     void handleFailure(const FailureRelay::Failure& failure);
+    void writeFailed(const QString& text);
+    void handleWriteFailure(const FailureRelay::Failure& failure);
 
     ProgramState& m_state;
     Clock& m_clock;
@@ -73,9 +75,11 @@ private:
     DataFileFormats m_formats = DataFileFormats::system();
     std::function<void()> m_closeMainWindow;
     std::function<void()> m_endProgram = &DataFile::endProgramNow;
-    DeviceOpener m_openDevice;
-    std::unique_ptr<QIODevice> m_device;
+    std::function<void()> m_stopMeasuring;
+    std::unique_ptr<AppendFile> m_file;
     mutable std::mutex m_fileSaveLock;
     // Lives on the user-interface thread; failures met on the measuring thread are queued to it.
     FailureRelay m_relay{[this](const FailureRelay::Failure& f) { handleFailure(f); }};
+    // The same for failed writes, which stop measuring instead of ending or closing.
+    FailureRelay m_writeRelay{[this](const FailureRelay::Failure& f) { handleWriteFailure(f); }};
 };

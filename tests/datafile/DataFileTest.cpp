@@ -9,36 +9,19 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <thread>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
-// Accepts a fixed number of bytes, then fails like a full disk.
-class FailingDevice : public QIODevice
-{
-public:
-    FailingDevice(qint64 budget, QByteArray& sink) : m_budget(budget), m_sink(sink) {}
-
-protected:
-    qint64 readData(char*, qint64) override { return -1; }
-    qint64 writeData(const char* data, qint64 size) override
-    {
-        if (m_budget <= 0)
-            return -1;
-        const qint64 n = std::min(size, m_budget);
-        m_sink.append(data, n);
-        m_budget -= n;
-        return n;
-    }
-
-private:
-    qint64 m_budget;
-    QByteArray& m_sink;
-};
-
 class DataFileTest : public ::testing::Test
 {
 public:
@@ -97,15 +80,22 @@ TEST_F(DataFileTest, FirstStartCreatesTheDaysFileAndASecondStartAppends)
     EXPECT_TRUE(messages.shown.empty());
 }
 
-TEST_F(DataFileTest, AppendingCutsAtTheFirstCtrlZAmongTheLast128Bytes)
+TEST_F(DataFileTest, AppendingCutsAtTheFirstCtrlZAmongTheLast128BytesAndEndsAnUnfinishedLine)
 {
     const QByteArray a150(150, 'a');
+    // The file before, and what is kept of it in front of the new line.
     const std::pair<QByteArray, QByteArray> cases[] = {
         {"1:00:00,1.0,0.0,0.0\r\n\x1A", "1:00:00,1.0,0.0,0.0\r\n"},
-        {"x\x1Ay\x1Az", "x"},
-        {QByteArray(21, 'a') + '\x1A' + a150.left(127), QByteArray(21, 'a')}, // 128th byte from the end
-        {QByteArray(21, 'a') + '\x1A' + a150.left(128), QByteArray(21, 'a') + '\x1A' + a150.left(128)},
+        {"x\x1Ay\x1Az", "x\r\n"},
+        {QByteArray(21, 'a') + '\x1A' + a150.left(127),
+         QByteArray(21, 'a') + "\r\n"}, // 128th byte from the end
+        {QByteArray(21, 'a') + '\x1A' + a150.left(128),
+         QByteArray(21, 'a') + '\x1A' + a150.left(128) + "\r\n"},
         {"no mark\r\n", "no mark\r\n"},
+        {"a writer died here: 7:13:41,25.1,-", "a writer died here: 7:13:41,25.1,-\r\n"},
+        {"ends in CR\r", "ends in CR\r\n"},
+        {"ends in LF\n", "ends in LF\n"},
+        {"\x1A", ""},
     };
     const QString path = dayFile("14-12-2015.csv");
     ASSERT_TRUE(QDir().mkpath(dataFolder()));
@@ -114,7 +104,7 @@ TEST_F(DataFileTest, AppendingCutsAtTheFirstCtrlZAmongTheLast128Bytes)
         ASSERT_TRUE(file->OpenDataFile(true));
         ASSERT_TRUE(file->WriteDataLine(5.0, 1.0, 2.0));
         file->close();
-        EXPECT_EQ(readAll(path), kept + "9:05:03,5.0,1.0,2.0\r\n") << before.size();
+        EXPECT_EQ(readAll(path), kept + "9:05:03,5.0,1.0,2.0\r\n") << before.toStdString();
     }
 }
 
@@ -133,8 +123,8 @@ TEST_F(DataFileTest, FirstLineAfterMidnightGoesToTheNewDaysFile)
     EXPECT_EQ(state.FileSave, today);
     EXPECT_EQ(state.FileDate, QDate(2015, 12, 15));
     // Yesterday's file is no longer held: another writer could lock it now; today's is held.
-    EXPECT_NE(openAppendFile(yesterday), nullptr);
-    EXPECT_EQ(openAppendFile(today), nullptr);
+    EXPECT_NE(AppendFile::open(yesterday), nullptr);
+    EXPECT_EQ(AppendFile::open(today), nullptr);
     EXPECT_TRUE(messages.shown.empty());
 }
 
@@ -156,7 +146,7 @@ TEST_F(DataFileTest, UsersOwnFileGoesOnAcrossMidnight)
 struct FailureCase
 {
     const char* what;
-    std::function<void(DataFileTest&, std::unique_ptr<QIODevice>& holder)> arrange;
+    std::function<void(DataFileTest&, std::unique_ptr<AppendFile>& holder)> arrange;
     std::function<QString(DataFileTest&)> message;
 };
 
@@ -184,7 +174,7 @@ TEST_F(DataFileTest, EachFailureShowsItsMessageThenEndsOrCloses)
         {"file held by another writer",
          [](DataFileTest& t, auto& holder) {
              ASSERT_TRUE(QDir().mkpath(t.dataFolder()));
-             holder = openAppendFile(t.dayFile("14-12-2015.csv"));
+             holder = AppendFile::open(t.dayFile("14-12-2015.csv"));
              ASSERT_NE(holder, nullptr);
          },
          fileMessage},
@@ -198,7 +188,7 @@ TEST_F(DataFileTest, EachFailureShowsItsMessageThenEndsOrCloses)
             state.FileType = 0;
             messages.shown.clear();
             ends = closes = 0;
-            std::unique_ptr<QIODevice> holder;
+            std::unique_ptr<AppendFile> holder;
             c.arrange(*this, holder);
 
             EXPECT_FALSE(file->OpenDataFile(halt));
@@ -220,6 +210,10 @@ TEST_F(DataFileTest, MessageTextsAreExact)
               QStringLiteral("Невозможно создать каталог\r\r/h/DATA/"));
     EXPECT_EQ(Texts::DataFileFailed.arg(QStringLiteral("/h/a.csv")),
               QStringLiteral("Нет доступа к файлу\r\n/h/a.csv\r\r\nДальнейшая работа программы невозможна!"));
+    EXPECT_EQ(
+        Texts::DataWriteFailed.arg(QStringLiteral("/h/a.csv"), QStringLiteral("No space left on device")),
+        QStringLiteral(
+            "Ошибка записи в файл\r\n/h/a.csv\r\r\nNo space left on device\r\r\nИзмерение остановлено."));
 }
 
 TEST_F(DataFileTest, FailureAtMidnightOnTheMeasuringThreadIsShownLaterOnTheUserInterfaceThread)
@@ -251,31 +245,116 @@ TEST_F(DataFileTest, FailureAtMidnightOnTheMeasuringThreadIsShownLaterOnTheUserI
     EXPECT_EQ(closes, 1);
 }
 
-TEST_F(DataFileTest, WriteFailureEndsTheLoopWithoutAMessage)
+TEST_F(DataFileTest, FullDiskKeepsWholeLinesThenStopsMeasuringAndSaysWhy)
 {
-    QByteArray sink;
-    file->setDeviceOpener([&](const QString&) -> std::unique_ptr<QIODevice> {
-        auto device = std::make_unique<FailingDevice>(40, sink);
-        device->open(QIODevice::WriteOnly | QIODevice::Unbuffered);
-        return device;
-    });
+    const QString disk = dir.path() + QStringLiteral("/disk");
+    const SmallDisk small(disk);
+    if (!small.mounted())
+        GTEST_SKIP() << "mounting a small tmpfs takes root";
+    state.DataDir = disk + QStringLiteral("/kp36/");
+    int shownAtStop = -1;
+    file->setStopMeasuring([&] { shownAtStop = int(messages.shown.size()); });
     ASSERT_TRUE(file->OpenDataFile(true));
-    EXPECT_TRUE(file->WriteDataLine(23.25, -55.0, 125.0));  // 26 bytes
-    EXPECT_FALSE(file->WriteDataLine(23.25, -55.0, 125.0)); // only 14 more fit
-    EXPECT_FALSE(file->WriteDataLine(23.25, -55.0, 125.0));
-    EXPECT_EQ(sink, QByteArray("9:05:03,23.3,-55.0,125.0\r\n9:05:03,23.3,-"));
+
+    // 26-byte lines do not divide the disk's 16 KiB: the last one only partly fits.
+    constexpr int kMoreThanFit = 1000;
+    int written = 0;
+    std::thread loop([&] {
+        while (written < kMoreThanFit && file->WriteDataLine(23.25, -55.0, 125.0))
+            ++written;
+    });
+    loop.join(); // returns without waiting for the user-interface thread
+    ASSERT_LT(written, kMoreThanFit);
+    EXPECT_GT(written, 0);
+    const QString path = dayFile("14-12-2015.csv");
+    EXPECT_EQ(readAll(path), QByteArray("9:05:03,23.3,-55.0,125.0\r\n").repeated(written));
+    EXPECT_EQ(shownAtStop, -1);
+    EXPECT_TRUE(messages.shown.empty());
+
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shownAtStop, 0); // measuring stopped before the message
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].text, Texts::DataWriteFailed.arg(path, qt_error_string(ENOSPC)));
+    EXPECT_EQ(messages.shown[0].icon, MsgIcon::Error);
+    EXPECT_EQ(closes + ends, 0); // the window stays, the program goes on
+    EXPECT_TRUE(file->isOpen());
+}
+
+TEST_F(DataFileTest, FileGoneFromItsPathIsOpenedThereAgain)
+{
+    const QString path = dayFile("14-12-2015.csv");
+    const QString moved = path + QStringLiteral(".old");
+    const auto renameOver = [](const QString& from, const QString& to) {
+        ASSERT_EQ(std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()), 0);
+    };
+    const QByteArray first = "9:05:03,1.0,0.0,0.0\r\n";
+    const QByteArray second = "9:05:04,2.0,0.0,0.0\r\n";
+    struct Case
+    {
+        const char* what;
+        std::function<void()> act;
+        QByteArray atPath;  // after the second line
+        QByteArray atMoved; // after the second line
+    };
+    const Case cases[] = {
+        {"deleted", [&] { ASSERT_TRUE(QFile::remove(path)); }, second, "<missing>"},
+        {"renamed", [&] { renameOver(path, moved); }, second, first},
+        {"data folder deleted", [&] { ASSERT_TRUE(QDir(dataFolder()).removeRecursively()); }, second,
+         "<missing>"},
+        {"replaced by another file",
+         [&] {
+             writeFile(moved, "another\r\n");
+             renameOver(moved, path);
+         },
+         "another\r\n" + second, "<missing>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(QDir(dataFolder()).removeRecursively());
+        clock.set(QDateTime(QDate(2015, 12, 14), QTime(9, 5, 3)));
+        ASSERT_TRUE(file->OpenDataFile(true));
+        ASSERT_TRUE(file->WriteDataLine(1.0, 0.0, 0.0));
+        c.act();
+        clock.advanceMs(1000);
+        EXPECT_TRUE(file->WriteDataLine(2.0, 0.0, 0.0));
+        EXPECT_EQ(readAll(path), c.atPath);
+        EXPECT_EQ(readAll(moved), c.atMoved);
+        EXPECT_EQ(AppendFile::open(path), nullptr); // the new file is held
+        file->close();
+    }
     EXPECT_TRUE(messages.shown.empty());
     EXPECT_EQ(closes + ends, 0);
 }
 
-TEST_F(DataFileTest, FullDiskFailsTheWrite)
+TEST_F(DataFileTest, OnlyARegularFileIsOpened)
 {
-    if (!QFile::exists(QStringLiteral("/dev/full")))
-        GTEST_SKIP() << "no /dev/full";
+    const QString fifo = dir.path() + QStringLiteral("/fifo");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString toDevice = dir.path() + QStringLiteral("/to-device");
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/null"), toDevice));
     state.FileType = 1;
-    state.FileSave = QStringLiteral("/dev/full");
-    ASSERT_TRUE(file->OpenDataFile(true));
-    EXPECT_FALSE(file->WriteDataLine(1.0, 0.0, 0.0));
+    for (const QString& path : {fifo, QStringLiteral("/dev/null"), toDevice}) {
+        SCOPED_TRACE(path.toStdString());
+        state.FileSave = path;
+        messages.shown.clear();
+        closes = 0;
+        EXPECT_FALSE(file->OpenDataFile(false));
+        EXPECT_FALSE(file->isOpen());
+        ASSERT_EQ(messages.shown.size(), 1u);
+        EXPECT_EQ(messages.shown[0].text, Texts::DataFileFailed.arg(path));
+        EXPECT_EQ(closes, 1);
+    }
+
+    // A link to a regular file writes to that file, line after line.
+    const QString target = dir.path() + QStringLiteral("/target.csv");
+    state.FileSave = dir.path() + QStringLiteral("/to-file.csv");
+    ASSERT_TRUE(QFile::link(target, state.FileSave)); // dangling until the file is made
+    messages.shown.clear();
+    ASSERT_TRUE(file->OpenDataFile(false));
+    EXPECT_TRUE(file->WriteDataLine(1.0, 0.0, 0.0));
+    EXPECT_TRUE(file->WriteDataLine(2.0, 0.0, 0.0));
+    EXPECT_EQ(readAll(target), QByteArray("9:05:03,1.0,0.0,0.0\r\n9:05:03,2.0,0.0,0.0\r\n"));
+    EXPECT_TRUE(QFileInfo(state.FileSave).isSymLink());
     EXPECT_TRUE(messages.shown.empty());
 }
 } // namespace
