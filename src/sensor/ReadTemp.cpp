@@ -9,8 +9,11 @@
 #include "MeasureView.h"
 #include "ProgramState.h"
 #include "ReadTempBytes.h"
+#include "SensorSetup.h"
 
 #include <QEventLoop>
+
+#include <optional>
 
 #include <sys/resource.h>
 #include <unistd.h>
@@ -83,15 +86,29 @@ template <typename F> void TReadTemp::onUiThread(F&& call)
     m_caller.run(std::function<void()>(std::forward<F>(call)));
 }
 
-double TReadTemp::readSensor()
+double TReadTemp::convertAndRead()
 {
-    if (m_adapter.kpConvertTempDS1820() == 0)
-        return kNoReading; // a refused conversion is not waited for
+    const bool converting = m_adapter.kpConvertTempDS1820() != 0;
+    // Waited out even when refused: a missing adapter or a silent sensor is refused at once, and cycles
+    // without the wait would log thousands of failures a second and keep a core busy.
     m_clock.sleepMs(kConversionMs);
+    if (!converting)
+        return kNoReading;
     std::uint8_t b0 = 0, b1 = 0, b6 = 0, b7 = 0;
     if (!ReadTempBytes(m_adapter, b0, b1, b6, b7))
         return kNoReading;
     return decodeReading(m_state.SensorType, b0, b1, b6, b7);
+}
+
+double TReadTemp::readSensor()
+{
+    if (m_policy.takeSetUpDue())
+        setUpSensor(m_adapter, m_state.SensorType);
+    const double first = convertAndRead();
+    std::optional<double> second;
+    if (ReadingPolicy::needsSecondReading(first))
+        second = convertAndRead();
+    return m_policy.settle(first, second);
 }
 
 void TReadTemp::Execute()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ReadingPolicy.h"
 #include "UiThreadCall.h"
 
 #include <atomic>
@@ -16,7 +17,8 @@ struct ProgramState;
 
 // The measuring thread: one reading per cycle of a little over 750 ms, from the sensor or, with no
 // sensor found, from the demonstration wave. It keeps the history, writes data-file lines and has the
-// user-interface thread refresh the display, waiting for each refresh.
+// user-interface thread refresh the display, waiting for each refresh. Every cycle waits out at least one
+// conversion time, a failed one too; a cycle that must confirm the sensor's power-on value waits two.
 class TReadTemp
 {
 public:
@@ -43,6 +45,7 @@ public:
 private:
     void Execute();
     double readSensor();
+    double convertAndRead();
     template <typename F> void onUiThread(F&& call);
     void markEnded();
 
@@ -52,6 +55,7 @@ private:
     DataLineWriter* m_writer;
     MeasureView& m_view;
     UiThreadCall m_caller;
+    ReadingPolicy m_policy; // the measuring thread's own
     std::atomic<bool> m_terminate{false};
     mutable std::mutex m_endMutex;
     bool m_ended = false;

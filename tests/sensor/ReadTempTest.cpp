@@ -9,13 +9,38 @@
 #include "History.h"
 #include "ProgramState.h"
 #include "ReadTemp.h"
+#include "Types.h"
 
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 using Kind = FakeMeasureView::Call::Kind;
+
+FakeAdapter::Reading ds18b20(std::uint8_t lo, std::uint8_t hi)
+{
+    FakeAdapter::Reading r;
+    r.bytes = {lo, hi, 0, 0, 0x7F, 0xFF, 0x0C, 0x10};
+    return r;
+}
+FakeAdapter::Reading ds18s20(std::uint8_t halfDegrees, std::uint8_t countRemain)
+{
+    FakeAdapter::Reading r;
+    r.bytes = {halfDegrees, 0x00, 0x4B, 0x46, 0xFF, 0xFF, countRemain, 0x10};
+    return r;
+}
+FakeAdapter::Reading failed()
+{
+    FakeAdapter::Reading r;
+    r.readOk = false;
+    return r;
+}
+// What every model's scratchpad holds from power-on until its first conversion: 85.0 °C.
+const FakeAdapter::Reading kPowerOnDS18B20 = ds18b20(0x50, 0x05);
+const FakeAdapter::Reading kPowerOnDS18S20 = ds18s20(0xAA, 0x0C);
 
 class ReadTempTest : public ::testing::Test
 {
@@ -42,17 +67,18 @@ protected:
         thread.waitServingCalls();
     }
 
-    static FakeAdapter::Reading ds18b20(std::uint8_t lo, std::uint8_t hi)
+    // Runs the loop until the adapter has been asked for `conversions` conversions, then lets the cycle end.
+    void runConversions(int conversions)
     {
-        FakeAdapter::Reading r;
-        r.bytes = {lo, hi, 0, 0, 0x7F, 0xFF, 0x0C, 0x10};
-        return r;
-    }
-    static FakeAdapter::Reading failed()
-    {
-        FakeAdapter::Reading r;
-        r.readOk = false;
-        return r;
+        view.afterEach = nullptr;
+        int started = 0; // touched by the measuring thread only
+        adapter.onConvert = [this, &started, conversions] {
+            if (++started == conversions)
+                state.Measuring = 0;
+        };
+        TReadTemp thread(state, adapter, clock, &writer, view, &view);
+        thread.waitServingCalls();
+        adapter.onConvert = nullptr;
     }
 
     ProgramState state;
@@ -135,16 +161,152 @@ TEST_F(ReadTempTest, AllowanceIsTwoPerRunNotPerStreak)
     EXPECT_EQ(state.copyHistory().SensorError, 0) << "a valid reading clears the error";
 }
 
-TEST_F(ReadTempTest, RefusedConversionIsNotWaitedFor)
+// An adapter that is gone refuses at once; the loop still waits out a conversion time every cycle.
+TEST_F(ReadTempTest, RefusedConversionsKeepThePeriod)
 {
     state.SensorFound = 1;
     FakeAdapter::Reading refused;
     refused.convertOk = false;
     adapter.steady = refused;
-    run(1);
-    EXPECT_EQ(clock.sleptMs(), 0);
+    std::vector<qint64> sleptBefore; // the clock's slept time at each conversion
+    adapter.onConvert = [&] { sleptBefore.push_back(clock.sleptMs()); };
+    run(2);
+    // Five cycles: one discarded, two let pass, two reported.
+    ASSERT_EQ(sleptBefore.size(), 5u);
+    sleptBefore.push_back(clock.sleptMs());
+    for (std::size_t i = 1; i < sleptBefore.size(); ++i)
+        EXPECT_GE(sleptBefore[i] - sleptBefore[i - 1], TReadTemp::kConversionMs) << "cycle " << i;
     EXPECT_FALSE(adapter.calls().contains(QStringLiteral("kpReadMemDS1820")));
+    EXPECT_EQ(writer.lines().size(), 2u) << "one line per reported cycle";
 }
+
+namespace {
+// A cycle whose first reading is a power-on value, or close to one.
+struct PowerOnCase
+{
+    const char* name;
+    std::uint8_t SensorType;
+    std::vector<FakeAdapter::Reading> answers; // after the discarded first reading
+    double shown;                              // the first reading shown
+    int conversions;                           // conversions up to it, the discarded one left out
+};
+
+void PrintTo(const PowerOnCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class PowerOnValueTest : public ReadTempTest, public ::testing::WithParamInterface<PowerOnCase>
+{
+};
+} // namespace
+
+TEST_P(PowerOnValueTest, IsBelievedOnlyWhenASecondConversionRepeatsIt)
+{
+    const PowerOnCase& c = GetParam();
+    state.SensorFound = 1;
+    state.SensorType = c.SensorType;
+    adapter.readings = {ds18b20(0x00, 0x01)}; // 16.0, discarded
+    adapter.readings.insert(adapter.readings.end(), c.answers.begin(), c.answers.end());
+    adapter.steady = ds18b20(0x91, 0x01); // 25.0625
+    run(1);
+    ASSERT_EQ(view.readings().size(), 1u);
+    EXPECT_EQ(view.readings()[0], c.shown);
+    EXPECT_EQ(state.copyHistory().SampleCount, 1);
+    EXPECT_EQ(adapter.calls().count(QStringLiteral("kpConvertTempDS1820")), 1 + c.conversions);
+    EXPECT_EQ(clock.sleptMs(), (1 + c.conversions) * TReadTemp::kConversionMs)
+        << "every conversion has its full wait";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ReadTempTest, PowerOnValueTest,
+    ::testing::Values(
+        PowerOnCase{"DS18B20Restarted", kSensorDS18B20, {kPowerOnDS18B20, ds18b20(0xE1, 0x01)}, 30.0625, 2},
+        PowerOnCase{"DS18B20ReallyAt85", kSensorDS18B20, {kPowerOnDS18B20, kPowerOnDS18B20}, 85.0, 2},
+        PowerOnCase{"DS18B20JustAbove85", kSensorDS18B20, {ds18b20(0x51, 0x05)}, 85.0625, 1},
+        // The second conversion fails: a failure let pass, then the next cycle's reading.
+        PowerOnCase{"DS18B20ThenAFailure", kSensorDS18B20, {kPowerOnDS18B20, failed()}, 25.0625, 3},
+        PowerOnCase{"DS18S20Restarted", kSensorDS18S20, {kPowerOnDS18S20, ds18s20(0x32, 0x0C)}, 25.0, 2},
+        PowerOnCase{"DS18S20ReallyAt85", kSensorDS18S20, {kPowerOnDS18S20, kPowerOnDS18S20}, 85.0, 2}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+namespace {
+// A run's answers (the first is discarded) and whether a set-up comes, before which conversion.
+struct SetUpCase
+{
+    const char* name;
+    std::uint8_t SensorType;
+    std::vector<FakeAdapter::Reading> answers;
+    int conversionsBeforeSetUp; // -1: no set-up
+};
+
+void PrintTo(const SetUpCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class SetUpAgainTest : public ReadTempTest, public ::testing::WithParamInterface<SetUpCase>
+{
+};
+} // namespace
+
+// A sensor answering again after failures has most likely been powered up again, at the resolution
+// stored in its EEPROM: the loop sets it up again before its next conversion, once.
+TEST_P(SetUpAgainTest, FollowsTheFirstReadingAfterFailures)
+{
+    const SetUpCase& c = GetParam();
+    state.SensorFound = 1;
+    state.SensorType = c.SensorType;
+    adapter.config = 0x1F; // 9 bits
+    adapter.readings.assign(c.answers.begin(), c.answers.end());
+    adapter.steady = ds18b20(0x91, 0x01);
+    runConversions(static_cast<int>(c.answers.size()) + 1);
+
+    const QStringList calls = adapter.calls();
+    const auto setUp = std::find_if(calls.begin(), calls.end(), [](const QString& call) {
+        return call.startsWith("kpReadScratchpadDS1820");
+    });
+    if (c.conversionsBeforeSetUp < 0) {
+        EXPECT_EQ(setUp, calls.end());
+        EXPECT_TRUE(adapter.writes().empty());
+        return;
+    }
+    ASSERT_NE(setUp, calls.end());
+    EXPECT_EQ(std::count(calls.begin(), setUp, QStringLiteral("kpConvertTempDS1820")),
+              c.conversionsBeforeSetUp);
+    ASSERT_EQ(adapter.writes().size(), 1u) << "once";
+    EXPECT_EQ(adapter.writes()[0], (std::array<std::uint8_t, 3>{75, 70, 0x7F})) << "twelve bits";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ReadTempTest, SetUpAgainTest,
+    ::testing::Values(
+        SetUpCase{"SteadyReadings",
+                  kSensorDS18B20,
+                  {ds18b20(0x91, 0x01), ds18b20(0x91, 0x01), ds18b20(0x91, 0x01)},
+                  -1},
+        SetUpCase{"AfterTwoFailures",
+                  kSensorDS18B20,
+                  {ds18b20(0x91, 0x01), failed(), failed(), ds18b20(0x90, 0x01), ds18b20(0x91, 0x01)},
+                  4},
+        SetUpCase{"AfterAFailedFirstReading",
+                  kSensorDS18B20,
+                  {failed(), ds18b20(0x90, 0x01), ds18b20(0x91, 0x01)},
+                  2},
+        SetUpCase{
+            "FailuresNeverFollowedByAReading", kSensorDS18B20, {ds18b20(0x91, 0x01), failed(), failed()}, -1},
+        // A refuted power-on value is a restart too.
+        SetUpCase{"AfterAPowerOnValue",
+                  kSensorDS18B20,
+                  {ds18b20(0x91, 0x01), kPowerOnDS18B20, ds18b20(0x90, 0x01), ds18b20(0x91, 0x01)},
+                  3},
+        SetUpCase{"NotAtARealEightyFive",
+                  kSensorDS18B20,
+                  {ds18b20(0x91, 0x01), kPowerOnDS18B20, kPowerOnDS18B20, ds18b20(0x91, 0x01)},
+                  -1},
+        SetUpCase{
+            "OtherModelsNeedNone", kSensorDS18S20, {ds18s20(0x32, 0x0C), failed(), ds18s20(0x32, 0x0C)}, -1}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ReadTempTest, FullHistoryDropsTheOldestAndPhaseWraps)
 {

@@ -20,6 +20,13 @@ constexpr std::uint8_t kReset = 0xF0;
 constexpr std::uint8_t kPresence = 0xE0;
 constexpr std::uint8_t kReadZero = 0xF8; // the device holds the line low past the sample point
 
+// Alarm limits the devices come with: 75 and 70 °C.
+constexpr std::uint8_t kStoredTh = 0x4B;
+constexpr std::uint8_t kStoredTl = 0x46;
+// Bits of a DS18B20's configuration byte: R1 R0 are written, the others read as 1 (bit 7 as 0).
+constexpr std::uint8_t kResolutionBits = 0x60;
+constexpr std::uint8_t kFixedConfigBits = 0x1F;
+
 constexpr std::uint8_t kReadRom = 0x33;
 constexpr std::uint8_t kSkipRom = 0xCC;
 constexpr std::uint8_t kMatchRom = 0x55;
@@ -64,17 +71,19 @@ BusSimulator::BusSimulator(Device device, std::string linkPath)
     switch (device) {
     case Device::DS18B20:
         m_rom = makeRom(0x28, 0x0000'08C1'A2B3);
-        m_pad = {0x50, 0x05, 0x4B, 0x46, 0x7F, 0xFF, 0x0C, 0x10, 0};
+        m_pad[2] = kStoredTh;
+        m_pad[3] = kStoredTl;
         break;
     case Device::DS18S20:
         m_rom = makeRom(0x10, 0x0008'0277'4C1D);
-        m_pad = {0xAA, 0x00, 0x4B, 0x46, 0xFF, 0xFF, 0x0C, 0x10, 0};
+        m_pad[2] = kStoredTh;
+        m_pad[3] = kStoredTl;
         break;
     case Device::Unknown:
         m_rom = makeRom(0x01, 0x0000'1A2B'3C4D);
         break;
     }
-    m_pad[8] = crc8(std::span(m_pad).first(8));
+    powerUp();
     open();
 }
 
@@ -161,8 +170,10 @@ void BusSimulator::unplug()
 
 void BusSimulator::replug()
 {
-    if (!m_worker.joinable())
-        open();
+    if (m_worker.joinable())
+        return;
+    powerOnReset();
+    open();
 }
 
 void BusSimulator::run()
@@ -336,9 +347,36 @@ void BusSimulator::storeWrittenByte(std::size_t index, std::uint8_t value)
     if (index < 2) {
         m_pad[2 + index] = value;
     } else {
-        // Only R1 and R0 can be written; the other bits read as 1, bit 7 as 0.
-        m_pad[4] = static_cast<std::uint8_t>((value & 0x60) | 0x1F);
+        m_pad[4] = static_cast<std::uint8_t>((value & kResolutionBits) | kFixedConfigBits);
     }
+    m_pad[8] = crc8(std::span(m_pad).first(8));
+}
+
+void BusSimulator::powerUp()
+{
+    m_phase = Phase::Idle;
+    m_bitsIn = 0;
+    m_shiftIn = 0;
+    m_sendBits.clear();
+    // Scratchpad bytes 5-7 are fixed: reserved 0xFF, then 0x0C and 0x10 (COUNT REMAIN and COUNT PER °C of
+    // a DS18S20, which together with 0x00AA decode to 85.0).
+    switch (m_device) {
+    case Device::DS18B20:
+        m_pad[0] = 0x50;
+        m_pad[1] = 0x05;
+        m_pad[4] = m_storedConfig;
+        break;
+    case Device::DS18S20:
+        m_pad[0] = 0xAA;
+        m_pad[1] = 0x00;
+        m_pad[4] = 0xFF;
+        break;
+    case Device::Unknown:
+        return; // it has no scratchpad
+    }
+    m_pad[5] = 0xFF;
+    m_pad[6] = 0x0C;
+    m_pad[7] = 0x10;
     m_pad[8] = crc8(std::span(m_pad).first(8));
 }
 
@@ -375,6 +413,18 @@ std::array<std::uint8_t, 9> BusSimulator::scratchpad() const
 {
     std::lock_guard lock(m_mutex);
     return m_pad;
+}
+
+void BusSimulator::setStoredConfiguration(std::uint8_t config)
+{
+    std::lock_guard lock(m_mutex);
+    m_storedConfig = static_cast<std::uint8_t>((config & kResolutionBits) | kFixedConfigBits);
+}
+
+void BusSimulator::powerOnReset()
+{
+    std::lock_guard lock(m_mutex);
+    powerUp();
 }
 
 void BusSimulator::setFault(Fault fault)

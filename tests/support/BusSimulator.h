@@ -8,7 +8,8 @@
 //     setenv("KP36_PORTS", ("COM8=" + bus.path()).c_str(), 1);   // then kpInit(8), kpReadSN(), ...
 //
 // path() is a symbolic link to the pty; it stays the same across unplug() and replug(), which is how a
-// test takes the adapter away and brings it back (a new pty gets a new /dev/pts number).
+// test takes the adapter away and brings it back (a new pty gets a new /dev/pts number). The adapter
+// plugged back powers the sensor up again, as powerOnReset() does.
 //
 // The adapter: a byte 0xF0 is a reset (a pty ignores baud rates, so the byte value tells them apart) and
 // is answered 0xE0 (presence), 0xF0 (no device) or 0x00 (shorted bus). Any other byte is a time slot:
@@ -63,6 +64,13 @@ public:
     // Scratchpad bytes 0..7; byte 8 becomes their CRC.
     void setScratchpad(const std::array<std::uint8_t, 8>& bytes);
     std::array<std::uint8_t, 9> scratchpad() const;
+    // The configuration a DS18B20 powers up with, its "EEPROM" copy (0x7F, 12 bits, until set; only the
+    // resolution bits count). WRITE SCRATCHPAD never changes it.
+    void setStoredConfiguration(std::uint8_t config);
+    // The device powers up again: until its next conversion the scratchpad holds +85 °C (0x0550 for a
+    // DS18B20, 0x00AA for a DS18S20) with a valid CRC, and a DS18B20 the stored configuration; TH, TL
+    // and the temperature the next conversion measures are kept. A command under way is dropped.
+    void powerOnReset();
 
     // --- faults ---
     void setFault(Fault fault);
@@ -72,7 +80,8 @@ public:
     void damageCrc(int n);
     // The adapter is pulled out: the pty closes and the link vanishes.
     void unplug();
-    // The adapter comes back: a new pty behind the same link. The device keeps its state.
+    // The adapter comes back: a new pty behind the same link, and the device powers up again
+    // (powerOnReset()).
     void replug();
 
     // --- what the master did ---
@@ -100,6 +109,8 @@ private:
     void queueReadOut(std::span<const std::uint8_t> bytes);
     void measure(); // fills the temperature bytes from m_temperature
     void storeWrittenByte(std::size_t index, std::uint8_t value);
+    // The power-on scratchpad and bus state; with m_mutex held, or before the worker runs.
+    void powerUp();
 
     const Device m_device;
     std::string m_linkPath;
@@ -115,6 +126,7 @@ private:
     std::array<std::uint8_t, 8> m_rom{};
     std::array<std::uint8_t, 9> m_pad{};
     double m_temperature = 85.0;
+    std::uint8_t m_storedConfig = 0x7F;
     Fault m_fault = Fault::None;
     int m_flips = 0;
     int m_crcDamage = 0;
