@@ -219,9 +219,10 @@ void TfrmMain::buildPortMenu()
         item->setData(port.number);
         group->addAction(item);
         const std::uint8_t number = port.number;
-        connect(item, &QAction::triggered, this, [this, item, number] {
-            // The check mark belongs to the port the detection opened, not to the click.
-            item->setChecked(false);
+        connect(item, &QAction::triggered, this, [this, item, number](bool checked) {
+            // The check mark belongs to the port the detection opened, not to the click: undo the
+            // click's toggle (picking the port in use keeps its mark) and let the detection decide.
+            item->setChecked(!checked);
             SelectPort(number);
         });
     }
@@ -300,13 +301,32 @@ void TfrmMain::FormActivate()
 
 void TfrmMain::showDetection()
 {
+    if (m_closePending)
+        return;
     // Modal, created for this one showing; it sets SensorFound, SensorType and SerialNumber.
     TfrmInitSensor dialog(m_state, m_adapter, *this, m_messages, m_clock, this);
-    m_detecting = true;
+    WaitScope wait(*this);
+    m_detection = &dialog;
     dialog.exec();
-    m_detecting = false;
-    // A close that arrived during the search (a session signal) goes ahead now.
-    if (m_closePending)
+    m_detection = nullptr;
+}
+
+void TfrmMain::requestClose(bool unattended)
+{
+    m_closePending = true;
+    if (unattended)
+        m_messages.setUnattended(); // also dismisses the open boxes
+    else
+        m_messages.dismissOpen();
+    if (m_detection)
+        m_detection->giveWay();
+    close(); // put off by closeEvent while a wait is in progress
+}
+
+void TfrmMain::afterWait()
+{
+    // A close that arrived during the wait goes ahead now, from the event loop.
+    if (m_closePending && !m_closed)
         QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
 }
 
@@ -336,6 +356,7 @@ void TfrmMain::btnStartStopClick()
 
 void TfrmMain::startMeasuring()
 {
+    WaitScope wait(*this);
     if (m_state.SensorFound == 0)
         showDetection();
     if (m_closePending)
@@ -344,6 +365,9 @@ void TfrmMain::startMeasuring()
         m_messages.show(MsgIcon::Question, Texts::AskDemo, {MsgButton::Yes, MsgButton::No}, MsgButton::Yes) !=
             MsgButton::Yes)
         return;
+    if (m_closePending)
+        return;               // the question was dismissed by a close request
+    m_errorAnnounced = false; // a new run announces its first failure again
     m_ui->mReset->setEnabled(false);
     m_ui->mPort->setEnabled(false);
     m_state.SaveCounter = m_state.PeriodSave.load();
@@ -368,12 +392,18 @@ void TfrmMain::stopMeasuring()
     m_ui->mPort->setEnabled(true);
     m_trayIcon->setIcon(windowIcon());
     UpdateGR();
-    if (m_closePending)
-        QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+}
+
+void TfrmMain::measuringFailed()
+{
+    // Nothing to do when a stop or the closing is already ending the thread.
+    if (m_readTemp && !m_waiting && !m_closed)
+        stopMeasuring();
 }
 
 void TfrmMain::endThread()
 {
+    WaitScope wait(*this);
     m_waiting = true;
     m_readTemp->waitServingCalls();
     m_readTemp.reset();
@@ -388,7 +418,7 @@ void TfrmMain::mResetClick()
 
 void TfrmMain::mExitClick()
 {
-    close();
+    requestClose(false);
 }
 
 void TfrmMain::mAutoRunClick()
@@ -495,6 +525,7 @@ void TfrmMain::showProductTitle()
 
 void TfrmMain::ShowReading(double t)
 {
+    m_errorAnnounced = false; // readings are back: the next failure is news again
     const QString value = FormatTemp(t);
     setApplicationTitle(Texts::MeasuringTitle.arg(m_versionInfo->ProductName, value));
     m_trayIcon->setToolTip(Texts::MeasuringHint.arg(SensorName(m_state.SensorType), value));
@@ -512,13 +543,18 @@ void TfrmMain::ShowSensorError()
     setApplicationTitle(Texts::SensorErrorTitle);
     m_trayIcon->setIcon(windowIcon());
     m_trayIcon->setToolTip(applicationTitle());
-    m_trayIcon->showMessage(Texts::BalloonTitle, m_trayIcon->toolTip(), QSystemTrayIcon::Critical);
+    // Each balloon is a new desktop notification: one per failure streak, not one per cycle.
+    if (!m_errorAnnounced) {
+        m_errorAnnounced = true;
+        ++m_balloons;
+        m_trayIcon->showMessage(Texts::BalloonTitle, m_trayIcon->toolTip(), QSystemTrayIcon::Critical);
+    }
 }
 
 void TfrmMain::closeEvent(QCloseEvent* e)
 {
-    if (m_waiting || m_detecting) {
-        // Closing in the middle of a stop or a detection: finish it first, then close.
+    if (m_waits > 0) {
+        // Closing in the middle of a stop, a detection or a question: finish it first, then close.
         m_closePending = true;
         e->ignore();
         return;

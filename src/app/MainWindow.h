@@ -22,6 +22,7 @@ class QSystemTrayIcon;
 class RangeEditors;
 class TReadTemp;
 class TVersionInfo;
+class TfrmInitSensor;
 struct ProgramState;
 
 namespace Ui {
@@ -52,6 +53,15 @@ public:
     void PM_MinResClick();
     // Detection, then the automatic start rule; runs at the first activation and after a port change.
     void FormActivate();
+
+    // A request to close the program (the exit command, a termination signal, the end of the session).
+    // It always wins: open message boxes and the detection dialog are dismissed as if cancelled, and
+    // the window closes the normal way as soon as the wait it interrupted has unwound. `unattended`:
+    // nobody is there to answer, so later messages go to standard error instead of boxes.
+    void requestClose(bool unattended);
+    // Measuring has ended by itself (a data-file line could not be written): the window returns to
+    // the state the stop command leaves.
+    void measuringFailed();
 
     // MeasureView: called on this thread while the measuring thread waits.
     void UpdateGR() override;
@@ -87,6 +97,8 @@ public:
     QMenu& trayMenu() { return *m_trayMenu; }
     TReadTemp* readTemp() const { return m_readTemp.get(); }
     QTimer& blinkTimer() { return m_timer; }
+    // Sensor-error balloons shown so far (each one is a desktop notification).
+    int balloonsShown() const { return m_balloons; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -106,6 +118,25 @@ private:
     void stopMeasuring();
     void endThread();
     void setStartStopCaption(const QString& caption);
+    void afterWait();
+
+    // Marks a local wait of the user-interface thread (a dialog, a message box, the end of the
+    // measuring thread); a close that arrives meanwhile is carried out once the outermost wait is over.
+    class WaitScope
+    {
+    public:
+        explicit WaitScope(TfrmMain& w) : m_w(w) { ++m_w.m_waits; }
+        ~WaitScope()
+        {
+            if (--m_w.m_waits == 0)
+                m_w.afterWait();
+        }
+        WaitScope(const WaitScope&) = delete;
+        WaitScope& operator=(const WaitScope&) = delete;
+
+    private:
+        TfrmMain& m_w;
+    };
 
     ProgramState& m_state;
     Adapter& m_adapter;
@@ -127,9 +158,12 @@ private:
     std::unique_ptr<RangeEditors> m_editors; // the chart-range and permitted-range editors
     std::unique_ptr<TReadTemp> m_readTemp;
     DataFile* m_dataFile = nullptr;
+    TfrmInitSensor* m_detection = nullptr; // the detection dialog while it is shown
     bool m_activated = false;
-    bool m_waiting = false;      // serving the measuring thread while it ends
-    bool m_closePending = false; // a close arrived during that wait
-    bool m_detecting = false;    // the detection dialog is searching; a close waits for it too
+    int m_waits = 0;               // local waits in progress (WaitScope)
+    bool m_waiting = false;        // serving the measuring thread while it ends
+    bool m_closePending = false;   // a close arrived during a wait
+    bool m_errorAnnounced = false; // the sensor-error balloon of the current failure streak is shown
+    int m_balloons = 0;
     bool m_closed = false;
 };

@@ -19,6 +19,19 @@ int main(int argc, char** argv)
     QGuiApplication::setApplicationDisplayName(TVersionInfo().ProductName);
 
     QtMessageBoxes messages;
+    // A termination signal (kill, Ctrl+C, the end of the session) closes the program the normal way,
+    // whatever it is waiting for; one that comes before the window exists dismisses what is shown and
+    // closes the window as soon as it is there.
+    TfrmMain* mainWindow = nullptr;
+    bool closeRequested = false;
+    SessionSignals session([&] {
+        closeRequested = true;
+        if (mainWindow)
+            mainWindow->requestClose(true);
+        else
+            messages.setUnattended();
+    });
+
     QString error;
     const std::unique_ptr<KernelBinding> kernel =
         KernelBinding::load(KernelBinding::defaultLibraryPath(), &error);
@@ -32,9 +45,13 @@ int main(int argc, char** argv)
     DataFile dataFile(state, clock, messages); // outlives the window, which closes it
     TfrmMain window(state, *kernel, clock, messages, SettingsLocation::standard(), &dataFile);
     messages.setParent(&window);
-    // A data file that fails at the change of date closes the window the normal way.
+    // A data file that fails at the change of date closes the window the normal way; a line that
+    // cannot be written stops measuring.
     dataFile.setCloseMainWindow([&window] { window.close(); });
-    SessionSignals session([&window] { window.close(); });
+    dataFile.setStopMeasuring([&window] { window.measuringFailed(); });
+    mainWindow = &window;
     window.show();
+    if (closeRequested)
+        window.requestClose(true);
     return QApplication::exec();
 }

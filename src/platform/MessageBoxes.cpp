@@ -6,6 +6,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include <cstdio>
+
 namespace {
 QMessageBox::StandardButton toStandard(MsgButton b)
 {
@@ -44,9 +46,20 @@ QString messageDisplayText(const QString& text)
     return shown;
 }
 
+MsgButton cancelAnswer(const QList<MsgButton>& buttons)
+{
+    return buttons.contains(MsgButton::No) ? MsgButton::No : MsgButton::Ok;
+}
+
 MsgButton QtMessageBoxes::show(MsgIcon icon, const QString& text, const QList<MsgButton>& buttons,
                                MsgButton defaultButton)
 {
+    if (m_unattended) {
+        std::fprintf(stderr, "%s: %s\n", qUtf8Printable(QGuiApplication::applicationDisplayName()),
+                     qUtf8Printable(messageDisplayText(text)));
+        std::fflush(stderr);
+        return cancelAnswer(buttons);
+    }
     QMessageBox box(toIcon(icon), QGuiApplication::applicationDisplayName(), messageDisplayText(text),
                     QMessageBox::NoButton, m_parent);
     for (MsgButton b : buttons) {
@@ -56,10 +69,27 @@ MsgButton QtMessageBoxes::show(MsgIcon icon, const QString& text, const QList<Ms
                                              : Texts::ButtonOk);
     }
     box.setDefaultButton(toStandard(defaultButton));
+    m_open.append(&box);
     const int result = box.exec();
+    m_open.removeOne(&box);
     if (result == QMessageBox::Yes)
         return MsgButton::Yes;
     if (result == QMessageBox::No)
         return MsgButton::No;
-    return MsgButton::Ok;
+    if (result == QMessageBox::Ok)
+        return MsgButton::Ok;
+    return cancelAnswer(buttons); // closed without a button
+}
+
+void QtMessageBoxes::dismissOpen()
+{
+    // done() with a code no button has, so each box answers as if cancelled.
+    for (QMessageBox* box : std::as_const(m_open))
+        box->done(QMessageBox::NoButton);
+}
+
+void QtMessageBoxes::setUnattended()
+{
+    m_unattended = true;
+    dismissOpen();
 }

@@ -3,6 +3,7 @@
 #include <QList>
 #include <QString>
 
+class QMessageBox;
 class QWidget;
 
 enum class MsgIcon { Error, Question, Warning, Information };
@@ -18,7 +19,16 @@ public:
     virtual MsgButton show(MsgIcon icon, const QString& text,
                            const QList<MsgButton>& buttons = {MsgButton::Ok},
                            MsgButton defaultButton = MsgButton::Ok) = 0;
+    // Closes every box now open as if cancelled (see cancelAnswer): a close request does not wait
+    // for an answer.
+    virtual void dismissOpen() = 0;
+    // From now on no box is shown: its text goes to standard error and it is answered as if
+    // cancelled. For a close that nobody watches (a termination signal, the end of the session).
+    virtual void setUnattended() = 0;
 };
+
+// The answer of a box closed without a choice: No when it asks a question, otherwise OK.
+MsgButton cancelAnswer(const QList<MsgButton>& buttons);
 
 // A message's text as a label shows it: the program's texts break lines with CR, CR LF or CR CR LF,
 // a label only at LF.
@@ -32,7 +42,11 @@ public:
     void setParent(QWidget* parent) { m_parent = parent; }
     MsgButton show(MsgIcon icon, const QString& text, const QList<MsgButton>& buttons = {MsgButton::Ok},
                    MsgButton defaultButton = MsgButton::Ok) override;
+    void dismissOpen() override;
+    void setUnattended() override;
 
 private:
     QWidget* m_parent;
+    QList<QMessageBox*> m_open; // boxes shown now, innermost last
+    bool m_unattended = false;
 };

@@ -105,13 +105,25 @@ void TfrmInitSensor::keyPressEvent(QKeyEvent* event)
     QDialog::keyPressEvent(event);
 }
 
+void TfrmInitSensor::giveWay()
+{
+    m_givingWay = true;
+    if (!m_searching && !m_finished)
+        finish(false);
+}
+
 void TfrmInitSensor::TimerTimer()
 {
+    if (m_finished)
+        return; // gave way before the search began
+    m_searching = true;
     bool found = false;
     if (OpenPort(m_state.Port, m_adapter, m_view, m_messages)) {
         Lamp* lamps[kAttempts] = {m_ui->Green, m_ui->Yellow, m_ui->Red};
-        for (int i = 0; i < kAttempts; ++i) {
+        for (int i = 0; i < kAttempts && !m_givingWay; ++i) {
             QCoreApplication::processEvents();
+            if (m_givingWay)
+                break;
             lamps[i]->setColor(kLampColors[i]);
             repaint();
             m_clock.sleepMs(kBeforeReadMs);
@@ -125,14 +137,27 @@ void TfrmInitSensor::TimerTimer()
             m_clock.sleepMs(kAfterMissMs);
         }
     }
+    if (m_givingWay) {
+        finish(false);
+        return;
+    }
     if (!found)
         showNotFound();
 
     m_ui->Sensor->repaint();
     m_clock.sleepMs(kResultShownMs);
+    finish(found);
+}
+
+void TfrmInitSensor::finish(bool found)
+{
     m_state.SensorFound = found ? 1 : 0;
+    m_searching = false;
     m_finished = true;
-    accept();
+    if (m_givingWay)
+        QDialog::reject();
+    else
+        accept();
 }
 
 void TfrmInitSensor::showFound(std::uint8_t type, const QString& serial)

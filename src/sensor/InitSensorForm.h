@@ -41,6 +41,10 @@ public:
     // The lamp of attempt i (1 to 3), for inspection.
     const Lamp* lamp(int attempt) const;
 
+    // A close request: the search stops at its next step (at once when it has not begun), no sensor
+    // is taken as found and the dialog closes as rejected.
+    void giveWay();
+
 public slots:
     // Escape and the window manager's close request are ignored: only the search closes the dialog.
     void reject() override;
@@ -58,6 +62,7 @@ private:
     void showNotFound();
     void setLampsVisible(bool visible);
     void setLabel(QLabel* label, const QString& text);
+    void finish(bool found);
 
     std::unique_ptr<Ui::TfrmInitSensor> m_ui;
     ProgramState& m_state;
@@ -66,5 +71,7 @@ private:
     MessageBoxes& m_messages;
     Clock& m_clock;
     bool m_activated = false;
+    bool m_searching = false;
+    bool m_givingWay = false;
     bool m_finished = false;
 };

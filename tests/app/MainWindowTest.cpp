@@ -9,7 +9,9 @@
 #include "ui_MainWindow.h"
 
 #include <QMenu>
+#include <QMenuBar>
 #include <QSystemTrayIcon>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -199,4 +201,96 @@ TEST_F(MainWindowTest, TerminationSignalClosesTheWindowNormally)
     std::raise(SIGTERM);
     ASSERT_TRUE(waitFor([&] { return !w.isVisible(); }));
     EXPECT_EQ(adapter.calls().last(), QStringLiteral("kpDone"));
+}
+
+namespace {
+QMenu* menuTitled(TfrmMain& w, const QString& title)
+{
+    for (QAction* a : w.menuBar()->actions())
+        if (a->text() == title)
+            return a->menu();
+    return nullptr;
+}
+
+// Opens the menu as a user would and clicks the item with the given caption.
+void clickItem(QMenu* menu, const QString& caption)
+{
+    menu->popup(QPoint(10, 10));
+    for (QAction* a : menu->actions()) {
+        if (a->text() == caption) {
+            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(a).center());
+            return;
+        }
+    }
+    ADD_FAILURE() << "no item " << caption.toStdString();
+}
+
+QString checkedPort(QMenu* ports)
+{
+    QString checked;
+    for (QAction* a : ports->actions())
+        if (a->isChecked())
+            checked += a->text();
+    return checked;
+}
+} // namespace
+
+TEST_F(MainWindowTest, PortMenuIsReachedFromTheSettingsMenuAndKeepsTheMarkOfThePortInUse)
+{
+    adapter.portList = QStringLiteral("COM3:COM12");
+    TfrmMain& w = window();
+    QMenu* settingsMenu = menuTitled(w, QStringLiteral("Настройки"));
+    ASSERT_NE(settingsMenu, nullptr);
+    QStringList captions;
+    for (QAction* a : settingsMenu->actions())
+        captions << a->text();
+    const qsizetype port = captions.indexOf(QStringLiteral("Порт"));
+    ASSERT_GT(port, 0) << captions.join(u'|').toStdString();
+    EXPECT_EQ(captions[port - 1], QStringLiteral("Датчик..."));
+    EXPECT_EQ(captions[port + 1], QStringLiteral("Параметры..."));
+    QMenu* ports = settingsMenu->actions()[port]->menu();
+    ASSERT_NE(ports, nullptr);
+    EXPECT_TRUE(settingsMenu->actions()[port]->isVisible());
+
+    // Another port: the search runs on it and its item carries the mark.
+    clickItem(ports, QStringLiteral("COM12"));
+    EXPECT_EQ(state.Port, 12);
+    EXPECT_TRUE(adapter.calls().contains(QStringLiteral("kpInit(12)")));
+    EXPECT_EQ(checkedPort(ports), QStringLiteral("COM12"));
+
+    // The port in use again: nothing happens, and its mark stays.
+    const qsizetype calls = adapter.calls().size();
+    clickItem(ports, QStringLiteral("COM12"));
+    EXPECT_EQ(adapter.calls().size(), calls);
+    EXPECT_EQ(checkedPort(ports), QStringLiteral("COM12"));
+
+    // A port that cannot be opened: no mark at all.
+    adapter.initResult = 0;
+    clickItem(ports, QStringLiteral("COM3"));
+    EXPECT_EQ(state.Port, 3);
+    EXPECT_EQ(checkedPort(ports), QString());
+}
+
+TEST_F(MainWindowTest, OneBalloonPerFailureStreak)
+{
+    TfrmMain& w = window();
+    state.SensorFound = 1;
+    const FakeAdapter::Reading good{true, true, {0x91, 0x01, 0, 0, 0, 0, 0, 0}};
+    const FakeAdapter::Reading refused{false, true, {}};
+    adapter.steady = good;
+    // The first reading is discarded and two failures pass silently; then a streak of four reported
+    // failures, readings back, and a second streak.
+    adapter.readings.push_back(good);
+    for (int i = 0; i < 6; ++i)
+        adapter.readings.push_back(refused);
+    adapter.readings.insert(adapter.readings.end(), {good, good});
+    for (int i = 0; i < 6; ++i)
+        adapter.readings.push_back(refused);
+    const int scripted = static_cast<int>(adapter.readings.size());
+
+    w.btnStartStopClick();
+    ASSERT_TRUE(
+        waitFor([&] { return adapter.calls().count(QStringLiteral("kpConvertTempDS1820")) > scripted + 2; }));
+    w.btnStartStopClick();
+    EXPECT_EQ(w.balloonsShown(), 2);
 }

@@ -13,7 +13,6 @@
 
 #include <gtest/gtest.h>
 
-
 namespace {
 // The data-file steps of one counted cycle of the measuring loop, followed by its synchronous
 // display call on the user-interface thread, repeated as fast as possible.

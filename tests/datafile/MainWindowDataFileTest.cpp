@@ -7,8 +7,12 @@
 #include "ProgramState.h"
 #include "QtTestApp.h"
 #include "ReadTemp.h"
+#include "TestFiles.h"
 #include "Texts.h"
 #include "WaitFor.h"
+#include "ui_MainWindow.h"
+
+#include <QSystemTrayIcon>
 
 #include <QDir>
 #include <QFile>
@@ -37,6 +41,7 @@ protected:
     {
         auto w = std::make_unique<TfrmMain>(state, adapter, clock, messages, settings, &dataFile);
         dataFile.setCloseMainWindow([w = w.get()] { w->close(); });
+        dataFile.setStopMeasuring([w = w.get()] { w->measuringFailed(); });
         return w;
     }
     void startWithSensor(TfrmMain& w)
@@ -118,5 +123,43 @@ TEST_F(MainWindowDataFileTest, FailureAtMidnightEndsTheLoopAndClosesTheWindow)
     EXPECT_TRUE(QFile::exists(settings.filePath)); // the closing sequence ran: settings written
     EXPECT_FALSE(lines(dayFile("14-12-2015.csv")).isEmpty());
     EXPECT_EQ(ends, 0);
+}
+
+TEST_F(MainWindowDataFileTest, FullDiskStopsMeasuringVisiblyAndStartWorksAgainOnceThereIsRoom)
+{
+    const SmallDisk small(dataHome.path());
+    if (!small.mounted())
+        GTEST_SKIP() << "mounting a small tmpfs takes root";
+    auto window = makeWindow();
+    TfrmMain& w = *window;
+    const QString path = dayFile("14-12-2015.csv");
+    ASSERT_TRUE(dataFile.isOpen());
+    // Most of the disk is taken by another file.
+    const QString filler = dataHome.path() + QStringLiteral("/filler");
+    writeFile(filler, QByteArray(12 * 1024, 'x'));
+
+    startWithSensor(w);
+    ASSERT_TRUE(waitFor([&] { return !messages.shown.empty() && w.readTemp() == nullptr; }));
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].text, Texts::DataWriteFailed.arg(path, qt_error_string(ENOSPC)));
+    // The window is in the stopped state, as the stop command leaves it.
+    EXPECT_EQ(state.Measuring, 0);
+    EXPECT_EQ(w.ui().btnStartStop->text(), Texts::Start);
+    EXPECT_EQ(w.ui().mStartStop->text(), Texts::Start);
+    EXPECT_TRUE(w.ui().mReset->isEnabled());
+    EXPECT_TRUE(w.ui().mPort->isEnabled());
+    EXPECT_EQ(w.applicationTitle(), QStringLiteral("KP36"));
+    EXPECT_EQ(w.trayIcon().icon().pixmap(16, 16).toImage(), w.windowIcon().pixmap(16, 16).toImage());
+    EXPECT_EQ(ends, 0);
+    for (const QByteArray& line : lines(path))
+        EXPECT_TRUE(line.endsWith(",25.1,-55.0,125.0\r")) << "only whole lines: " << line.constData();
+
+    // Room again: measuring starts and logs as before.
+    ASSERT_TRUE(QFile::remove(filler));
+    const qsizetype before = lines(path).size();
+    w.btnStartStopClick();
+    ASSERT_TRUE(waitFor([&] { return lines(path).size() >= before + 2; }));
+    w.btnStartStopClick();
+    EXPECT_EQ(messages.shown.size(), 1u);
 }
 } // namespace
