@@ -1,4 +1,5 @@
-/* KP36Kernel: a 1-Wire bus master over a serial port, with a plain C interface.
+/* KP36Kernel: a 1-Wire bus master over a serial port, with a plain C interface. Ports COM97 and up can
+ * also be thermometers on the Linux kernel's own 1-Wire bus, served through sysfs by the same calls.
  *
  * Text results are zero-terminated UTF-16 strings owned by the library; they stay valid until
  * the next call of the same operation. Callers copy them at once and never free them.
@@ -22,7 +23,8 @@ KP36_API int32_t kpInit(int32_t port);
 KP36_API int32_t kpDone(void);
 /* ROM code of the single device on the bus as 16 hex digits, family code first; empty when none answers. */
 KP36_API const uint16_t* kpReadSN(void);
-/* Starts a temperature conversion on every device; nonzero when a device answered the reset. */
+/* Starts a temperature conversion on every device; nonzero when a device answered the reset (on the
+ * kernel's bus: when the sensor's folder is there). */
 KP36_API int32_t kpConvertTempDS1820(void);
 /* Reads scratchpad bytes 0..7 into buf (8 bytes, nothing written beyond); nonzero on a good read. */
 KP36_API int32_t kpReadMemDS1820(uint8_t* buf);

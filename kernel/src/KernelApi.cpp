@@ -1,10 +1,13 @@
-// The library's C entry points: one port at a time, every call serialised.
+// The library's C entry points: one port at a time, every call serialised. A port is a serial device
+// with a 1-Wire line on it, or a thermometer the kernel's own 1-Wire master shows as a sysfs folder.
 #include "KP36Kernel.h"
 
 #include "DeviceCommands.h"
 #include "OneWireLink.h"
 #include "PortMap.h"
 #include "SerialPort.h"
+#include "W1Sensor.h"
+#include "W1Sysfs.h"
 
 #include <algorithm>
 #include <mutex>
@@ -18,6 +21,7 @@ namespace {
 std::mutex g_mutex;
 SerialPort g_port;
 OneWireLink g_link(g_port);
+W1Sensor g_sensor;
 
 // Text results live until the same operation is called again on the same thread.
 const uint16_t* toUtf16(std::u16string& buffer, std::string_view ascii)
@@ -35,6 +39,14 @@ std::string hexText(const RomCode& bytes)
         text += kDigits[b & 0x0F];
     }
     return text;
+}
+
+// The scratchpad from whichever kind of port is open.
+bool readOpenPortScratchpad(Scratchpad& pad)
+{
+    if (g_sensor.isOpen())
+        return g_sensor.readScratchpad(pad);
+    return g_port.ensureOpen() && readScratchpad(g_link, pad);
 }
 
 } // namespace
@@ -57,16 +69,20 @@ int32_t kpInit(int32_t port)
 {
     std::lock_guard lock(g_mutex);
     g_port.close();
+    g_sensor.close();
     if (port < 1 || port > kHighestPort)
         return 0;
     const std::string path = portPath(port);
-    return !path.empty() && g_port.open(path) ? 1 : 0;
+    if (path.empty())
+        return 0;
+    return (isFolder(path) ? g_sensor.open(path) : g_port.open(path)) ? 1 : 0;
 }
 
 int32_t kpDone(void)
 {
     std::lock_guard lock(g_mutex);
     g_port.close();
+    g_sensor.close();
     return 1;
 }
 
@@ -75,7 +91,8 @@ const uint16_t* kpReadSN(void)
     thread_local std::u16string buffer;
     std::lock_guard lock(g_mutex);
     RomCode rom{};
-    if (!g_port.ensureOpen() || !readRom(g_link, rom))
+    const bool read = g_sensor.isOpen() ? g_sensor.readRom(rom) : g_port.ensureOpen() && readRom(g_link, rom);
+    if (!read)
         return toUtf16(buffer, {});
     return toUtf16(buffer, hexText(rom));
 }
@@ -83,6 +100,8 @@ const uint16_t* kpReadSN(void)
 int32_t kpConvertTempDS1820(void)
 {
     std::lock_guard lock(g_mutex);
+    if (g_sensor.isOpen())
+        return g_sensor.startConversion() ? 1 : 0;
     return g_port.ensureOpen() && startConversion(g_link) ? 1 : 0;
 }
 
@@ -90,7 +109,7 @@ int32_t kpReadMemDS1820(uint8_t* buf)
 {
     std::lock_guard lock(g_mutex);
     Scratchpad pad{};
-    if (buf == nullptr || !g_port.ensureOpen() || !readScratchpad(g_link, pad))
+    if (buf == nullptr || !readOpenPortScratchpad(pad))
         return 0;
     std::copy_n(pad.begin(), 8, buf);
     return 1;
@@ -100,7 +119,7 @@ int32_t kpReadScratchpadDS1820(uint8_t* th, uint8_t* tl, uint8_t* config)
 {
     std::lock_guard lock(g_mutex);
     Scratchpad pad{};
-    if (!g_port.ensureOpen() || !readScratchpad(g_link, pad))
+    if (!readOpenPortScratchpad(pad))
         return 0;
     // A caller that passes no place for a byte does not want it.
     if (th)
@@ -116,6 +135,8 @@ int32_t kpWriteScratchpadDS1820(int32_t th, int32_t tl, int32_t config)
 {
     std::lock_guard lock(g_mutex);
     const auto low = [](int32_t v) { return static_cast<std::uint8_t>(v & 0xFF); };
+    if (g_sensor.isOpen())
+        return g_sensor.writeScratchpad(low(th), low(tl), low(config)) ? 1 : 0;
     return g_port.ensureOpen() && writeScratchpad(g_link, low(th), low(tl), low(config)) ? 1 : 0;
 }
 

@@ -1,8 +1,11 @@
 #include "PortMap.h"
 
+#include "W1Sysfs.h"
+
 #include <charconv>
 #include <cstdlib>
 #include <fstream>
+#include <set>
 
 #include <fcntl.h>
 #include <linux/serial.h>
@@ -93,6 +96,28 @@ bool hasUart(int index)
     return real;
 }
 
+// The thermometer folders present now by their port numbers: those the variable does not name, in the
+// order of their names, on the numbers from kFirstW1Port it leaves free.
+std::map<int, std::string> w1Ports(const std::map<int, std::string>& overrides)
+{
+    std::set<std::string_view> pinned;
+    for (const auto& [port, path] : overrides)
+        pinned.insert(lastPathPart(path));
+    const std::string root = w1Root();
+    std::map<int, std::string> ports;
+    int port = kFirstW1Port;
+    for (const std::string& name : thermometerFolders(root)) {
+        if (pinned.count(name))
+            continue;
+        while (port <= kHighestPort && overrides.count(port))
+            ++port;
+        if (port > kHighestPort)
+            break;
+        ports[port++] = root + '/' + name;
+    }
+    return ports;
+}
+
 } // namespace
 
 std::map<int, std::string> parsePortOverrides(std::string_view text)
@@ -119,17 +144,27 @@ std::string portPath(int port)
     const auto overrides = overridesFromEnvironment();
     if (const auto it = overrides.find(port); it != overrides.end())
         return it->second;
+    if (port >= kFirstW1Port) {
+        const auto sensors = w1Ports(overrides);
+        const auto it = sensors.find(port);
+        return it != sensors.end() ? it->second : std::string();
+    }
     return builtinPath(port);
 }
 
 std::vector<int> availablePorts()
 {
     const auto overrides = overridesFromEnvironment();
+    const auto sensors = w1Ports(overrides);
     std::vector<int> ports;
     for (int port = 1; port <= kHighestPort; ++port) {
         if (const auto it = overrides.find(port); it != overrides.end()) {
-            if (isCharDevice(it->second))
+            if (isCharDevice(it->second) || isFolder(it->second))
                 ports.push_back(port);
+            continue;
+        }
+        if (sensors.count(port)) {
+            ports.push_back(port);
             continue;
         }
         const std::string path = builtinPath(port);

@@ -9,16 +9,21 @@ namespace kp36kernel {
 
 // Port numbers the user sees as "COMn" and the devices behind them:
 // COM1-32 /dev/ttyS0-31 (only those with a real UART), COM33-64 /dev/ttyUSB0-31, COM65-96 /dev/ttyACM0-31,
-// and any number up to 128 taken from the KP36_PORTS variable ("COM7=/dev/serial/by-id/...;COM8=/tmp/sim").
+// COM97-128 the thermometers on the kernel's 1-Wire bus (sysfs folders, in the order of their names), and
+// any number up to 128 taken from the KP36_PORTS variable ("COM7=/dev/serial/by-id/...;COM8=/tmp/sim",
+// "COM100=/sys/bus/w1/devices/28-0000075d0a1b"). A thermometer named there keeps that number, and the
+// others fill the numbers from 97 that the variable leaves free.
+constexpr int kFirstW1Port = 97;
 constexpr int kHighestPort = 128;
 
 // Entries of a KP36_PORTS text by port number; malformed entries are skipped and a later entry wins.
 std::map<int, std::string> parsePortOverrides(std::string_view text);
 
-// The device path of a port number, KP36_PORTS first; empty when the number maps to nothing.
+// The device path or sensor folder of a port number, KP36_PORTS first; empty when the number maps to
+// nothing.
 std::string portPath(int port);
 
-// Numbers of the ports whose device is present now, in ascending order.
+// Numbers of the ports whose device or sensor folder is present now, in ascending order.
 std::vector<int> availablePorts();
 
 } // namespace kp36kernel

@@ -1,5 +1,6 @@
 // The port list and the port numbers KP36_PORTS adds or takes over.
 #include "BusSimulator.h"
+#include "FakeW1Tree.h"
 #include "KernelTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -52,6 +53,7 @@ class PortListTest : public ::testing::TestWithParam<PortsCase>
 {
 protected:
     BusSimulator bus;
+    FakeW1Tree noSensors; // an empty 1-Wire tree in place of this machine's
 };
 
 TEST_P(PortListTest, ListsWhatTheVariableMapsToAPresentDevice)
@@ -88,6 +90,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(PortList, WithoutTheVariableListsOnlyBuiltInNumbers)
 {
     ::unsetenv("KP36_PORTS");
+    FakeW1Tree noSensors;
     for (int port : listedPorts())
         EXPECT_LE(port, 96);
 }

@@ -1,0 +1,239 @@
+#include "W1Sensor.h"
+
+#include "W1Sysfs.h"
+
+#include <cerrno>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace kp36kernel {
+namespace {
+
+// A w1_slave read takes the conversion time (750 ms at most for these sensors at their finest
+// resolution, more where conv_time was raised for a slow clone) and a few ms on the bus. A read still
+// under way after this is taken as stuck in the kernel: the call fails rather than hold up its caller.
+constexpr auto kReadAllowance = std::chrono::milliseconds(1500);
+// Sysfs hands out at most a page; anything longer is no w1_slave text.
+constexpr std::size_t kMaxText = 4096;
+
+constexpr std::uint8_t kFamilyDS18S20 = 0x10;
+// The two resolution bits of the configuration byte: 9 bits plus their value.
+constexpr std::uint8_t kResolutionBits = 0x60;
+constexpr int kResolutionShift = 5;
+constexpr int kFewestBits = 9;
+// The alarm range the kernel accepts; it clips other values and puts the lower one into TL.
+constexpr int kLowestAlarm = -55;
+constexpr int kHighestAlarm = 125;
+
+std::optional<std::string> readText(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    std::string text;
+    char buffer[512];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 || text.size() + static_cast<std::size_t>(n) > kMaxText) {
+            ::close(fd);
+            return std::nullopt;
+        }
+        if (n == 0)
+            break;
+        text.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    return text;
+}
+
+// One write of the whole text, as `echo text > path` does; no file is created.
+bool writeText(const std::string& path, const std::string& text)
+{
+    const int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    ssize_t n = 0;
+    do {
+        n = ::write(fd, text.data(), text.size());
+    } while (n < 0 && errno == EINTR);
+    const bool closed = ::close(fd) == 0;
+    return n == static_cast<ssize_t>(text.size()) && closed;
+}
+
+bool exists(const std::string& path)
+{
+    return ::access(path.c_str(), F_OK) == 0;
+}
+
+} // namespace
+
+BackgroundReader::~BackgroundReader()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_stopping = true;
+    }
+    m_changed.notify_all();
+    if (m_thread.joinable())
+        m_thread.join();
+}
+
+std::uint64_t BackgroundReader::start(const std::string& path)
+{
+    std::uint64_t ticket = 0;
+    {
+        std::lock_guard lock(m_mutex);
+        m_path = path;
+        ticket = ++m_requested;
+        if (!m_thread.joinable())
+            m_thread = std::thread([this] { run(); });
+    }
+    m_changed.notify_all();
+    return ticket;
+}
+
+std::optional<std::string> BackgroundReader::collect(std::uint64_t ticket, Deadline deadline)
+{
+    std::unique_lock lock(m_mutex);
+    m_changed.wait_until(lock, deadline, [&] { return m_finished >= ticket || m_taken > ticket; });
+    return m_finished == ticket ? m_text : std::nullopt;
+}
+
+void BackgroundReader::run()
+{
+    std::unique_lock lock(m_mutex);
+    for (;;) {
+        m_changed.wait(lock, [this] { return m_stopping || m_requested > m_taken; });
+        if (m_stopping)
+            return;
+        // Only the newest request counts: an older one nobody took yet is overtaken.
+        const std::uint64_t ticket = m_requested;
+        const std::string path = m_path;
+        m_taken = ticket;
+        m_changed.notify_all();
+
+        lock.unlock();
+        std::optional<std::string> text = readText(path);
+        lock.lock();
+
+        m_finished = ticket;
+        m_text = std::move(text);
+        m_changed.notify_all();
+    }
+}
+
+bool W1Sensor::open(const std::string& folder)
+{
+    close();
+    if (!isFolder(folder) || ::access(folder.c_str(), R_OK | X_OK) != 0)
+        return false;
+    m_folder = folder;
+    m_rom = romOfFolderName(lastPathPart(folder));
+    return true;
+}
+
+void W1Sensor::close()
+{
+    m_folder.clear();
+    m_rom.reset();
+    m_pending.reset();
+    m_settings.reset();
+}
+
+bool W1Sensor::isThermometer() const
+{
+    return m_rom && isThermometerFamily((*m_rom)[0]);
+}
+
+bool W1Sensor::present() const
+{
+    return isOpen() && isFolder(m_folder);
+}
+
+std::string W1Sensor::attribute(const char* name) const
+{
+    return m_folder + '/' + name;
+}
+
+bool W1Sensor::readRom(RomCode& rom) const
+{
+    if (!m_rom || !present())
+        return false;
+    rom = *m_rom;
+    return true;
+}
+
+W1Sensor::PendingRead W1Sensor::startRead()
+{
+    const auto now = std::chrono::steady_clock::now();
+    return {m_reader.start(attribute("w1_slave")), now + kReadAllowance};
+}
+
+bool W1Sensor::startConversion()
+{
+    m_pending.reset();
+    if (!isThermometer() || !present())
+        return false;
+    m_pending = startRead();
+    return true;
+}
+
+bool W1Sensor::readScratchpad(Scratchpad& pad)
+{
+    std::optional<PendingRead> read;
+    read.swap(m_pending);
+    if (!isThermometer() || !present())
+        return false;
+    if (!read)
+        read = startRead();
+    const auto text = m_reader.collect(read->ticket, read->deadline);
+    // A folder gone meanwhile: whatever the read gave belongs to a sensor no longer there.
+    const auto parsed = text && present() ? scratchpadOfW1Slave(*text) : std::nullopt;
+    if (!parsed)
+        return false;
+    pad = *parsed;
+    m_settings = {pad[2], pad[3], pad[4]};
+    return true;
+}
+
+bool W1Sensor::writeScratchpad(std::uint8_t th, std::uint8_t tl, std::uint8_t config)
+{
+    if (!isThermometer() || !present())
+        return false;
+    const bool hasConfig = (*m_rom)[0] != kFamilyDS18S20;
+    const auto known = m_settings;
+    if ((!known || (*known)[0] != th || (*known)[1] != tl) && !writeAlarms(th, tl))
+        return false;
+    if (hasConfig && (!known || ((*known)[2] ^ config) & kResolutionBits) && !writeResolution(config))
+        return false;
+    if (known) {
+        const auto newConfig =
+            static_cast<std::uint8_t>(((*known)[2] & ~kResolutionBits) | (config & kResolutionBits));
+        m_settings = {th, tl, hasConfig ? newConfig : (*known)[2]};
+    }
+    return true;
+}
+
+bool W1Sensor::writeAlarms(std::uint8_t th, std::uint8_t tl) const
+{
+    const int high = static_cast<std::int8_t>(th);
+    const int low = static_cast<std::int8_t>(tl);
+    // Values the kernel would clip or swap would not land as asked.
+    if (low < kLowestAlarm || high > kHighestAlarm || low > high)
+        return false;
+    return writeText(attribute("alarms"), std::to_string(low) + ' ' + std::to_string(high) + '\n');
+}
+
+bool W1Sensor::writeResolution(std::uint8_t config) const
+{
+    const int bits = kFewestBits + ((config & kResolutionBits) >> kResolutionShift);
+    const std::string text = std::to_string(bits) + '\n';
+    const std::string resolution = attribute("resolution");
+    // Kernels before the resolution attribute took the number of bits written to w1_slave.
+    return writeText(exists(resolution) ? resolution : attribute("w1_slave"), text);
+}
+
+} // namespace kp36kernel

@@ -1,0 +1,138 @@
+#include "W1Sysfs.h"
+
+#include "Crc8.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+namespace kp36kernel {
+namespace {
+
+constexpr const char* kDefaultRoot = "/sys/bus/w1/devices";
+constexpr std::uint8_t kThermometerFamilies[] = {0x10, 0x22, 0x28, 0x3B, 0x42};
+// "ff-" and twelve digits of the 48-bit serial.
+constexpr std::size_t kFamilyDigits = 2;
+constexpr std::size_t kSerialDigits = 12;
+
+int hexDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+// Two hex digits at the start of text as a byte.
+std::optional<std::uint8_t> hexByte(std::string_view text)
+{
+    if (text.size() < 2)
+        return std::nullopt;
+    const int high = hexDigit(text[0]);
+    const int low = hexDigit(text[1]);
+    if (high < 0 || low < 0)
+        return std::nullopt;
+    return static_cast<std::uint8_t>(high << 4 | low);
+}
+
+bool startsWith(std::string_view text, std::string_view prefix)
+{
+    return text.substr(0, prefix.size()) == prefix;
+}
+
+} // namespace
+
+std::string w1Root()
+{
+    const char* root = std::getenv("KP36_W1_ROOT");
+    return root && *root ? root : kDefaultRoot;
+}
+
+bool isThermometerFamily(std::uint8_t family)
+{
+    return std::find(std::begin(kThermometerFamilies), std::end(kThermometerFamilies), family) !=
+           std::end(kThermometerFamilies);
+}
+
+std::optional<RomCode> romOfFolderName(std::string_view name)
+{
+    if (name.size() != kFamilyDigits + 1 + kSerialDigits || name[kFamilyDigits] != '-')
+        return std::nullopt;
+    RomCode rom{};
+    const auto family = hexByte(name);
+    if (!family)
+        return std::nullopt;
+    rom[0] = *family;
+    // The name shows the serial most significant digit first; on the bus its low byte comes first.
+    const std::string_view serial = name.substr(kFamilyDigits + 1);
+    for (std::size_t i = 0; i < kSerialDigits / 2; ++i) {
+        const auto byte = hexByte(serial.substr(kSerialDigits - 2 * (i + 1)));
+        if (!byte)
+            return std::nullopt;
+        rom[1 + i] = *byte;
+    }
+    rom[7] = crc8(std::span(rom).first(7));
+    return rom;
+}
+
+std::vector<std::string> thermometerFolders(const std::string& root)
+{
+    std::vector<std::string> names;
+    DIR* dir = ::opendir(root.c_str());
+    if (!dir)
+        return names;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string_view name = entry->d_name;
+        const auto rom = romOfFolderName(name);
+        if (rom && isThermometerFamily((*rom)[0]) && isFolder(root + '/' + entry->d_name))
+            names.emplace_back(name);
+    }
+    ::closedir(dir);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::optional<Scratchpad> scratchpadOfW1Slave(std::string_view text)
+{
+    Scratchpad pad{};
+    for (std::uint8_t& byte : pad) {
+        const auto value = hexByte(text);
+        if (!value || text.size() < 3 || text[2] != ' ')
+            return std::nullopt;
+        byte = *value;
+        text.remove_prefix(3);
+    }
+    constexpr std::string_view kVerdict = ": crc=";
+    if (!startsWith(text, kVerdict) || !hexByte(text.substr(kVerdict.size())))
+        return std::nullopt;
+    text.remove_prefix(kVerdict.size() + 2);
+    if (!startsWith(text, " YES") || (text.size() > 4 && text[4] != '\n'))
+        return std::nullopt;
+    const bool allZero = std::all_of(pad.begin(), pad.end(), [](std::uint8_t b) { return b == 0; });
+    if (crc8(pad) != 0 || allZero)
+        return std::nullopt;
+    return pad;
+}
+
+std::string_view lastPathPart(std::string_view path)
+{
+    while (path.size() > 1 && path.back() == '/')
+        path.remove_suffix(1);
+    const auto slash = path.rfind('/');
+    return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
+bool isFolder(const std::string& path)
+{
+    struct stat st
+    {
+    };
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+} // namespace kp36kernel
