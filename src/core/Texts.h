@@ -62,6 +62,20 @@ inline const QString DataWriteFailed = QStringLiteral("Ошибка записи
                                        QStringLiteral("%2") + QStringLiteral("\r\r\n") +
                                        QStringLiteral("Измерение остановлено.");
 
+// Options dialog
+inline const QString OptionsCaption = QStringLiteral("Параметры");
+// The data file chosen there cannot be opened ("%1" the file); the program goes on.
+inline const QString DataFileNoAccess =
+    QStringLiteral("Нет доступа к файлу") + QStringLiteral("\r\n") + QStringLiteral("%1");
+// A data file path of the user's that cannot be used ("%1" the path as typed).
+inline const QString DataPathEmpty = QStringLiteral("Укажите путь к файлу данных.");
+inline const QString DataPathNotAbsolute =
+    QStringLiteral("Укажите полный путь к файлу данных, начиная с \"/\":\r\n%1");
+inline const QString DataPathNoFolder = QStringLiteral("Папка для файла данных не существует:\r\n%1");
+inline const QString DataPathIsFolder = QStringLiteral("Путь указывает на папку, а не на файл:\r\n%1");
+inline const QString DataPathNotFile = QStringLiteral(
+    "Это не обычный файл (устройство, канал или сокет), записывать в него данные нельзя:\r\n%1");
+
 // Display
 // The indicator and the readouts with nothing to show.
 inline const QString IndicatorNoReading = QStringLiteral("- - - °C");
@@ -70,6 +84,10 @@ inline const QString IndicatorSensorError = QStringLiteral("Ошибка дат�
 // "%1 °C" and "%1 °C  ": the indicator's and the readouts' temperature.
 inline const QString IndicatorTemp = QStringLiteral("%1 °C");
 inline const QString ReadoutTemp = QStringLiteral("%1 °C  ");
+
+// Colour settings and About
+inline const QString ColorSettingsCaption = QStringLiteral("Параметры датчика");
+inline const QString AboutCaption = QStringLiteral("О программе");
 
 // Settings and version
 // Shown once while closing when the settings cannot be written ("%1" the file, "%2" the reason).

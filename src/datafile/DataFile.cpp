@@ -32,17 +32,27 @@ void DataFile::endProgramNow()
 
 bool DataFile::OpenDataFile(bool HaltOnError)
 {
+    return open(HaltOnError ? OnFailure::EndProgram : OnFailure::CloseMainWindow);
+}
+
+bool DataFile::openFromDialog()
+{
+    return open(OnFailure::GoOn);
+}
+
+bool DataFile::open(OnFailure onFailure)
+{
     close();
 
     const QString folder = m_state.DataDir + QStringLiteral("DATA/");
     if (!makeDataFolder(folder)) {
-        fail(Texts::DataFolderFailed.arg(folder), HaltOnError);
+        fail(Texts::DataFolderFailed.arg(folder), onFailure);
         return false;
     }
 
     const QDate today = m_clock.today();
     m_state.FileDate = today;
-    if (m_state.FileType == 0)
+    if (fileType() == 0)
         setFileSave(folder + dataFileDateName(m_formats.locale, today, m_formats.shortDate) +
                     QStringLiteral(".csv"));
 
@@ -51,7 +61,8 @@ bool DataFile::OpenDataFile(bool HaltOnError)
     if (QDir::isAbsolutePath(path))
         m_file = AppendFile::open(path);
     if (!m_file) {
-        fail(Texts::DataFileFailed.arg(path), HaltOnError);
+        fail((onFailure == OnFailure::GoOn ? Texts::DataFileNoAccess : Texts::DataFileFailed).arg(path),
+             onFailure);
         return false;
     }
     return true;
@@ -94,6 +105,19 @@ void DataFile::setFileSave(const QString& path)
     m_state.FileSave = path;
 }
 
+std::uint8_t DataFile::fileType() const
+{
+    std::lock_guard lock(m_fileSaveLock);
+    return m_state.FileType;
+}
+
+void DataFile::setFileKind(std::uint8_t fileType, const QString& fileSave)
+{
+    std::lock_guard lock(m_fileSaveLock);
+    m_state.FileType = fileType;
+    m_state.FileSave = fileSave;
+}
+
 bool DataFile::makeDataFolder(const QString& folder) const
 {
     if (!QDir::isAbsolutePath(folder))
@@ -103,8 +127,13 @@ bool DataFile::makeDataFolder(const QString& folder) const
     return QDir().mkpath(folder) && QFileInfo(folder).isDir();
 }
 
-void DataFile::fail(const QString& text, bool haltOnError)
+void DataFile::fail(const QString& text, OnFailure onFailure)
 {
+    if (onFailure == OnFailure::GoOn) {
+        m_messages.show(MsgIcon::Error, text);
+        return;
+    }
+    const bool haltOnError = onFailure == OnFailure::EndProgram;
     if (QThread::currentThread() == m_relay.thread())
         handleFailure({text, haltOnError});
     else

@@ -6,6 +6,7 @@
 
 #include <QString>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -46,6 +47,10 @@ public:
     // interface's, it returns at once and the message and what follows it run later on that thread.
     // Returns whether the file is open.
     bool OpenDataFile(bool HaltOnError);
+    // Opens the file as OpenDataFile does, for the options dialog on the user-interface thread: a
+    // failure is shown (without the line saying the program cannot go on) and the program goes on;
+    // nothing ends or closes. Returns whether the file is open.
+    bool openFromDialog();
     // Writes one line, moving to a new file first when the date has changed and opening the file
     // at its path again when the open one was deleted, renamed or replaced. A line is written whole
     // or not at all. False ends the measuring loop; a failed write stops measuring and shows why
@@ -57,14 +62,23 @@ public:
 
     // FileSave as it is now; safe on any thread (the measuring thread renames it at midnight).
     QString fileSave() const;
+    // FileType as it is now; safe on any thread.
+    std::uint8_t fileType() const;
+    // Changes FileType and FileSave together, so an opening on the measuring thread never sees the
+    // one without the other.
+    void setFileKind(std::uint8_t fileType, const QString& fileSave);
 
     // The process end used when no other is set.
     static void endProgramNow();
 
 private:
+    // What follows the message when the file cannot be opened.
+    enum class OnFailure { EndProgram, CloseMainWindow, GoOn };
+
+    bool open(OnFailure onFailure);
     bool makeDataFolder(const QString& folder) const;
     void setFileSave(const QString& path);
-    void fail(const QString& text, bool haltOnError);
+    void fail(const QString& text, OnFailure onFailure);
     void handleFailure(const FailureRelay::Failure& failure);
     void writeFailed(const QString& text);
     void handleWriteFailure(const FailureRelay::Failure& failure);
@@ -77,6 +91,7 @@ private:
     std::function<void()> m_endProgram = &DataFile::endProgramNow;
     std::function<void()> m_stopMeasuring;
     std::unique_ptr<AppendFile> m_file;
+    // Guards FileType and FileSave, which the measuring thread reads and renames at midnight.
     mutable std::mutex m_fileSaveLock;
     // Lives on the user-interface thread; failures met on the measuring thread are queued to it.
     FailureRelay m_relay{[this](const FailureRelay::Failure& f) { handleFailure(f); }};

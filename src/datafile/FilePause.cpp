@@ -27,7 +27,7 @@ void pauseDataFile(ProgramState& state, const std::function<bool()>& threadEnded
             loop.quit();
     });
     poll.start();
-    loop.exec();
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
 }
 
 void resumeDataFile(ProgramState& state)

@@ -10,8 +10,9 @@ struct ProgramState;
 
 // When measuring: sets FilePause to 1 and waits until the loop answers 2 or `threadEnded` says its
 // thread has ended.
-// The wait serves the user-interface thread's events (the loop's synchronous calls among them)
-// and does not spin.
+// The wait serves the user-interface thread's timers, paints and queued calls (the loop's
+// synchronous calls among them) but no user input, so a second click cannot re-enter the command
+// that is waiting; it does not spin.
 void pauseDataFile(ProgramState& state, const std::function<bool()>& threadEnded);
 
 // Lets the loop write again (FilePause 0).

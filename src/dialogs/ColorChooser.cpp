@@ -1,0 +1,8 @@
+#include "ColorChooser.h"
+
+#include <QColorDialog>
+
+QColor chooseColorOnDesktop(const QColor& initial, QWidget* parent)
+{
+    return QColorDialog::getColor(initial, parent);
+}

@@ -1,0 +1,265 @@
+#include "OptionsDialog.h"
+
+#include "ui_OptionsDialog.h"
+
+#include "DataFile.h"
+#include "FilePause.h"
+#include "MessageBoxes.h"
+#include "ProgramState.h"
+#include "Texts.h"
+#include "UiFont.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QScreen>
+#include <QStyle>
+
+namespace {
+// The dialog's text size in pixels, as the program's other dialogs.
+constexpr int kDialogFontPx = 11;
+
+// Items of the file-kind group, equal to the FileType they stand for.
+constexpr int kFileAutomatic = 0;
+constexpr int kFileChosen = 1;
+
+const QString kFileFilter = QStringLiteral("Файлы CSV (*.csv);;Все файлы (*.*)");
+
+// The hourglass for as long as it lives.
+class WaitCursor
+{
+public:
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+// Sets a flag for as long as it lives.
+class BusyScope
+{
+public:
+    explicit BusyScope(bool& busy) : m_busy(busy) { m_busy = true; }
+    ~BusyScope() { m_busy = false; }
+    BusyScope(const BusyScope&) = delete;
+    BusyScope& operator=(const BusyScope&) = delete;
+
+private:
+    bool& m_busy;
+};
+} // namespace
+
+OptionsDialog::OptionsDialog(ProgramState& state, DataFile* dataFile, MessageBoxes& messages,
+                             std::function<bool()> threadEnded, QWidget* parent)
+    : QDialog(parent), m_ui(std::make_unique<Ui::OptionsDialog>()), m_state(state), m_dataFile(dataFile),
+      m_messages(messages), m_threadEnded(threadEnded ? std::move(threadEnded) : [] { return true; }),
+      m_fileKind(new QButtonGroup(this))
+{
+    m_ui->setupUi(this);
+    setWindowTitle(Texts::OptionsCaption);
+    setFont(uiFont(kDialogFontPx));
+    m_ui->btnOK->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
+    m_ui->btnCancel->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
+    m_ui->btnBrowse->setIcon(style()->standardIcon(QStyle::SP_DirOpenIcon));
+    m_fileKind->addButton(m_ui->rbFileAuto, kFileAutomatic);
+    m_fileKind->addButton(m_ui->rbFileManual, kFileChosen);
+
+    connect(m_ui->cbNoSaveData, &QCheckBox::clicked, this, &OptionsDialog::onNoSaveDataClicked);
+    connect(m_fileKind, &QButtonGroup::idClicked, this, &OptionsDialog::onFileKindClicked);
+    connect(m_ui->btnBrowse, &QToolButton::clicked, this, &OptionsDialog::onBrowseClicked);
+    connect(m_ui->btnOK, &QPushButton::clicked, this, &OptionsDialog::accept);
+    connect(m_ui->btnCancel, &QPushButton::clicked, this, &OptionsDialog::reject);
+
+    // The controls take the settings in this order: with logging off the period and the kind end up
+    // disabled, yet the path stays editable when the user's own file is chosen.
+    m_ui->edtSavePeriod->setValue(m_state.PeriodSave);
+    if (m_state.Save == 0) {
+        m_ui->cbNoSaveData->setChecked(true);
+        onNoSaveDataClicked(); // logging is off already: only the controls change
+    }
+    m_fileKind->button(storedFileType() == 1 ? kFileChosen : kFileAutomatic)->setChecked(true);
+    m_ui->edtFilePath->setText(storedFileSave());
+    onFileKindClicked();
+    m_ui->cbHideInTray->setChecked(m_state.HideInTray != 0);
+    m_ui->cbHideForAutoRun->setChecked(m_state.HideForAutoRun != 0);
+    m_ui->cbShowTempInTray->setChecked(m_state.ShowTempInTray != 0);
+}
+
+OptionsDialog::~OptionsDialog() = default;
+
+QString OptionsDialog::chooseFileToSave(QWidget* parent, const QString& current)
+{
+    return QFileDialog::getSaveFileName(parent, QString(), current, kFileFilter, nullptr,
+                                        QFileDialog::DontConfirmOverwrite);
+}
+
+QString OptionsDialog::userFilePathProblem(const QString& path)
+{
+    if (path.isEmpty())
+        return Texts::DataPathEmpty;
+    // A relative name would land wherever the program happened to be started.
+    if (!QDir::isAbsolutePath(path))
+        return Texts::DataPathNotAbsolute.arg(path);
+    const QFileInfo file(path);
+    if (path.endsWith(QLatin1Char('/')) || file.isDir())
+        return Texts::DataPathIsFolder.arg(path);
+    if (!QFileInfo(file.absolutePath()).isDir())
+        return Texts::DataPathNoFolder.arg(path);
+    // A FIFO would block the measuring thread once full, a device or terminal would receive the lines.
+    if (file.exists() && !file.isFile())
+        return Texts::DataPathNotFile.arg(path);
+    return {};
+}
+
+void OptionsDialog::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    // Centred on the screen, not over the main window.
+    const QScreen* screen = parentWidget() ? parentWidget()->screen() : this->screen();
+    if (screen)
+        move(screen->availableGeometry().center() - rect().center());
+}
+
+void OptionsDialog::onFileKindClicked()
+{
+    const bool chosen = m_fileKind->checkedId() == kFileChosen;
+    m_ui->edtFilePath->setReadOnly(!chosen);
+    m_ui->edtFilePath->setEnabled(chosen);
+    m_ui->btnBrowse->setEnabled(chosen);
+}
+
+void OptionsDialog::showLoggingOff()
+{
+    m_ui->cbNoSaveData->setChecked(true);
+    m_ui->edtSavePeriod->setEnabled(false);
+    m_ui->rbFileData->setEnabled(false);
+    m_ui->edtFilePath->setEnabled(false);
+    m_ui->btnBrowse->setEnabled(false);
+}
+
+void OptionsDialog::pauseLogging()
+{
+    const WaitCursor hourglass;
+    pauseDataFile(m_state, m_threadEnded);
+}
+
+void OptionsDialog::onNoSaveDataClicked()
+{
+    if (m_busy) {
+        // A click while the file is being changed is undone: the command under way decides.
+        m_ui->cbNoSaveData->setChecked(!m_ui->cbNoSaveData->isChecked());
+        return;
+    }
+    const BusyScope busy(m_busy);
+
+    if (m_ui->cbNoSaveData->isChecked()) {
+        showLoggingOff();
+        if (m_state.Save == 1 && m_dataFile) {
+            pauseLogging();
+            m_dataFile->close();
+        }
+        // FilePause stays as the loop answered: it keeps away from the file until logging is on again.
+        m_state.Save = 0;
+        return;
+    }
+
+    m_ui->edtSavePeriod->setEnabled(true);
+    m_ui->rbFileData->setEnabled(true);
+    onFileKindClicked();
+    // Logging is off, so the measuring loop does not touch the file while it is opened here.
+    if (m_dataFile && !m_dataFile->openFromDialog()) {
+        showLoggingOff(); // the message has said why; logging stays off
+        return;
+    }
+    resumeDataFile(m_state);
+    m_state.Save = 1;
+}
+
+void OptionsDialog::onBrowseClicked()
+{
+    const QString chosen = m_chooseFile(this, m_ui->edtFilePath->text());
+    if (!chosen.isEmpty())
+        m_ui->edtFilePath->setText(chosen);
+}
+
+std::uint8_t OptionsDialog::chosenFileType() const
+{
+    return m_fileKind->checkedId() == kFileChosen ? 1 : 0;
+}
+
+std::uint8_t OptionsDialog::storedFileType() const
+{
+    return m_dataFile ? m_dataFile->fileType() : m_state.FileType;
+}
+
+QString OptionsDialog::storedFileSave() const
+{
+    // The measuring thread renames an automatic file at midnight.
+    return m_dataFile ? m_dataFile->fileSave() : m_state.FileSave;
+}
+
+void OptionsDialog::accept()
+{
+    if (m_busy)
+        return;
+    const BusyScope busy(m_busy);
+
+    const std::uint8_t fileType = chosenFileType();
+    const QString path = m_ui->edtFilePath->text();
+    if (fileType == 1) {
+        const QString problem = userFilePathProblem(path);
+        if (!problem.isEmpty()) {
+            m_messages.show(MsgIcon::Warning, problem);
+            m_ui->edtFilePath->setFocus();
+            return; // nothing stored
+        }
+    }
+    // The path counts as changed at any difference, letter case included.
+    if ((fileType != storedFileType() || path != storedFileSave()) && !changeFile(fileType, path)) {
+        m_ui->edtFilePath->setFocus();
+        return; // the settings stay as they were
+    }
+
+    m_state.PeriodSave = static_cast<std::uint8_t>(m_ui->edtSavePeriod->value());
+    m_state.SaveCounter = 0; // the logging period starts anew
+    m_state.HideInTray = m_ui->cbHideInTray->isChecked() ? 1 : 0;
+    m_state.HideForAutoRun = m_ui->cbHideForAutoRun->isChecked() ? 1 : 0;
+    m_state.ShowTempInTray = m_ui->cbShowTempInTray->isChecked() ? 1 : 0;
+    QDialog::accept();
+}
+
+bool OptionsDialog::changeFile(std::uint8_t fileType, const QString& path)
+{
+    if (!m_dataFile) {
+        m_state.FileType = fileType;
+        m_state.FileSave = path;
+        return true;
+    }
+    if (m_state.Save == 0) {
+        // Nothing is open: the new file is opened when logging is switched on.
+        m_dataFile->setFileKind(fileType, path);
+        return true;
+    }
+
+    pauseLogging();
+    const std::uint8_t oldType = m_dataFile->fileType();
+    const QString oldPath = m_dataFile->fileSave();
+    m_dataFile->close(); // first, so a new path naming the same file can take its lock
+    m_dataFile->setFileKind(fileType, path);
+    // With the automatic kind the opening names today's file, whatever the path said.
+    if (m_dataFile->openFromDialog()) {
+        resumeDataFile(m_state);
+        return true;
+    }
+    m_dataFile->setFileKind(oldType, oldPath);
+    if (m_dataFile->openFromDialog()) {
+        resumeDataFile(m_state);
+    } else {
+        // Not even the old file opens: logging is off, as if the box had been checked.
+        m_state.Save = 0;
+        showLoggingOff();
+    }
+    return false;
+}

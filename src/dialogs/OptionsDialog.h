@@ -1,0 +1,82 @@
+#pragma once
+
+#include <QDialog>
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+class DataFile;
+class MessageBoxes;
+class QButtonGroup;
+struct ProgramState;
+
+namespace Ui {
+class OptionsDialog;
+}
+
+// The options ("Параметры"): the logging period, logging on or off, an automatic or a chosen data file,
+// and three window options. Works on the program state directly; OK stores, Cancel stores nothing,
+// except that "Не сохранять данные" closes or reopens the data file at once and Cancel leaves that
+// done. While measuring, the data file is closed or reopened only inside the FilePause handshake.
+// A data file that cannot be opened is reported and the dialog stays open: the program goes on.
+class OptionsDialog : public QDialog
+{
+    Q_OBJECT
+public:
+    // Asks for a file name to log into, starting from `current`; empty when the user gave none.
+    using FileChooser = std::function<QString(QWidget* parent, const QString& current)>;
+
+    // dataFile may be null when nothing is ever logged (logging then only switches the setting).
+    // threadEnded: true when no measuring thread runs or it has ended, so a wait for its answer ends.
+    OptionsDialog(ProgramState& state, DataFile* dataFile, MessageBoxes& messages,
+                  std::function<bool()> threadEnded, QWidget* parent = nullptr);
+    ~OptionsDialog() override;
+
+    // Replaces the save-file dialog behind the browse button.
+    void setFileChooser(FileChooser chooser) { m_chooseFile = std::move(chooser); }
+    // The save-file dialog: CSV files first, and no "replace?" question, since lines are appended.
+    static QString chooseFileToSave(QWidget* parent, const QString& current);
+
+    // The problem with a path of the user's own file, as a message; empty when it can be used: an
+    // absolute path in an existing folder, naming a regular file or nothing yet.
+    static QString userFilePathProblem(const QString& path);
+
+public slots:
+    // OK: checks the chosen path, changes the data file when its kind or path changed, stores the
+    // period and the window options, and closes. Stays open when the file cannot be used.
+    void accept() override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private slots:
+    void onNoSaveDataClicked();
+    void onFileKindClicked();
+    void onBrowseClicked();
+
+private:
+    // What the controls show with logging off (the check box checked by hand).
+    void showLoggingOff();
+    // Asks the measuring loop to keep away from the data file and waits for its answer, with the
+    // hourglass cursor.
+    void pauseLogging();
+    // With logging on, closes the data file and opens it under the new kind and path; when that
+    // fails, goes back to the old ones (logging goes off when even that fails). False when the new
+    // file could not be opened.
+    bool changeFile(std::uint8_t fileType, const QString& path);
+    std::uint8_t chosenFileType() const;
+    std::uint8_t storedFileType() const;
+    QString storedFileSave() const;
+
+    std::unique_ptr<Ui::OptionsDialog> m_ui;
+    ProgramState& m_state;
+    DataFile* m_dataFile;
+    MessageBoxes& m_messages;
+    std::function<bool()> m_threadEnded;
+    FileChooser m_chooseFile = &OptionsDialog::chooseFileToSave;
+    QButtonGroup* m_fileKind;
+    // Set while a command works on the data file: a click that reaches the dialog meanwhile is refused.
+    bool m_busy = false;
+};

@@ -1,0 +1,208 @@
+#include "ColorSettingsDialog.h"
+#include "ColorSwatch.h"
+
+#include "Colors.h"
+#include "ProgramState.h"
+#include "QtTestApp.h"
+#include "Texts.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace {
+// The nine swatches in the order their settings are stored.
+const char* const kSwatches[] = {"pnlTemp",   "pnlUpT",    "pnlDownT",    "pnlValueT", "pnlNormalT",
+                                 "pnlLowerT", "pnlUpperT", "pnlPassiveT", "pnlErrorT"};
+constexpr int kSwatchCount = 9;
+
+// The nine colours in the same order, read from the state and the indicator's text colour.
+using Nine = std::array<TColor, kSwatchCount>;
+
+struct ColorDialogFixture : ::testing::Test
+{
+    ProgramState state;
+    QString reading = QStringLiteral("23.5 °C");
+    TColor textColor = 0x000004;
+    // Every call of the indicator's colour setter, with the settings as they stood at that moment.
+    struct SetCall
+    {
+        TColor color;
+        Nine settings;
+    };
+    std::vector<SetCall> setCalls;
+    // The colours the chooser was preset to, and its answers in turn (none: the user cancels).
+    std::vector<QColor> presets;
+    std::vector<std::optional<TColor>> answers;
+    std::unique_ptr<ColorSettingsDialog> dialog;
+
+    ColorDialogFixture()
+    {
+        qtTestApp();
+        state.TempColor = 0x000001;
+        state.HPTColor = 0x000002;
+        state.LPTColor = 0x000003;
+        state.NormalColor = 0x000005;
+        state.LoTColor = 0x000006;
+        state.HiTColor = 0x000007;
+        state.StopColor = 0x000008;
+        state.ErrorColor = 0x000009;
+        state.SensorType = kSensorDS18B20;
+        state.SerialNumber = QStringLiteral("2891A2B3C4D5E6F7");
+        IndicatorLink link{[this] { return reading; }, textColor,
+                           [this](TColor c) {
+                               setCalls.push_back({c, settings()});
+                           }};
+        dialog = std::make_unique<ColorSettingsDialog>(state, std::move(link),
+                                                       [this](const QColor& preset, QWidget*) {
+                                                           presets.push_back(preset);
+                                                           const auto answer = answers.at(presets.size() - 1);
+                                                           return answer ? toQColor(*answer) : QColor();
+                                                       });
+        dialog->show();
+    }
+
+    Nine settings() const
+    {
+        return {state.TempColor, state.HPTColor, state.LPTColor,  textColor,       state.NormalColor,
+                state.LoTColor,  state.HiTColor, state.StopColor, state.ErrorColor};
+    }
+
+    ColorSwatch* swatch(const char* name) const
+    {
+        return dialog->findChild<ColorSwatch*>(QLatin1String(name));
+    }
+    template <typename T> T* child(const char* name) const
+    {
+        return dialog->findChild<T*>(QLatin1String(name));
+    }
+
+    // Double-clicks every swatch in turn, the chooser answering each with `chosen` (none: cancel).
+    void chooseAll(const std::vector<std::optional<TColor>>& chosen)
+    {
+        answers = chosen;
+        for (const char* name : kSwatches)
+            QTest::mouseDClick(swatch(name), Qt::LeftButton, {}, QPoint(12, 12));
+    }
+};
+
+// New colours, one per swatch, unlike any of the old ones.
+const std::vector<std::optional<TColor>> kChosen = {0x112233, 0x223344, 0x334455, 0x445566, 0x556677,
+                                                    0x667788, 0x778899, 0x8899AA, 0x99AABB};
+} // namespace
+
+TEST_F(ColorDialogFixture, ShowsSensorAndFollowsTheReading)
+{
+    EXPECT_EQ(dialog->windowTitle(), Texts::ColorSettingsCaption);
+    EXPECT_EQ(child<QGroupBox>("SensorCOD")->title(), QStringLiteral("DS18B20"));
+    EXPECT_EQ(child<QLineEdit>("EditSN")->text(), state.SerialNumber);
+    EXPECT_TRUE(child<QLineEdit>("EditSN")->isReadOnly());
+    auto* value = child<QLabel>("TempValue");
+    EXPECT_EQ(value->text(), reading);
+
+    // The reading is copied on every tick of the dialog's timer, and only then.
+    auto* timer = child<QTimer>("Timer");
+    ASSERT_NE(timer, nullptr);
+    EXPECT_TRUE(timer->isActive());
+    EXPECT_EQ(timer->interval(), ColorSettingsDialog::kReadingRefreshMs);
+    reading = Texts::IndicatorSensorError;
+    EXPECT_EQ(value->text(), QStringLiteral("23.5 °C"));
+    ASSERT_TRUE(QMetaObject::invokeMethod(timer, "timeout"));
+    EXPECT_EQ(value->text(), reading);
+
+    // Without an identified sensor the group names the device unknown.
+    state.SensorType = kSensorUnknown;
+    ColorSettingsDialog unknown(state, IndicatorLink{}, [](const QColor&, QWidget*) { return QColor(); });
+    EXPECT_EQ(unknown.findChild<QGroupBox*>(QStringLiteral("SensorCOD"))->title(), Texts::UnknownDevice);
+}
+
+TEST_F(ColorDialogFixture, EachSwatchShowsItsColourInsideItsBevel)
+{
+    const QImage image = dialog->grab().toImage();
+    const Nine colours = settings();
+    for (int i = 0; i < kSwatchCount; ++i) {
+        const ColorSwatch* s = swatch(kSwatches[i]);
+        ASSERT_EQ(s->size(), QSize(25, 25)) << kSwatches[i];
+        const QPoint at = s->mapTo(dialog.get(), QPoint(0, 0));
+        const auto pixel = [&](int x, int y) {
+            const QRgb p = image.pixel(at + QPoint(x, y));
+            return makeTColor(qRed(p), qGreen(p), qBlue(p));
+        };
+        // A 21 x 21 square from (2, 2) to (22, 22); the bevel around it.
+        EXPECT_EQ(pixel(2, 2), colours[i]) << kSwatches[i];
+        EXPECT_EQ(pixel(22, 22), colours[i]) << kSwatches[i];
+        EXPECT_NE(pixel(1, 1), colours[i]) << kSwatches[i];
+        EXPECT_NE(pixel(23, 23), colours[i]) << kSwatches[i];
+    }
+}
+
+TEST_F(ColorDialogFixture, OkStoresExactlyWhatWasChosenInOrder)
+{
+    const Nine before = settings();
+    // The user cancels the chooser on the first swatch, then changes it after all.
+    answers = {std::nullopt};
+    QTest::mouseDClick(swatch("pnlTemp"), Qt::LeftButton, {}, QPoint(12, 12));
+    EXPECT_EQ(swatch("pnlTemp")->color(), before[0]);
+    presets.clear();
+    chooseAll(kChosen);
+
+    // The chooser starts from each swatch's colour.
+    ASSERT_EQ(presets.size(), std::size_t{kSwatchCount});
+    for (int i = 0; i < kSwatchCount; ++i)
+        EXPECT_EQ(presets[i], toQColor(before[i])) << kSwatches[i];
+    EXPECT_EQ(settings(), before) << "nothing is stored before OK";
+
+    child<QPushButton>("btnOK")->click();
+    EXPECT_EQ(dialog->result(), QDialog::Accepted);
+    EXPECT_FALSE(dialog->isVisible());
+    // The fixture's text colour stands for the indicator's, which only the setter changes.
+    textColor = *kChosen[3];
+    for (int i = 0; i < kSwatchCount; ++i)
+        EXPECT_EQ(settings()[i], *kChosen[i]) << kSwatches[i];
+    // The text colour goes to the indicator once, after the chart's three colours and before the rest.
+    ASSERT_EQ(setCalls.size(), 1u);
+    EXPECT_EQ(setCalls[0].color, *kChosen[3]);
+    const Nine atSet = setCalls[0].settings;
+    for (int i : {0, 1, 2})
+        EXPECT_EQ(atSet[i], *kChosen[i]) << kSwatches[i];
+    for (int i : {4, 5, 6, 7, 8})
+        EXPECT_EQ(atSet[i], before[i]) << kSwatches[i];
+}
+
+TEST_F(ColorDialogFixture, CancelOrEscapeStoresNothing)
+{
+    for (const bool escape : {false, true}) {
+        const Nine before = settings();
+        presets.clear();
+        chooseAll(kChosen);
+        if (escape)
+            QTest::keyClick(dialog.get(), Qt::Key_Escape);
+        else
+            child<QPushButton>("btnCancel")->click();
+        EXPECT_EQ(dialog->result(), QDialog::Rejected) << escape;
+        EXPECT_EQ(settings(), before) << escape;
+        EXPECT_TRUE(setCalls.empty()) << escape;
+        dialog->show();
+    }
+}
+
+TEST_F(ColorDialogFixture, UnchangedTextColourIsNotSetAgain)
+{
+    // Every swatch but the text colour's gets a new colour; the text colour's chooser is cancelled.
+    std::vector<std::optional<TColor>> chosen = kChosen;
+    chosen[3] = std::nullopt;
+    chooseAll(chosen);
+    QTest::keyClick(dialog.get(), Qt::Key_Return);
+    EXPECT_EQ(dialog->result(), QDialog::Accepted);
+    EXPECT_TRUE(setCalls.empty());
+    EXPECT_EQ(state.ErrorColor, *kChosen[8]);
+}

@@ -1,0 +1,581 @@
+#include "OptionsDialog.h"
+
+#include "AppendFile.h"
+#include "DataFile.h"
+#include "FakeClock.h"
+#include "MessageAnswerer.h"
+#include "ProgramState.h"
+#include "QtTestApp.h"
+#include "TestFiles.h"
+#include "Texts.h"
+#include "WaitFor.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QDirIterator>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+#include <QTimer>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+namespace {
+// Runs in each synchronous call of the loop stand-in, on the user-interface thread; set and read
+// there only. (The call itself captures nothing: the sanitizer cannot see Qt hand a capture over.)
+std::function<void()> g_onUiCall;
+
+// The data-file steps of one counted cycle of the measuring loop, followed by its synchronous display
+// call on the user-interface thread, repeated as fast as possible. Every line goes through the real
+// data file.
+struct LoopStandIn
+{
+    LoopStandIn(ProgramState& s, DataLineWriter& w) : state(s), writer(w) {}
+
+    ProgramState& state;
+    DataLineWriter& writer;
+    QObject ui; // lives on the user-interface thread
+    std::atomic<bool> answersPause{true};
+    std::atomic<bool> stop{false};
+    std::atomic<int> cycles{0};
+    std::atomic<int> lines{0};
+    std::atomic<int> pauses{0};    // pause requests answered
+    std::atomic<bool> done{false}; // set as the thread's last step
+
+    void run()
+    {
+        loop();
+        done = true;
+    }
+
+    void loop()
+    {
+        while (!stop) {
+            if (answersPause && state.FilePause == 1) {
+                state.FilePause = 2;
+                ++pauses;
+            }
+            if (state.Save == 1 && state.FilePause == 0) {
+                if (!writer.WriteDataLine(21.0, -55.0, 125.0))
+                    return;
+                ++lines;
+            }
+            QMetaObject::invokeMethod(
+                &ui,
+                [] {
+                    if (g_onUiCall)
+                        g_onUiCall();
+                },
+                Qt::BlockingQueuedConnection);
+            ++cycles;
+        }
+    }
+};
+
+int linesIn(const QString& path)
+{
+    return static_cast<int>(readAll(path, {}).count("\r\n"));
+}
+
+// The dialog's controls, found as a user sees them.
+struct Controls
+{
+    explicit Controls(QDialog& d)
+        : period(find<QSpinBox>(d, "edtSavePeriod")), noSave(find<QCheckBox>(d, "cbNoSaveData")),
+          kind(find<QGroupBox>(d, "rbFileData")), automatic(find<QRadioButton>(d, "rbFileAuto")),
+          chosen(find<QRadioButton>(d, "rbFileManual")), path(find<QLineEdit>(d, "edtFilePath")),
+          browse(find<QToolButton>(d, "btnBrowse")), hideForAutoRun(find<QCheckBox>(d, "cbHideForAutoRun")),
+          hideInTray(find<QCheckBox>(d, "cbHideInTray")),
+          showTempInTray(find<QCheckBox>(d, "cbShowTempInTray")), ok(find<QPushButton>(d, "btnOK")),
+          cancel(find<QPushButton>(d, "btnCancel"))
+    {
+    }
+    template <class W> static W* find(QDialog& d, const char* name)
+    {
+        W* w = d.findChild<W*>(QLatin1String(name));
+        EXPECT_NE(w, nullptr) << name;
+        return w;
+    }
+
+    QSpinBox* period;
+    QCheckBox* noSave;
+    QGroupBox* kind;
+    QRadioButton* automatic;
+    QRadioButton* chosen;
+    QLineEdit* path;
+    QToolButton* browse;
+    QCheckBox* hideForAutoRun;
+    QCheckBox* hideInTray;
+    QCheckBox* showTempInTray;
+    QPushButton* ok;
+    QPushButton* cancel;
+};
+
+class OptionsDialogTest : public ::testing::Test
+{
+public:
+    OptionsDialogTest()
+    {
+        qtTestApp();
+        QGuiApplication::setApplicationDisplayName(QStringLiteral("KP36"));
+        state.DataDir = dir.path() + QStringLiteral("/");
+        state.Save = 1;
+        state.PeriodSave = 4;
+        state.SaveCounter = 3;
+        file.setFormats({QLocale::c(), QStringLiteral("dd.MM.yyyy"), QStringLiteral("H:mm:ss")});
+        file.setEndProgram([] { ADD_FAILURE() << "program ended"; });
+        file.setCloseMainWindow([] { ADD_FAILURE() << "main window closed"; });
+        thread.reset(QThread::create([this] { loop.run(); }));
+    }
+    ~OptionsDialogTest() override
+    {
+        endLoop();
+        thread->wait();
+    }
+
+    QString at(const char* name) const { return dir.filePath(QLatin1String(name)); }
+    QString today() const { return at("DATA/15-12-2026.csv"); }
+
+    // Logging into the stored file while the loop runs.
+    void startLogging()
+    {
+        ASSERT_TRUE(file.OpenDataFile(true));
+        state.Measuring = 1;
+        thread->start();
+        ASSERT_TRUE(waitFor([&] { return loop.lines >= 3; }));
+    }
+    void endLoop()
+    {
+        loop.stop = true;
+        if (thread->isRunning()) {
+            ASSERT_TRUE(waitFor([&] { return loop.done.load(); }));
+        }
+    }
+    // Lines in every regular data file of the test: what the loop wrote, if none was lost or doubled.
+    int linesOnDisk() const
+    {
+        int n = 0;
+        for (QDirIterator it(dir.path(), {QStringLiteral("*.csv")}, QDir::Files,
+                             QDirIterator::Subdirectories);
+             it.hasNext();)
+            n += linesIn(it.next());
+        return n;
+    }
+    bool getsLines(const QString& path)
+    {
+        const int before = linesIn(path);
+        return waitFor([&] { return linesIn(path) >= before + 3; });
+    }
+
+    std::unique_ptr<OptionsDialog> makeDialog()
+    {
+        auto d = std::make_unique<OptionsDialog>(state, &file, messages,
+                                                 [this] { return loop.done || !thread->isRunning(); });
+        d->show();
+        return d;
+    }
+
+    QTemporaryDir dir;
+    ProgramState state;
+    FakeClock clock; // 15 December 2026
+    MessageAnswerer messages;
+    DataFile file{state, clock, messages};
+    LoopStandIn loop{state, file};
+    std::unique_ptr<QThread> thread;
+};
+
+TEST_F(OptionsDialogTest, OpensShowingTheSettings)
+{
+    struct Case
+    {
+        const char* what;
+        std::uint8_t save, fileType;
+        bool periodAndKindEnabled, pathEnabled;
+    };
+    const Case cases[] = {
+        {"logging on, automatic file", 1, 0, true, false},
+        {"logging on, own file", 1, 1, true, true},
+        {"logging off, automatic file", 0, 0, false, false},
+        // The path stays editable, so a new file can be set for the next time logging is on.
+        {"logging off, own file", 0, 1, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        state.Save = c.save;
+        state.FileType = c.fileType;
+        state.FileSave = at("mine.csv");
+        state.PeriodSave = 17;
+        state.HideInTray = 1;
+        state.HideForAutoRun = 0;
+        state.ShowTempInTray = 1;
+        const auto dialog = makeDialog();
+        const Controls ui(*dialog);
+        EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Параметры"));
+        EXPECT_EQ(ui.period->value(), 17);
+        EXPECT_EQ(ui.period->minimum(), 1);
+        EXPECT_EQ(ui.period->maximum(), 60);
+        EXPECT_EQ(ui.noSave->isChecked(), c.save == 0);
+        EXPECT_EQ(ui.chosen->isChecked(), c.fileType == 1);
+        EXPECT_EQ(ui.automatic->isChecked(), c.fileType == 0);
+        EXPECT_EQ(ui.path->text(), at("mine.csv"));
+        EXPECT_EQ(ui.period->isEnabled(), c.periodAndKindEnabled);
+        EXPECT_EQ(ui.kind->isEnabled(), c.periodAndKindEnabled);
+        EXPECT_EQ(ui.path->isEnabled(), c.pathEnabled);
+        EXPECT_EQ(ui.path->isReadOnly(), !c.pathEnabled);
+        EXPECT_EQ(ui.browse->isEnabled(), c.pathEnabled);
+        EXPECT_TRUE(ui.hideInTray->isChecked());
+        EXPECT_FALSE(ui.hideForAutoRun->isChecked());
+        EXPECT_TRUE(ui.showTempInTray->isChecked());
+        EXPECT_TRUE(ui.ok->isDefault());
+        EXPECT_EQ(state.Save, c.save); // opening changes nothing
+    }
+    EXPECT_TRUE(messages.shown.empty());
+}
+
+TEST_F(OptionsDialogTest, OkStoresTheSettingsAndChangesTheFileOnlyWhenItsKindOrPathChanged)
+{
+    struct Case
+    {
+        const char* what;
+        std::uint8_t save, fileType;
+        const char* fileSave; // in the test's folder; empty: the automatic name
+        std::function<void(Controls&, OptionsDialogTest&)> act;
+        std::uint8_t savedType;
+        const char* saved; // FileSave afterwards; empty: today's automatic name
+        bool paused;       // the loop was asked to keep away: the file was changed
+    };
+    const Case cases[] = {
+        {"nothing changed", 1, 0, "", [](Controls&, OptionsDialogTest&) {}, 0, "", false},
+        {"only the letter case of the path changed", 1, 1, "Mine.csv",
+         [](Controls& ui, OptionsDialogTest& t) { ui.path->setText(t.at("mine.csv")); }, 1, "mine.csv", true},
+        {"kind back to automatic", 1, 1, "mine.csv",
+         [](Controls& ui, OptionsDialogTest&) { ui.automatic->click(); }, 0, "", true},
+        {"automatic to own file", 1, 0, "",
+         [](Controls& ui, OptionsDialogTest& t) {
+             ui.chosen->click();
+             ui.path->setText(t.at("mine.csv"));
+         },
+         1, "mine.csv", true},
+        {"logging off, new path", 0, 1, "old.csv",
+         [](Controls& ui, OptionsDialogTest& t) { ui.path->setText(t.at("new.csv")); }, 1, "new.csv", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        state.Save = c.save;
+        state.FileType = c.fileType;
+        state.FileSave = *c.fileSave ? at(c.fileSave) : QString();
+        state.PeriodSave = 4;
+        state.SaveCounter = 3;
+        state.HideInTray = state.HideForAutoRun = state.ShowTempInTray = 0;
+        if (c.save == 1) {
+            startLogging();
+        } else {
+            state.Measuring = 1;
+            thread->start();
+        }
+        const QString before = state.FileSave;
+        const auto dialog = makeDialog();
+        Controls ui(*dialog);
+        ui.period->setValue(9);
+        ui.hideInTray->click();
+        ui.hideForAutoRun->click();
+        ui.showTempInTray->click();
+        c.act(ui, *this);
+        ui.ok->click();
+
+        EXPECT_EQ(dialog->result(), QDialog::Accepted);
+        EXPECT_FALSE(dialog->isVisible());
+        EXPECT_EQ(state.PeriodSave, 9);
+        EXPECT_EQ(state.SaveCounter, 0);
+        EXPECT_EQ(state.HideInTray, 1);
+        EXPECT_EQ(state.HideForAutoRun, 1);
+        EXPECT_EQ(state.ShowTempInTray, 1);
+        EXPECT_EQ(state.FileType, c.savedType);
+        EXPECT_EQ(state.FileSave, *c.saved ? at(c.saved) : today());
+        EXPECT_EQ(state.Save, c.save);
+        EXPECT_EQ(state.FilePause, 0);
+        EXPECT_EQ(loop.pauses > 0, c.paused);
+        if (c.save == 1) {
+            EXPECT_TRUE(getsLines(state.FileSave));
+            if (before != state.FileSave) {
+                const int old = linesIn(before);
+                const int cycles = loop.cycles;
+                EXPECT_TRUE(waitFor([&] { return loop.cycles >= cycles + 20; }));
+                EXPECT_EQ(linesIn(before), old);
+            }
+        } else {
+            // Stored for later: nothing is opened now, the new file when logging is switched on.
+            EXPECT_FALSE(QFileInfo::exists(state.FileSave));
+            const auto again = makeDialog();
+            Controls(*again).noSave->click();
+            EXPECT_EQ(state.Save, 1);
+            EXPECT_TRUE(getsLines(at(c.saved)));
+        }
+        endLoop();
+        EXPECT_EQ(linesOnDisk(), loop.lines.load());
+        EXPECT_TRUE(messages.shown.empty());
+
+        // A fresh folder, loop and file for the next case.
+        thread->wait();
+        file.close();
+        ASSERT_TRUE(QDir(dir.path()).removeRecursively() && QDir().mkpath(dir.path()));
+        loop.stop = false;
+        loop.done = false;
+        loop.lines = loop.pauses = loop.cycles = 0;
+        thread.reset(QThread::create([this] { loop.run(); }));
+        state.Measuring = 0;
+        state.FilePause = 0;
+    }
+}
+
+TEST_F(OptionsDialogTest, UnusablePathIsRefusedAndTheDialogStays)
+{
+    const QString fifo = at("pipe");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const struct
+    {
+        QString path, message;
+    } cases[] = {
+        {QString(), Texts::DataPathEmpty},
+        {QStringLiteral("data.csv"), Texts::DataPathNotAbsolute.arg(QStringLiteral("data.csv"))},
+        {QStringLiteral("~/data.csv"), Texts::DataPathNotAbsolute.arg(QStringLiteral("~/data.csv"))},
+        {at("missing/data.csv"), Texts::DataPathNoFolder.arg(at("missing/data.csv"))},
+        {dir.path(), Texts::DataPathIsFolder.arg(dir.path())},
+        {at("new-folder/"), Texts::DataPathIsFolder.arg(at("new-folder/"))},
+        {fifo, Texts::DataPathNotFile.arg(fifo)},
+        {QStringLiteral("/dev/null"), Texts::DataPathNotFile.arg(QStringLiteral("/dev/null"))},
+    };
+    startLogging();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        messages.shown.clear();
+        const auto dialog = makeDialog();
+        Controls ui(*dialog);
+        ui.period->setValue(9);
+        ui.hideInTray->click();
+        ui.chosen->click();
+        ui.path->setText(c.path);
+        ui.ok->setFocus();
+        QTest::keyClick(ui.path, Qt::Key_Return); // the default button
+
+        ASSERT_EQ(messages.shown.size(), 1u);
+        EXPECT_EQ(messages.shown[0].text, c.message);
+        EXPECT_EQ(messages.shown[0].icon, MsgIcon::Warning);
+        EXPECT_TRUE(dialog->isVisible());
+        EXPECT_EQ(ui.path->text(), c.path);
+        EXPECT_EQ(dialog->focusWidget(), ui.path);
+        // Nothing stored, the file untouched and still written to.
+        EXPECT_EQ(state.FileType, 0);
+        EXPECT_EQ(state.FileSave, today());
+        EXPECT_EQ(state.PeriodSave, 4);
+        EXPECT_EQ(state.HideInTray, 0);
+        EXPECT_EQ(loop.pauses, 0);
+        EXPECT_TRUE(getsLines(today()));
+    }
+    endLoop();
+    EXPECT_EQ(linesOnDisk(), loop.lines.load());
+}
+
+TEST_F(OptionsDialogTest, FileThatCannotBeOpenedKeepsTheOldOneAndTheProgramGoesOn)
+{
+    startLogging();
+    const QString held = at("held.csv");
+    auto otherWriter = AppendFile::open(held);
+    ASSERT_NE(otherWriter, nullptr);
+
+    const auto dialog = makeDialog();
+    Controls ui(*dialog);
+    ui.period->setValue(9);
+    ui.chosen->click();
+    ui.path->setText(held);
+    ui.ok->click();
+
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].text, Texts::DataFileNoAccess.arg(held));
+    EXPECT_EQ(messages.shown[0].text, QStringLiteral("Нет доступа к файлу\r\n") + held);
+    EXPECT_EQ(messages.shown[0].icon, MsgIcon::Error);
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(ui.path->text(), held);
+    EXPECT_EQ(dialog->focusWidget(), ui.path);
+    EXPECT_EQ(state.FileType, 0);
+    EXPECT_EQ(state.FileSave, today());
+    EXPECT_EQ(state.PeriodSave, 4);
+    EXPECT_EQ(state.Save, 1);
+    EXPECT_EQ(state.FilePause, 0);
+    EXPECT_TRUE(getsLines(today()));
+
+    // Once the other writer lets go, the same OK goes through.
+    otherWriter.reset();
+    ui.ok->click();
+    EXPECT_EQ(dialog->result(), QDialog::Accepted);
+    EXPECT_EQ(state.FileSave, held);
+    EXPECT_TRUE(getsLines(held));
+    endLoop();
+    EXPECT_EQ(linesOnDisk(), loop.lines.load());
+}
+
+TEST_F(OptionsDialogTest, WhenNotEvenTheOldFileOpensLoggingGoesOffAndTheBoxShowsIt)
+{
+    ASSERT_TRUE(file.OpenDataFile(true));
+    // The data folder gives way to a plain file: no file can be opened any more.
+    ASSERT_TRUE(QDir(dir.path()).rename(QStringLiteral("DATA"), QStringLiteral("DATA.old")));
+    writeFile(at("DATA"), "x");
+
+    const auto dialog = makeDialog();
+    Controls ui(*dialog);
+    ui.chosen->click();
+    ui.path->setText(at("mine.csv"));
+    ui.ok->click();
+
+    ASSERT_EQ(messages.shown.size(), 2u);
+    EXPECT_EQ(messages.shown[0].text, Texts::DataFolderFailed.arg(at("DATA/")));
+    EXPECT_EQ(messages.shown[1].text, Texts::DataFolderFailed.arg(at("DATA/")));
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(state.Save, 0);
+    EXPECT_FALSE(file.isOpen());
+    EXPECT_EQ(state.FileType, 0);
+    EXPECT_TRUE(ui.noSave->isChecked());
+    EXPECT_FALSE(ui.period->isEnabled());
+    EXPECT_FALSE(ui.kind->isEnabled());
+
+    // Switching logging on again fails the same way, and the box stays checked.
+    ui.noSave->click();
+    EXPECT_EQ(messages.shown.size(), 3u);
+    EXPECT_EQ(state.Save, 0);
+    EXPECT_TRUE(ui.noSave->isChecked());
+    EXPECT_FALSE(ui.kind->isEnabled());
+}
+
+TEST_F(OptionsDialogTest, NoSaveDataClosesTheFileOnlyAfterTheLoopHasAnsweredAndCancelKeepsItOff)
+{
+    startLogging();
+    const auto dialog = makeDialog();
+    Controls ui(*dialog);
+    // What each synchronous call of the loop saw while served inside the click, that is while the
+    // dialog waited for the loop's answer.
+    int servedWhileWaiting = 0;
+    bool openWhileWaiting = true;
+    bool hourglassWhileWaiting = true;
+    g_onUiCall = [&] {
+        ++servedWhileWaiting;
+        openWhileWaiting = openWhileWaiting && file.isOpen();
+        hourglassWhileWaiting = hourglassWhileWaiting && QApplication::overrideCursor() &&
+                                QApplication::overrideCursor()->shape() == Qt::WaitCursor;
+        if (servedWhileWaiting == 1)
+            ui.noSave->click(); // a second click that reaches the box meanwhile changes nothing
+    };
+    ui.noSave->click();
+    g_onUiCall = nullptr;
+
+    EXPECT_GT(servedWhileWaiting, 0);
+    EXPECT_TRUE(openWhileWaiting);
+    EXPECT_TRUE(hourglassWhileWaiting);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(loop.pauses, 1);
+    EXPECT_TRUE(ui.noSave->isChecked());
+    EXPECT_FALSE(file.isOpen());
+    EXPECT_EQ(state.Save, 0);
+    EXPECT_EQ(state.FilePause, 2); // the loop keeps away until logging is on again
+    EXPECT_FALSE(ui.period->isEnabled());
+    EXPECT_FALSE(ui.kind->isEnabled());
+    EXPECT_FALSE(ui.path->isEnabled());
+
+    ui.cancel->click();
+    EXPECT_EQ(dialog->result(), QDialog::Rejected);
+    EXPECT_EQ(state.Save, 0);
+    const int lines = loop.lines;
+    const int cycles = loop.cycles;
+    ASSERT_TRUE(waitFor([&] { return loop.cycles >= cycles + 50; }));
+    EXPECT_EQ(loop.lines, lines);
+    endLoop();
+    EXPECT_EQ(linesIn(today()), loop.lines.load());
+    EXPECT_TRUE(messages.shown.empty());
+}
+
+TEST_F(OptionsDialogTest, ClearingNoSaveDataAgainResumesTheLinesInTheSameFile)
+{
+    startLogging();
+    const auto dialog = makeDialog();
+    Controls ui(*dialog);
+    ui.noSave->click();
+    const int lines = loop.lines;
+    ui.noSave->click();
+
+    EXPECT_FALSE(ui.noSave->isChecked());
+    EXPECT_TRUE(ui.period->isEnabled());
+    EXPECT_TRUE(ui.kind->isEnabled());
+    EXPECT_EQ(state.Save, 1);
+    EXPECT_EQ(state.FilePause, 0);
+    EXPECT_TRUE(file.isOpen());
+    ASSERT_TRUE(waitFor([&] { return loop.lines >= lines + 3; }));
+    ui.cancel->click();
+    EXPECT_EQ(state.Save, 1); // done at once, not undone by Cancel
+    endLoop();
+    EXPECT_EQ(linesIn(today()), loop.lines.load()); // none lost, none doubled
+    EXPECT_TRUE(messages.shown.empty());
+}
+
+TEST_F(OptionsDialogTest, LoopThatHasEndedDoesNotHangTheWait)
+{
+    loop.answersPause = false;
+    startLogging();
+    endLoop(); // ended by a failure: Measuring stays set and nobody answers
+    const auto dialog = makeDialog();
+    Controls ui(*dialog);
+    // Should the wait hang, this ends it and the test fails.
+    bool rescued = false;
+    QTimer rescue;
+    rescue.setSingleShot(true);
+    QObject::connect(&rescue, &QTimer::timeout, [&] {
+        rescued = true;
+        state.FilePause = 2;
+    });
+    rescue.start(5000);
+
+    ui.noSave->click();
+    EXPECT_FALSE(rescued);
+    EXPECT_FALSE(file.isOpen());
+    EXPECT_EQ(state.Save, 0);
+
+    // The same for a change of file on OK.
+    ui.noSave->click();
+    ASSERT_EQ(state.Save, 1);
+    ui.chosen->click();
+    ui.path->setText(at("mine.csv"));
+    ui.ok->click();
+    EXPECT_FALSE(rescued);
+    EXPECT_EQ(dialog->result(), QDialog::Accepted);
+    EXPECT_EQ(state.FileSave, at("mine.csv"));
+    EXPECT_TRUE(file.isOpen());
+}
+
+TEST_F(OptionsDialogTest, BrowseButtonPutsTheChosenFileInThePath)
+{
+    state.FileType = 1;
+    state.FileSave = at("mine.csv");
+    state.Save = 0;
+    const auto dialog = makeDialog();
+    Controls ui(*dialog);
+    QStringList startedFrom;
+    QString answer = at("other.csv");
+    dialog->setFileChooser([&](QWidget* parent, const QString& current) {
+        EXPECT_EQ(parent, dialog.get());
+        startedFrom << current;
+        return answer;
+    });
+    ui.browse->click();
+    EXPECT_EQ(ui.path->text(), at("other.csv"));
+    answer.clear(); // the chooser cancelled
+    ui.browse->click();
+    EXPECT_EQ(ui.path->text(), at("other.csv"));
+    EXPECT_EQ(startedFrom, QStringList({at("mine.csv"), at("other.csv")}));
+}
+} // namespace
