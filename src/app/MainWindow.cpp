@@ -2,9 +2,11 @@
 
 #include "ui_MainWindow.h"
 
+#include "AboutDialog.h"
 #include "Adapter.h"
 #include "AlarmSound.h"
 #include "Clock.h"
+#include "ColorSettingsDialog.h"
 #include "Colors.h"
 #include "DataFile.h"
 #include "Folders.h"
@@ -13,6 +15,7 @@
 #include "Icons.h"
 #include "InitSensorForm.h"
 #include "MessageBoxes.h"
+#include "OptionsDialog.h"
 #include "PortList.h"
 #include "ProgramState.h"
 #include "RangeEditors.h"
@@ -119,10 +122,9 @@ void TfrmMain::buildMenus()
     m_ui->mAutoRun->setCheckable(true);
     m_ui->mAS->setCheckable(true);
 
-    // Dialogs still to come.
-    m_ui->mSensor->setEnabled(false);
-    m_ui->mParams->setEnabled(false);
-    m_ui->mAbout->setEnabled(false);
+    connect(m_ui->mSensor, &QAction::triggered, this, &TfrmMain::mSensorClick);
+    connect(m_ui->mParams, &QAction::triggered, this, &TfrmMain::mParamsClick);
+    connect(m_ui->mAbout, &QAction::triggered, this, &TfrmMain::mAboutClick);
 
     // Tray icon and its menu: "Открыть" is the default (bold) item, double click does the same.
     auto* open = new QAction(Icons::picture(Icons::Open), Texts::PM_MinRes, this);
@@ -179,10 +181,7 @@ void TfrmMain::FormCreate()
     m_ui->edtHiL->setText(FormatTemp(m_state.HiL));
     m_ui->edtLoL->setText(FormatTemp(m_state.LoL));
 
-    setLabelColor(m_ui->LoD, m_state.LPTColor);
-    setLabelColor(m_ui->HiD, m_state.HPTColor);
-    setLabelColor(m_ui->MinT, m_state.LPTColor);
-    setLabelColor(m_ui->MaxT, m_state.HPTColor);
+    showRangeLabelColors();
 
     m_alarm->showSignalUse();
     m_ui->mAutoRun->setChecked(m_state.AutoRun);
@@ -205,6 +204,14 @@ void TfrmMain::FormCreate()
     setFixedSize(sizeHint());
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
+}
+
+void TfrmMain::showRangeLabelColors()
+{
+    setLabelColor(m_ui->LoD, m_state.LPTColor);
+    setLabelColor(m_ui->HiD, m_state.HPTColor);
+    setLabelColor(m_ui->MinT, m_state.LPTColor);
+    setLabelColor(m_ui->MaxT, m_state.HPTColor);
 }
 
 void TfrmMain::buildPortMenu()
@@ -306,9 +313,55 @@ void TfrmMain::showDetection()
     // Modal, created for this one showing; it sets SensorFound, SensorType and SerialNumber.
     TfrmInitSensor dialog(m_state, m_adapter, *this, m_messages, m_clock, this);
     WaitScope wait(*this);
+    setDialogActionsEnabled(false);
     m_detection = &dialog;
     dialog.exec();
     m_detection = nullptr;
+    setDialogActionsEnabled(true);
+}
+
+void TfrmMain::showModal(QDialog& dialog)
+{
+    if (m_closePending)
+        return;
+    WaitScope wait(*this);
+    setDialogActionsEnabled(false);
+    m_dialog = &dialog;
+    dialog.exec();
+    m_dialog = nullptr;
+    setDialogActionsEnabled(true);
+}
+
+void TfrmMain::setDialogActionsEnabled(bool enabled)
+{
+    for (QAction* action : {m_ui->mSensor, m_ui->mParams, m_ui->mAbout})
+        action->setEnabled(enabled);
+}
+
+void TfrmMain::mSensorClick()
+{
+    ColorSettingsDialog dialog(m_state,
+                               IndicatorLink{[this] { return m_indicator.FT; }, m_indicator.FFontColor,
+                                             [this](TColor color) { m_indicator.SetFontColor(color); }},
+                               chooseColorOnDesktop, this);
+    showModal(dialog);
+    // Whatever closed the dialog, the range labels and the display take the colours now held: a
+    // repaint only shows the images already drawn.
+    showRangeLabelColors();
+    UpdateGR();
+}
+
+void TfrmMain::mParamsClick()
+{
+    OptionsDialog dialog(
+        m_state, m_dataFile, m_messages, [this] { return !m_readTemp || m_readTemp->isFinished(); }, this);
+    showModal(dialog);
+}
+
+void TfrmMain::mAboutClick()
+{
+    AboutDialog dialog(*m_versionInfo, MakerContacts::compiledIn(), this);
+    showModal(dialog);
 }
 
 void TfrmMain::requestClose(bool unattended)
@@ -320,6 +373,8 @@ void TfrmMain::requestClose(bool unattended)
         m_messages.dismissOpen();
     if (m_detection)
         m_detection->giveWay();
+    if (m_dialog)
+        m_dialog->reject();
     close(); // put off by closeEvent while a wait is in progress
 }
 

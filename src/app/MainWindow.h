@@ -17,6 +17,7 @@ class Adapter;
 class Clock;
 class DataFile;
 class MessageBoxes;
+class QDialog;
 class QMenu;
 class QSystemTrayIcon;
 class RangeEditors;
@@ -49,6 +50,11 @@ public:
     void mAutoRunClick();
     void mASClick();
     void mWebClick();
+    // The colour settings ("Датчик...", F4), the options ("Параметры...") and the About window, each
+    // modal; menu and tray share their actions.
+    void mSensorClick();
+    void mParamsClick();
+    void mAboutClick();
     void SelectPort(std::uint8_t port);
     void PM_MinResClick();
     // Detection, then the automatic start rule; runs at the first activation and after a port change.
@@ -119,6 +125,11 @@ private:
     void endThread();
     void setStartStopCaption(const QString& caption);
     void afterWait();
+    // Shows a dialog modally; meanwhile no other dialog can be opened from the menu or the tray, and a
+    // close request rejects it.
+    void showModal(QDialog& dialog);
+    void setDialogActionsEnabled(bool enabled);
+    void showRangeLabelColors();
 
     // Marks a local wait of the user-interface thread (a dialog, a message box, the end of the
     // measuring thread); a close that arrives meanwhile is carried out once the outermost wait is over.
@@ -159,6 +170,7 @@ private:
     std::unique_ptr<TReadTemp> m_readTemp;
     DataFile* m_dataFile = nullptr;
     TfrmInitSensor* m_detection = nullptr; // the detection dialog while it is shown
+    QDialog* m_dialog = nullptr;           // the other dialog shown now, if any
     bool m_activated = false;
     int m_waits = 0;               // local waits in progress (WaitScope)
     bool m_waiting = false;        // serving the measuring thread while it ends

@@ -1,5 +1,7 @@
 // KP36: composes the program from its parts and runs it until the main window closes.
+#include "CommandLine.h"
 #include "DataFile.h"
+#include "DisplayFont.h"
 #include "KernelBinding.h"
 #include "MainWindow.h"
 #include "MessageBoxes.h"
@@ -10,9 +12,26 @@
 
 #include <QApplication>
 
+#include <cstdio>
+
 int main(int argc, char** argv)
 {
+    // --help and --version answer before anything else exists: no window, no display needed, no
+    // settings or data files touched.
+    QStringList args;
+    for (int i = 0; i < argc; ++i)
+        args << QString::fromLocal8Bit(argv[i]);
+    const CommandLine commandLine =
+        CommandLine::parse(args, TVersionInfo().GetVersionString(QStringLiteral("FileVersion")));
+    if (commandLine.action != CommandLine::Action::Run) {
+        std::FILE* out = commandLine.action == CommandLine::Action::Print ? stdout : stderr;
+        std::fputs(qUtf8Printable(commandLine.output), out);
+        return commandLine.exitCode;
+    }
+
     QApplication app(argc, argv);
+    // The condensed display face of the About window, from the copy built in when it is not installed.
+    installDisplayFont();
     // The main window ends the program itself once its closing sequence has run (also from the tray).
     QApplication::setQuitOnLastWindowClosed(false);
     // The product name captions every message box, also one shown before the window exists.

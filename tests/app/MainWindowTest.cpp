@@ -1,3 +1,4 @@
+#include "MenuClicks.h"
 #include "WaitFor.h"
 #include "WindowTestBase.h"
 
@@ -204,27 +205,6 @@ TEST_F(MainWindowTest, TerminationSignalClosesTheWindowNormally)
 }
 
 namespace {
-QMenu* menuTitled(TfrmMain& w, const QString& title)
-{
-    for (QAction* a : w.menuBar()->actions())
-        if (a->text() == title)
-            return a->menu();
-    return nullptr;
-}
-
-// Opens the menu as a user would and clicks the item with the given caption.
-void clickItem(QMenu* menu, const QString& caption)
-{
-    menu->popup(QPoint(10, 10));
-    for (QAction* a : menu->actions()) {
-        if (a->text() == caption) {
-            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(a).center());
-            return;
-        }
-    }
-    ADD_FAILURE() << "no item " << caption.toStdString();
-}
-
 QString checkedPort(QMenu* ports)
 {
     QString checked;

@@ -7,12 +7,16 @@
 #include "ProgramState.h"
 #include "QtTestApp.h"
 #include "ReadTemp.h"
+#include "SessionSignals.h"
 #include "TestFiles.h"
 #include "Texts.h"
 #include "WaitFor.h"
 #include "ui_MainWindow.h"
 
 #include <QSystemTrayIcon>
+#include <QTimer>
+
+#include <csignal>
 
 #include <QDir>
 #include <QFile>
@@ -161,5 +165,22 @@ TEST_F(MainWindowDataFileTest, FullDiskStopsMeasuringVisiblyAndStartWorksAgainOn
     ASSERT_TRUE(waitFor([&] { return lines(path).size() >= before + 2; }));
     w.btnStartStopClick();
     EXPECT_EQ(messages.shown.size(), 1u);
+}
+
+TEST_F(MainWindowDataFileTest, ACloseDuringTheOptionsClosesOnceWithSettingsWrittenAndTheFileClosed)
+{
+    auto window = makeWindow();
+    const QString path = dayFile("14-12-2015.csv");
+    startWithSensor(*window);
+    ASSERT_TRUE(waitFor([&] { return lines(path).size() >= 2; }));
+    SessionSignals session([w = window.get()] { w->requestClose(true); });
+    // The session ends while the options are open.
+    QTimer::singleShot(0, [] { std::raise(SIGTERM); });
+    window->mParamsClick();
+    ASSERT_TRUE(waitFor([&] { return !dataFile.isOpen() && QFile::exists(settings.filePath); }));
+    EXPECT_EQ(window->readTemp(), nullptr);
+    EXPECT_EQ(state.Measuring, 0);
+    EXPECT_EQ(adapter.calls().count(QStringLiteral("kpDone")), 1) << "the closing ran once";
+    EXPECT_TRUE(messages.shown.empty());
 }
 } // namespace
