@@ -8,6 +8,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     fonts-dejavu-core fonts-liberation2
     xvfb xauth locales
+    dpkg-dev file desktop-file-utils appstream
 )
 
 missing=()

@@ -4,6 +4,13 @@
 #include <QPainterPath>
 #include <QPixmap>
 
+// The icons live in the static resource library, which is brought in by name (at file scope, as the
+// macro declares the initialiser where it stands).
+static void initIconResources()
+{
+    Q_INIT_RESOURCE(icons);
+}
+
 namespace {
 constexpr int kSize = 16;
 
@@ -27,17 +34,6 @@ void bell(QPainter& p)
     p.drawEllipse(QPointF(8, 13.5), 1.5, 1.5);
 }
 
-void thermometer(QPainter& p, qreal scale)
-{
-    p.scale(scale, scale);
-    p.setPen(QPen(QColor(60, 60, 60), 1));
-    p.setBrush(Qt::white);
-    p.drawRoundedRect(QRectF(6, 1, 4, 11), 2, 2);
-    p.setBrush(QColor(220, 30, 30));
-    p.drawEllipse(QRectF(4.5, 9.5, 7, 6));
-    p.setPen(Qt::NoPen);
-    p.drawRect(QRectF(7, 5, 2, 6));
-}
 } // namespace
 
 QIcon Icons::picture(Picture index)
@@ -118,14 +114,10 @@ QIcon Icons::picture(Picture index)
 
 QIcon Icons::windowIcon()
 {
+    // The program's own icon, the one the desktop's menu shows too.
+    initIconResources();
     QIcon icon;
-    for (int size : {16, 32, 48}) {
-        QPixmap pm = canvas(size);
-        QPainter p(&pm);
-        p.setRenderHint(QPainter::Antialiasing);
-        thermometer(p, size / 16.0);
-        p.end();
-        icon.addPixmap(pm);
-    }
+    for (int size : {16, 32, 48, 64, 128, 256})
+        icon.addFile(QStringLiteral(":/icons/kp36-%1.png").arg(size), QSize(size, size));
     return icon;
 }
