@@ -1,6 +1,7 @@
 #include "FilePause.h"
 #include "DataFile.h"
 #include "FakeClock.h"
+#include "LoopStandIn.h"
 #include "MessageAnswerer.h"
 #include "ProgramState.h"
 #include "WaitFor.h"
@@ -14,44 +15,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-// The data-file steps of one counted cycle of the measuring loop, followed by its synchronous
-// display call on the user-interface thread, repeated as fast as possible.
-struct LoopStandIn
-{
-    LoopStandIn(ProgramState& s, DataLineWriter& w) : state(s), writer(w) {}
-
-    ProgramState& state;
-    DataLineWriter& writer;
-    QObject ui; // lives on the user-interface thread
-    std::atomic<bool> answersPause{true};
-    std::atomic<bool> stop{false};
-    std::atomic<int> cycles{0};
-    std::atomic<int> lines{0};
-    std::atomic<bool> done{false}; // set as the thread's last step: the tests' view of its end
-
-    void run()
-    {
-        loop();
-        done = true;
-    }
-
-    void loop()
-    {
-        while (!stop) {
-            if (answersPause && state.FilePause == 1)
-                state.FilePause = 2;
-            if (state.Save == 1 && state.FilePause == 0) {
-                if (!writer.WriteDataLine(21.0, -55.0, 125.0))
-                    return;
-                ++lines;
-            }
-            QMetaObject::invokeMethod(
-                &ui, [] {}, Qt::BlockingQueuedConnection);
-            ++cycles;
-        }
-    }
-};
-
 class FilePauseTest : public ::testing::Test
 {
 protected:

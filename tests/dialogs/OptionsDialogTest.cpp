@@ -3,6 +3,7 @@
 #include "AppendFile.h"
 #include "DataFile.h"
 #include "FakeClock.h"
+#include "LoopStandIn.h"
 #include "MessageAnswerer.h"
 #include "ProgramState.h"
 #include "QtTestApp.h"
@@ -29,57 +30,6 @@
 #include <sys/stat.h>
 
 namespace {
-// Runs in each synchronous call of the loop stand-in, on the user-interface thread; set and read
-// there only. (The call itself captures nothing: the sanitizer cannot see Qt hand a capture over.)
-std::function<void()> g_onUiCall;
-
-// The data-file steps of one counted cycle of the measuring loop, followed by its synchronous display
-// call on the user-interface thread, repeated as fast as possible. Every line goes through the real
-// data file.
-struct LoopStandIn
-{
-    LoopStandIn(ProgramState& s, DataLineWriter& w) : state(s), writer(w) {}
-
-    ProgramState& state;
-    DataLineWriter& writer;
-    QObject ui; // lives on the user-interface thread
-    std::atomic<bool> answersPause{true};
-    std::atomic<bool> stop{false};
-    std::atomic<int> cycles{0};
-    std::atomic<int> lines{0};
-    std::atomic<int> pauses{0};    // pause requests answered
-    std::atomic<bool> done{false}; // set as the thread's last step
-
-    void run()
-    {
-        loop();
-        done = true;
-    }
-
-    void loop()
-    {
-        while (!stop) {
-            if (answersPause && state.FilePause == 1) {
-                state.FilePause = 2;
-                ++pauses;
-            }
-            if (state.Save == 1 && state.FilePause == 0) {
-                if (!writer.WriteDataLine(21.0, -55.0, 125.0))
-                    return;
-                ++lines;
-            }
-            QMetaObject::invokeMethod(
-                &ui,
-                [] {
-                    if (g_onUiCall)
-                        g_onUiCall();
-                },
-                Qt::BlockingQueuedConnection);
-            ++cycles;
-        }
-    }
-};
-
 int linesIn(const QString& path)
 {
     return static_cast<int>(readAll(path, {}).count("\r\n"));
@@ -464,7 +414,7 @@ TEST_F(OptionsDialogTest, NoSaveDataClosesTheFileOnlyAfterTheLoopHasAnsweredAndC
     int servedWhileWaiting = 0;
     bool openWhileWaiting = true;
     bool hourglassWhileWaiting = true;
-    g_onUiCall = [&] {
+    g_loopStandInUiCall = [&] {
         ++servedWhileWaiting;
         openWhileWaiting = openWhileWaiting && file.isOpen();
         hourglassWhileWaiting = hourglassWhileWaiting && QApplication::overrideCursor() &&
@@ -473,7 +423,7 @@ TEST_F(OptionsDialogTest, NoSaveDataClosesTheFileOnlyAfterTheLoopHasAnsweredAndC
             ui.noSave->click(); // a second click that reaches the box meanwhile changes nothing
     };
     ui.noSave->click();
-    g_onUiCall = nullptr;
+    g_loopStandInUiCall = nullptr;
 
     EXPECT_GT(servedWhileWaiting, 0);
     EXPECT_TRUE(openWhileWaiting);

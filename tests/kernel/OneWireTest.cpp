@@ -35,17 +35,6 @@ protected:
 
     static std::string serial() { return asciiOf(kpReadSN()); }
 
-    static std::string hexOf(const Bytes8& bytes)
-    {
-        std::string s;
-        char digits[3];
-        for (auto b : bytes) {
-            std::snprintf(digits, sizeof digits, "%02X", b);
-            s += digits;
-        }
-        return s;
-    }
-
     static bool readMem(Bytes8& out) { return kpReadMemDS1820(out.data()) != 0; }
 
     std::unique_ptr<BusSimulator> bus;

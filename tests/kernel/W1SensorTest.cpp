@@ -37,17 +37,6 @@ constexpr const char* kS20Folder = "10-000802774c1d";
 constexpr const char* kOtherFolder = "02-00000001b81c";
 constexpr const char* kOtherSerial = "021CB801000000A2";
 
-std::string hexOf(std::span<const std::uint8_t> bytes)
-{
-    std::string s;
-    char digits[3];
-    for (auto b : bytes) {
-        std::snprintf(digits, sizeof digits, "%02X", b);
-        s += digits;
-    }
-    return s;
-}
-
 // The serial number text of a folder "ff-<48-bit serial>", through the bus simulator's ROM code.
 std::string serialOf(const std::string& folder)
 {
