@@ -12,6 +12,7 @@
 #include "SensorSetup.h"
 
 #include <QEventLoop>
+#include <QTimer>
 
 #include <optional>
 
@@ -21,6 +22,10 @@
 namespace {
 // Niceness of the measuring thread: well below the interface, well above idle.
 constexpr int kNiceness = 10;
+// How often the wait for the thread's end serves its synchronous calls and looks for its end itself: the
+// wait may run inside the delivery of a queued event (a deferred close), where Qt holds back the queued
+// calls posted since.
+constexpr int kServePollMs = 10;
 } // namespace
 
 TReadTemp::TReadTemp(ProgramState& state, Adapter& adapter, Clock& clock, DataLineWriter* writer,
@@ -73,6 +78,13 @@ void TReadTemp::waitServingCalls()
     }
     if (!ended) {
         // Serves the thread's synchronous calls until it says it has ended; no user input meanwhile.
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, &loop, [this, &loop] {
+            m_caller.servePending();
+            if (isFinished())
+                loop.quit(); // its own word of the end is a queued call too
+        });
+        poll.start(kServePollMs);
         loop.exec(QEventLoop::ExcludeUserInputEvents);
         std::lock_guard lock(m_endMutex);
         m_endWait = nullptr;

@@ -20,7 +20,7 @@ void UiThreadCall::run(const std::function<void()>& f)
     m_finished.wait(lock, [this] { return m_done; });
 }
 
-void UiThreadCall::serve()
+void UiThreadCall::servePending()
 {
     const std::function<void()>* f = nullptr;
     {
@@ -28,8 +28,9 @@ void UiThreadCall::serve()
         f = m_pending;
         m_pending = nullptr;
     }
-    if (f)
-        (*f)();
+    if (!f)
+        return; // served already, by the wait or by an earlier event
+    (*f)();
     {
         std::lock_guard lock(m_mutex);
         m_done = true;

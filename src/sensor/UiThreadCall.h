@@ -19,8 +19,12 @@ public:
     // From another thread: runs f on the target's thread and returns once it has finished.
     void run(const std::function<void()>& f);
 
+    // On the target's thread: runs the call that waits, if any. For a wait of that thread that may
+    // sit inside the delivery of a queued event, where Qt holds back the queued events posted since.
+    void servePending();
+
 private:
-    Q_INVOKABLE void serve();
+    Q_INVOKABLE void serve() { servePending(); }
 
     std::mutex m_mutex;
     std::condition_variable m_finished;

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <csignal>
 
 namespace {
@@ -267,10 +268,11 @@ TEST_F(MainWindowTest, OneBalloonPerFailureStreak)
     for (int i = 0; i < 6; ++i)
         adapter.readings.push_back(refused);
     const int scripted = static_cast<int>(adapter.readings.size());
+    std::atomic<int> conversions{0};
+    adapter.onConvert = [&] { ++conversions; };
 
     w.btnStartStopClick();
-    ASSERT_TRUE(
-        waitFor([&] { return adapter.calls().count(QStringLiteral("kpConvertTempDS1820")) > scripted + 2; }));
+    ASSERT_TRUE(waitFor([&] { return conversions > scripted + 2; }));
     w.btnStartStopClick();
     EXPECT_EQ(w.balloonsShown(), 2);
 }

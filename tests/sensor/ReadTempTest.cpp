@@ -3,6 +3,7 @@
 #include "FakeDataWriter.h"
 #include "FakeMeasureView.h"
 #include "QtTestApp.h"
+#include "WaitFor.h"
 
 #include "DemoWave.h"
 #include "FormatTemp.h"
@@ -16,6 +17,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 namespace {
 using Kind = FakeMeasureView::Call::Kind;
@@ -409,4 +413,31 @@ TEST_F(ReadTempTest, StopAtAnyMomentNeverDeadlocks)
         EXPECT_TRUE(thread.isFinished());
         EXPECT_EQ(state.Measuring, 0);
     }
+}
+
+// A stop from inside a queued call (the window's deferred close is one): Qt holds back the queued calls
+// posted after that delivery began, the thread's next refresh among them, yet the wait must serve it and
+// end.
+TEST_F(ReadTempTest, AStopFromInsideAQueuedCallStillServesTheThreadAndEnds)
+{
+    state.SensorFound = 1;
+    state.SensorType = kSensorDS18B20;
+    adapter.steady = ds18b20(0x91, 0x01);
+    std::atomic<int> conversions{0};
+    adapter.onConvert = [&] { ++conversions; };
+    TReadTemp thread(state, adapter, clock, &writer, view, &view);
+    ASSERT_TRUE(waitFor([&] { return conversions >= 2; }));
+    bool ended = false;
+    QObject context;
+    QMetaObject::invokeMethod(
+        &context,
+        [&] {
+            // The thread posts its next refresh while this call is being delivered.
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            state.Measuring = 0;
+            thread.waitServingCalls();
+            ended = true;
+        },
+        Qt::QueuedConnection);
+    EXPECT_TRUE(waitFor([&] { return ended; }));
 }
