@@ -11,6 +11,9 @@
 #include "VersionInfo.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 
 #include <cstdio>
 
@@ -30,6 +33,12 @@ int main(int argc, char** argv)
     }
 
     QApplication app(argc, argv);
+    // Qt's own windows (the colour and file choosers, a text field's menu) speak Russian like the rest
+    // of the program, where the system has Qt's translations.
+    QTranslator qtTexts;
+    if (qtTexts.load(QLocale(QLocale::Russian), QStringLiteral("qtbase"), QStringLiteral("_"),
+                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&qtTexts);
     // The condensed display face of the About window, from the copy built in when it is not installed.
     installDisplayFont();
     // The main window ends the program itself once its closing sequence has run (also from the tray).
