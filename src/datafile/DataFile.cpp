@@ -83,7 +83,8 @@ bool DataFile::WriteDataLine(double t, double lo, double hi)
     const QByteArray line = formatDataLine(m_formats.locale.toString(now.time(), m_formats.time), t, lo, hi);
     if (m_file->writeLine(line))
         return true;
-    writeFailed(Texts::DataWriteFailed.arg(m_file->path(), qt_error_string(m_file->error())));
+    fail(Texts::DataWriteFailed.arg(m_file->path(), qt_error_string(m_file->error())),
+         OnFailure::StopMeasuring);
     return false;
 }
 
@@ -129,38 +130,20 @@ bool DataFile::makeDataFolder(const QString& folder) const
 
 void DataFile::fail(const QString& text, OnFailure onFailure)
 {
-    if (onFailure == OnFailure::GoOn) {
-        m_messages.show(MsgIcon::Error, text);
-        return;
-    }
-    const bool haltOnError = onFailure == OnFailure::EndProgram;
     if (QThread::currentThread() == m_relay.thread())
-        handleFailure({text, haltOnError});
+        handleFailure({text, onFailure});
     else
-        m_relay.post({text, haltOnError}); // the measuring thread goes on (and ends its loop) at once
-}
-
-void DataFile::writeFailed(const QString& text)
-{
-    if (QThread::currentThread() == m_writeRelay.thread())
-        handleWriteFailure({text, false});
-    else
-        m_writeRelay.post({text, false}); // the measuring thread ends its loop at once
-}
-
-void DataFile::handleWriteFailure(const FailureRelay::Failure& failure)
-{
-    // Stopped first, so the window shows measuring stopped while the message is up.
-    if (m_stopMeasuring)
-        m_stopMeasuring();
-    m_messages.show(MsgIcon::Error, failure.text);
+        m_relay.post({text, onFailure}); // the measuring thread goes on (and ends its loop) at once
 }
 
 void DataFile::handleFailure(const FailureRelay::Failure& failure)
 {
+    // Stopped first, so the window shows measuring stopped while the message is up.
+    if (failure.then == OnFailure::StopMeasuring && m_stopMeasuring)
+        m_stopMeasuring();
     m_messages.show(MsgIcon::Error, failure.text);
-    if (failure.haltOnError)
+    if (failure.then == OnFailure::EndProgram)
         m_endProgram();
-    else if (m_closeMainWindow)
+    else if (failure.then == OnFailure::CloseMainWindow && m_closeMainWindow)
         m_closeMainWindow();
 }

@@ -73,15 +73,13 @@ public:
 
 private:
     // What follows the message when the file cannot be opened.
-    enum class OnFailure { EndProgram, CloseMainWindow, GoOn };
+    using OnFailure = FailureRelay::Then;
 
     bool open(OnFailure onFailure);
     bool makeDataFolder(const QString& folder) const;
     void setFileSave(const QString& path);
     void fail(const QString& text, OnFailure onFailure);
     void handleFailure(const FailureRelay::Failure& failure);
-    void writeFailed(const QString& text);
-    void handleWriteFailure(const FailureRelay::Failure& failure);
 
     ProgramState& m_state;
     Clock& m_clock;
@@ -95,6 +93,4 @@ private:
     mutable std::mutex m_fileSaveLock;
     // Lives on the user-interface thread; failures met on the measuring thread are queued to it.
     FailureRelay m_relay{[this](const FailureRelay::Failure& f) { handleFailure(f); }};
-    // The same for failed writes, which stop measuring instead of ending or closing.
-    FailureRelay m_writeRelay{[this](const FailureRelay::Failure& f) { handleWriteFailure(f); }};
 };

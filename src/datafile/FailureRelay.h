@@ -15,10 +15,17 @@ class FailureRelay : public QObject
 {
     Q_OBJECT
 public:
+    // What follows a failure besides telling the user.
+    enum class Then {
+        EndProgram,      // at once, without the closing sequence
+        CloseMainWindow, // the normal way
+        StopMeasuring,   // the window goes back to its stopped state (before the message)
+        GoOn,            // nothing: the dialog that asked stays open
+    };
     struct Failure
     {
         QString text;
-        bool haltOnError;
+        Then then;
     };
 
     // `handle` runs on this object's thread, once per failure, in the order they were posted.
