@@ -1,10 +1,10 @@
-// One full UpdateGR composition: 140 readings, the permitted range watched (limit curves on), the
+// One full refreshDisplay composition: 140 readings, the permitted range watched (limit curves on), the
 // temperature in range so no alarm interferes. Run with --benchmark_repetitions to get a median.
 #include "Alarm.h"
 #include "AlarmSound.h"
 #include "DisplayRefresh.h"
 #include "History.h"
-#include "Indicator.h"
+#include "TemperatureIndicator.h"
 
 #include <QGuiApplication>
 #include <QTimer>
@@ -48,7 +48,7 @@ void BM_UpdateGR(benchmark::State& run)
         recordValidReading(state, 15.0 * std::sin(i * 4.0 * M_PI / 140.0));
         advanceStatistics(state);
     }
-    TTemp indicator;
+    TemperatureIndicator indicator;
     indicator.setSurface([](const QImage& image) { benchmark::DoNotOptimize(image.constBits()); });
     QTimer timer;
     SilentSound sound;
@@ -57,7 +57,7 @@ void BM_UpdateGR(benchmark::State& run)
     DisplayRefresh display(state, indicator, alarm, window);
 
     for (auto _ : run)
-        display.UpdateGR();
+        display.refreshDisplay();
 }
 BENCHMARK(BM_UpdateGR)->Unit(benchmark::kMicrosecond);
 } // namespace

@@ -9,17 +9,17 @@
 #include "ColorSettingsDialog.h"
 #include "Colors.h"
 #include "DataFile.h"
+#include "DetectionDialog.h"
 #include "Folders.h"
 #include "FormatTemp.h"
 #include "History.h"
 #include "Icons.h"
-#include "InitSensorForm.h"
+#include "MeasuringThread.h"
 #include "MessageBoxes.h"
 #include "OptionsDialog.h"
 #include "PortList.h"
 #include "ProgramState.h"
 #include "RangeEditors.h"
-#include "ReadTemp.h"
 #include "SensorName.h"
 #include "SensorSetup.h"
 #include "Texts.h"
@@ -53,25 +53,25 @@ void setLabelColor(QWidget* label, TColor color)
 }
 } // namespace
 
-class TfrmMain::StoredUi : public SettingsUi
+class MainWindow::StoredUi : public SettingsUi
 {
 public:
-    explicit StoredUi(TfrmMain& w) : m_w(w) {}
+    explicit StoredUi(MainWindow& w) : m_w(w) {}
     bool controlT() const override { return m_w.m_ui->ControlT->isChecked(); }
     void setControlT(bool checked) override { m_w.m_ui->ControlT->setChecked(checked); }
     bool autoScale() const override { return m_w.m_ui->AutoScale->isChecked(); }
     void setAutoScale(bool checked) override { m_w.m_ui->AutoScale->setChecked(checked); }
     TColor fontColor() const override { return m_w.m_indicator.FFontColor; }
-    void setFontColor(TColor color) override { m_w.m_indicator.SetFontColor(color); }
+    void setFontColor(TColor color) override { m_w.m_indicator.setTextColor(color); }
 
 private:
-    TfrmMain& m_w;
+    MainWindow& m_w;
 };
 
-TfrmMain::TfrmMain(ProgramState& state, Adapter& adapter, Clock& clock, MessageBoxes& messages,
-                   const SettingsLocation& settings, DataFile* dataFile, QWidget* parent)
+MainWindow::MainWindow(ProgramState& state, Adapter& adapter, Clock& clock, MessageBoxes& messages,
+                       const SettingsLocation& settings, DataFile* dataFile, QWidget* parent)
     : QMainWindow(parent), m_state(state), m_adapter(adapter), m_clock(clock), m_messages(messages),
-      m_ui(std::make_unique<Ui::TfrmMain>()), m_storedUi(std::make_unique<StoredUi>(*this)),
+      m_ui(std::make_unique<Ui::MainWindow>()), m_storedUi(std::make_unique<StoredUi>(*this)),
       m_settings(settings), m_dataFile(dataFile)
 {
     m_ui->setupUi(this);
@@ -81,16 +81,16 @@ TfrmMain::TfrmMain(ProgramState& state, Adapter& adapter, Clock& clock, MessageB
     m_sound = std::make_unique<QtAlarmSound>();
     m_alarm = std::make_unique<Alarm>(m_state, m_indicator, m_timer, *m_sound, *this);
     m_display = std::make_unique<DisplayRefresh>(m_state, m_indicator, *m_alarm, *this);
-    connect(&m_timer, &QTimer::timeout, this, [this] { m_alarm->TimerTimer(); });
+    connect(&m_timer, &QTimer::timeout, this, [this] { m_alarm->onTimerTick(); });
     m_editors = std::make_unique<RangeEditors>(
         m_state,
         RangeEditors::Controls{m_ui->edtLoT, m_ui->edtHiT, m_ui->SpinLoT, m_ui->SpinHiT, m_ui->edtLoL,
                                m_ui->edtHiL, m_ui->SpinLoL, m_ui->SpinHiL},
-        [this] { UpdateGR(); });
-    FormCreate();
+        [this] { refreshDisplay(); });
+    initialize();
 }
 
-TfrmMain::~TfrmMain()
+MainWindow::~MainWindow()
 {
     // A window torn down without closing (tests) still ends its thread.
     if (m_readTemp) {
@@ -99,7 +99,7 @@ TfrmMain::~TfrmMain()
     }
 }
 
-void TfrmMain::buildMenus()
+void MainWindow::buildMenus()
 {
     m_ui->mStartStop->setIcon(Icons::picture(Icons::StartStop));
     m_ui->mReset->setIcon(Icons::picture(Icons::Reset));
@@ -108,28 +108,28 @@ void TfrmMain::buildMenus()
     m_ui->mPort->setIcon(Icons::picture(Icons::Port));
     m_ui->mParams->setIcon(Icons::picture(Icons::Params));
 
-    connect(m_ui->mStartStop, &QAction::triggered, this, &TfrmMain::btnStartStopClick);
-    connect(m_ui->btnStartStop, &QPushButton::clicked, this, &TfrmMain::btnStartStopClick);
-    connect(m_ui->mReset, &QAction::triggered, this, &TfrmMain::mResetClick);
-    connect(m_ui->mExit, &QAction::triggered, this, &TfrmMain::mExitClick);
-    connect(m_ui->btnExit, &QPushButton::clicked, this, &TfrmMain::mExitClick);
-    connect(m_ui->mAutoRun, &QAction::triggered, this, &TfrmMain::mAutoRunClick);
-    connect(m_ui->mAS, &QAction::triggered, this, &TfrmMain::mASClick);
-    connect(m_ui->mWeb, &QAction::triggered, this, &TfrmMain::mWebClick);
-    connect(m_ui->ControlT, &QCheckBox::clicked, this, &TfrmMain::ControlTClick);
-    connect(m_ui->AutoScale, &QCheckBox::clicked, this, &TfrmMain::AutoScaleClick);
+    connect(m_ui->mStartStop, &QAction::triggered, this, &MainWindow::onStartStopClicked);
+    connect(m_ui->btnStartStop, &QPushButton::clicked, this, &MainWindow::onStartStopClicked);
+    connect(m_ui->mReset, &QAction::triggered, this, &MainWindow::onResetClicked);
+    connect(m_ui->mExit, &QAction::triggered, this, &MainWindow::onExitClicked);
+    connect(m_ui->btnExit, &QPushButton::clicked, this, &MainWindow::onExitClicked);
+    connect(m_ui->mAutoRun, &QAction::triggered, this, &MainWindow::onAutoRunClicked);
+    connect(m_ui->mAS, &QAction::triggered, this, &MainWindow::onSignalUseClicked);
+    connect(m_ui->mWeb, &QAction::triggered, this, &MainWindow::onWebPageClicked);
+    connect(m_ui->ControlT, &QCheckBox::clicked, this, &MainWindow::onControlTClicked);
+    connect(m_ui->AutoScale, &QCheckBox::clicked, this, &MainWindow::onAutoScaleClicked);
     // Checkable items follow their setting, not Qt's own toggling.
     m_ui->mAutoRun->setCheckable(true);
     m_ui->mAS->setCheckable(true);
 
-    connect(m_ui->mSensor, &QAction::triggered, this, &TfrmMain::mSensorClick);
-    connect(m_ui->mParams, &QAction::triggered, this, &TfrmMain::mParamsClick);
-    connect(m_ui->mAbout, &QAction::triggered, this, &TfrmMain::mAboutClick);
+    connect(m_ui->mSensor, &QAction::triggered, this, &MainWindow::onColorSettingsClicked);
+    connect(m_ui->mParams, &QAction::triggered, this, &MainWindow::onOptionsClicked);
+    connect(m_ui->mAbout, &QAction::triggered, this, &MainWindow::onAboutClicked);
 
     // Tray icon and its menu: "Открыть" is the default (bold) item, double click does the same.
     auto* open = new QAction(Icons::picture(Icons::Open), Texts::PM_MinRes, this);
     open->setObjectName(QStringLiteral("PM_MinRes"));
-    connect(open, &QAction::triggered, this, &TfrmMain::PM_MinResClick);
+    connect(open, &QAction::triggered, this, &MainWindow::onMinimizeRestoreClicked);
     m_trayMenu = new QMenu(this);
     m_trayMenu->addAction(open);
     m_trayMenu->addAction(m_ui->mParams);
@@ -142,13 +142,13 @@ void TfrmMain::buildMenus()
     m_trayIcon->setContextMenu(m_trayMenu);
     connect(m_trayIcon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
         if (reason == QSystemTrayIcon::DoubleClick)
-            PM_MinResClick();
+            onMinimizeRestoreClicked();
     });
 
     m_timer.setInterval(kBlinkIntervalMs);
 }
 
-void TfrmMain::FormCreate()
+void MainWindow::initialize()
 {
     setWindowIcon(Icons::windowIcon());
     setFont(uiFont(kWindowFontPixels));
@@ -166,7 +166,7 @@ void TfrmMain::FormCreate()
     m_ui->ThermBG->setPixmap(QPixmap::fromImage(Thermometer::picture()));
 
     // Version data, the application title and the version in the status bar.
-    m_versionInfo = std::make_unique<TVersionInfo>();
+    m_versionInfo = std::make_unique<VersionInfo>();
     setApplicationTitle(m_versionInfo->ProductName);
     m_ui->StatusPanel2->setText(Texts::VersionPrefix + m_versionInfo->Version.Str);
 
@@ -174,28 +174,28 @@ void TfrmMain::FormCreate()
     m_state.DataDir = Folders::userDataFolder() + Folders::programName() + QLatin1Char('/');
 
     // Settings, with their checks.
-    LoadSettings(m_state, *m_storedUi, m_settings);
+    loadSettings(m_state, *m_storedUi, m_settings);
 
-    m_ui->edtHiT->setText(FormatTemp(m_state.HiT));
-    m_ui->edtLoT->setText(FormatTemp(m_state.LoT));
-    m_ui->edtHiL->setText(FormatTemp(m_state.HiL));
-    m_ui->edtLoL->setText(FormatTemp(m_state.LoL));
+    m_ui->edtHiT->setText(formatTemp(m_state.HiT));
+    m_ui->edtLoT->setText(formatTemp(m_state.LoT));
+    m_ui->edtHiL->setText(formatTemp(m_state.HiL));
+    m_ui->edtLoL->setText(formatTemp(m_state.LoL));
 
     showRangeLabelColors();
 
     m_alarm->showSignalUse();
     m_ui->mAutoRun->setChecked(m_state.AutoRun);
 
-    ControlTClick();
-    AutoScaleClick();
+    onControlTClicked();
+    onAutoScaleClicked();
 
     buildPortMenu();
     setStartStopCaption(Texts::Start);
-    UpdateGR();
+    refreshDisplay();
 
     // The data file; one that cannot be opened ends the program here, before anything is shown.
     if (m_dataFile && m_state.Save == 1)
-        m_dataFile->OpenDataFile(true);
+        m_dataFile->openDataFile(true);
 
     m_trayIcon->setIcon(windowIcon());
     m_trayIcon->show();
@@ -206,7 +206,7 @@ void TfrmMain::FormCreate()
         move(screen->availableGeometry().center() - rect().center());
 }
 
-void TfrmMain::showRangeLabelColors()
+void MainWindow::showRangeLabelColors()
 {
     setLabelColor(m_ui->LoD, m_state.LPTColor);
     setLabelColor(m_ui->HiD, m_state.HPTColor);
@@ -214,7 +214,7 @@ void TfrmMain::showRangeLabelColors()
     setLabelColor(m_ui->MaxT, m_state.HPTColor);
 }
 
-void TfrmMain::buildPortMenu()
+void MainWindow::buildPortMenu()
 {
     QMenu* menu = m_ui->mPort;
     menu->clear();
@@ -230,20 +230,20 @@ void TfrmMain::buildPortMenu()
             // The check mark belongs to the port the detection opened, not to the click: undo the
             // click's toggle (picking the port in use keeps its mark) and let the detection decide.
             item->setChecked(!checked);
-            SelectPort(number);
+            selectPort(number);
         });
     }
     if (menu->isEmpty())
         menu->addAction(Texts::NoPorts)->setEnabled(false);
 }
 
-void TfrmMain::uncheckAllPorts()
+void MainWindow::uncheckAllPorts()
 {
     for (QAction* item : m_ui->mPort->actions())
         item->setChecked(false);
 }
 
-void TfrmMain::checkPort(std::uint8_t port)
+void MainWindow::checkPort(std::uint8_t port)
 {
     for (QAction* item : m_ui->mPort->actions()) {
         if (item->isCheckable() && item->data().toInt() == port) {
@@ -253,17 +253,17 @@ void TfrmMain::checkPort(std::uint8_t port)
     }
 }
 
-void TfrmMain::setSensorPanel(const QString& text)
+void MainWindow::setSensorPanel(const QString& text)
 {
     m_ui->StatusPanel0->setText(text);
 }
 
-void TfrmMain::setPortPanel(const QString& text)
+void MainWindow::setPortPanel(const QString& text)
 {
     m_ui->StatusPanel1->setText(text);
 }
 
-void TfrmMain::ControlTClick()
+void MainWindow::onControlTClicked()
 {
     const bool on = m_ui->ControlT->isChecked();
     for (QWidget* w : {static_cast<QWidget*>(m_ui->edtLoL), static_cast<QWidget*>(m_ui->edtHiL),
@@ -271,27 +271,27 @@ void TfrmMain::ControlTClick()
         w->setEnabled(on);
 }
 
-void TfrmMain::AutoScaleClick()
+void MainWindow::onAutoScaleClicked()
 {
     const bool manual = !m_ui->AutoScale->isChecked();
     for (QWidget* w : {static_cast<QWidget*>(m_ui->edtLoT), static_cast<QWidget*>(m_ui->edtHiT),
                        static_cast<QWidget*>(m_ui->SpinLoT), static_cast<QWidget*>(m_ui->SpinHiT)})
         w->setEnabled(manual);
-    UpdateGR();
+    refreshDisplay();
 }
 
-bool TfrmMain::event(QEvent* e)
+bool MainWindow::event(QEvent* e)
 {
     // The first activation, or the first showing where no window manager activates windows.
     if ((e->type() == QEvent::WindowActivate || e->type() == QEvent::Show) && !m_activated) {
         m_activated = true;
         // Let the window finish showing before the modal detection dialog opens over it.
-        QMetaObject::invokeMethod(this, &TfrmMain::FormActivate, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, &MainWindow::detectAndAutoStart, Qt::QueuedConnection);
     }
     return QMainWindow::event(e);
 }
 
-void TfrmMain::FormActivate()
+void MainWindow::detectAndAutoStart()
 {
     m_activated = true;
     if (m_closed)
@@ -300,18 +300,18 @@ void TfrmMain::FormActivate()
     if (m_closePending)
         return; // closing instead
     if (m_state.AutoRun) {
-        btnStartStopClick();
+        onStartStopClicked();
         if (m_state.HideForAutoRun)
             showMinimized();
     }
 }
 
-void TfrmMain::showDetection()
+void MainWindow::showDetection()
 {
     if (m_closePending)
         return;
     // Modal, created for this one showing; it sets SensorFound, SensorType and SerialNumber.
-    TfrmInitSensor dialog(m_state, m_adapter, *this, m_messages, m_clock, this);
+    DetectionDialog dialog(m_state, m_adapter, *this, m_messages, m_clock, this);
     WaitScope wait(*this);
     setDialogActionsEnabled(false);
     m_detection = &dialog;
@@ -320,7 +320,7 @@ void TfrmMain::showDetection()
     setDialogActionsEnabled(true);
 }
 
-void TfrmMain::showModal(QDialog& dialog)
+void MainWindow::showModal(QDialog& dialog)
 {
     if (m_closePending)
         return;
@@ -332,39 +332,39 @@ void TfrmMain::showModal(QDialog& dialog)
     setDialogActionsEnabled(true);
 }
 
-void TfrmMain::setDialogActionsEnabled(bool enabled)
+void MainWindow::setDialogActionsEnabled(bool enabled)
 {
     for (QAction* action : {m_ui->mSensor, m_ui->mParams, m_ui->mAbout})
         action->setEnabled(enabled);
 }
 
-void TfrmMain::mSensorClick()
+void MainWindow::onColorSettingsClicked()
 {
     ColorSettingsDialog dialog(m_state,
                                IndicatorLink{[this] { return m_indicator.FT; }, m_indicator.FFontColor,
-                                             [this](TColor color) { m_indicator.SetFontColor(color); }},
+                                             [this](TColor color) { m_indicator.setTextColor(color); }},
                                chooseColorOnDesktop, this);
     showModal(dialog);
     // Whatever closed the dialog, the range labels and the display take the colours now held: a
     // repaint only shows the images already drawn.
     showRangeLabelColors();
-    UpdateGR();
+    refreshDisplay();
 }
 
-void TfrmMain::mParamsClick()
+void MainWindow::onOptionsClicked()
 {
     OptionsDialog dialog(
         m_state, m_dataFile, m_messages, [this] { return !m_readTemp || m_readTemp->isFinished(); }, this);
     showModal(dialog);
 }
 
-void TfrmMain::mAboutClick()
+void MainWindow::onAboutClicked()
 {
     AboutDialog dialog(*m_versionInfo, MakerContacts::compiledIn(), this);
     showModal(dialog);
 }
 
-void TfrmMain::requestClose(bool unattended)
+void MainWindow::requestClose(bool unattended)
 {
     m_closePending = true;
     if (unattended)
@@ -378,28 +378,28 @@ void TfrmMain::requestClose(bool unattended)
     close(); // put off by closeEvent while a wait is in progress
 }
 
-void TfrmMain::afterWait()
+void MainWindow::afterWait()
 {
     // A close that arrived during the wait goes ahead now, from the event loop.
     if (m_closePending && !m_closed)
         QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
 }
 
-void TfrmMain::SelectPort(std::uint8_t port)
+void MainWindow::selectPort(std::uint8_t port)
 {
     if (port == m_state.Port)
         return;
     m_state.Port = port;
-    FormActivate();
+    detectAndAutoStart();
 }
 
-void TfrmMain::setStartStopCaption(const QString& caption)
+void MainWindow::setStartStopCaption(const QString& caption)
 {
     m_ui->btnStartStop->setText(caption);
     m_ui->mStartStop->setText(caption);
 }
 
-void TfrmMain::btnStartStopClick()
+void MainWindow::onStartStopClicked()
 {
     if (m_waiting)
         return; // still ending the previous run
@@ -409,7 +409,7 @@ void TfrmMain::btnStartStopClick()
         stopMeasuring();
 }
 
-void TfrmMain::startMeasuring()
+void MainWindow::startMeasuring()
 {
     WaitScope wait(*this);
     if (m_state.SensorFound == 0)
@@ -426,17 +426,17 @@ void TfrmMain::startMeasuring()
     m_ui->mReset->setEnabled(false);
     m_ui->mPort->setEnabled(false);
     m_state.SaveCounter = m_state.PeriodSave.load();
-    m_readTemp = std::make_unique<TReadTemp>(m_state, m_adapter, m_clock, m_dataFile, *this, this);
+    m_readTemp = std::make_unique<MeasuringThread>(m_state, m_adapter, m_clock, m_dataFile, *this, this);
     setStartStopCaption(Texts::Stop);
     // The sensor's set-up runs here, before the thread's first conversion: the thread begins with a
     // refresh that this thread serves only after this command has returned.
     setUpSensor(m_adapter, m_state.SensorType);
 }
 
-void TfrmMain::stopMeasuring()
+void MainWindow::stopMeasuring()
 {
     setStartStopCaption(Texts::Start);
-    m_alarm->StopAlarm(); // the sound and the blink timer, at once
+    m_alarm->stop(); // the sound and the blink timer, at once
     QApplication::setOverrideCursor(Qt::WaitCursor);
     if (m_readTemp) {
         m_state.Measuring = 0;
@@ -446,17 +446,17 @@ void TfrmMain::stopMeasuring()
     m_ui->mReset->setEnabled(true);
     m_ui->mPort->setEnabled(true);
     m_trayIcon->setIcon(windowIcon());
-    UpdateGR();
+    refreshDisplay();
 }
 
-void TfrmMain::measuringFailed()
+void MainWindow::measuringFailed()
 {
     // Nothing to do when a stop or the closing is already ending the thread.
     if (m_readTemp && !m_waiting && !m_closed)
         stopMeasuring();
 }
 
-void TfrmMain::endThread()
+void MainWindow::endThread()
 {
     WaitScope wait(*this);
     m_waiting = true;
@@ -465,67 +465,67 @@ void TfrmMain::endThread()
     m_waiting = false;
 }
 
-void TfrmMain::mResetClick()
+void MainWindow::onResetClicked()
 {
     resetHistory(m_state);
-    UpdateGR();
+    refreshDisplay();
 }
 
-void TfrmMain::mExitClick()
+void MainWindow::onExitClicked()
 {
     requestClose(false);
 }
 
-void TfrmMain::mAutoRunClick()
+void MainWindow::onAutoRunClicked()
 {
     m_state.AutoRun = !m_state.AutoRun;
     m_ui->mAutoRun->setChecked(m_state.AutoRun);
 }
 
-void TfrmMain::mASClick()
+void MainWindow::onSignalUseClicked()
 {
-    m_alarm->mASClick();
+    m_alarm->toggleSignalUse();
 }
 
-void TfrmMain::showSignalUse(bool on)
+void MainWindow::showSignalUse(bool on)
 {
     m_ui->mAS->setChecked(on);
     m_ui->mAS->setIcon(Icons::picture(on ? Icons::AlarmOn : Icons::AlarmOff));
 }
 
-void TfrmMain::restoreAndRaise()
+void MainWindow::restoreAndRaise()
 {
     // Also brings the window back from the tray.
-    PM_MinResClick();
+    onMinimizeRestoreClicked();
 }
 
-void TfrmMain::mWebClick()
+void MainWindow::onWebPageClicked()
 {
     QDesktopServices::openUrl(QUrl(QStringLiteral(KP36_WEB_PAGE)));
 }
 
-void TfrmMain::changeEvent(QEvent* e)
+void MainWindow::changeEvent(QEvent* e)
 {
     QMainWindow::changeEvent(e);
     if (e->type() == QEvent::WindowStateChange && isMinimized())
-        AppEventsMinimize();
+        onMinimized();
 }
 
-void TfrmMain::AppEventsMinimize()
+void MainWindow::onMinimized()
 {
     // Hidden with no tray to bring it back from, the window would be lost: without a tray it stays.
     if (m_state.HideInTray && QSystemTrayIcon::isSystemTrayAvailable())
         QMetaObject::invokeMethod(this, &QWidget::hide, Qt::QueuedConnection);
 }
 
-void TfrmMain::PM_MinResClick()
+void MainWindow::onMinimizeRestoreClicked()
 {
     showNormal();
     raise();
     activateWindow();
 }
 
-void TfrmMain::setApplicationTitle(const QString& title)
+void MainWindow::setApplicationTitle(const QString& title)
 {
     QGuiApplication::setApplicationDisplayName(title);
     // The platform composes "caption — title" when the caption is handed to it, and a widget passes on
@@ -535,65 +535,65 @@ void TfrmMain::setApplicationTitle(const QString& title)
         window->setTitle(Texts::WindowCaption);
 }
 
-QString TfrmMain::applicationTitle() const
+QString MainWindow::applicationTitle() const
 {
     return QGuiApplication::applicationDisplayName();
 }
 
-void TfrmMain::UpdateGR()
+void MainWindow::refreshDisplay()
 {
-    m_display->UpdateGR();
+    m_display->refreshDisplay();
 }
 
-bool TfrmMain::controlT() const
+bool MainWindow::controlT() const
 {
     return m_ui->ControlT->isChecked();
 }
 
-bool TfrmMain::autoScale() const
+bool MainWindow::autoScale() const
 {
     return m_ui->AutoScale->isChecked();
 }
 
-void TfrmMain::showReadouts(const QString& max, const QString& min, const QString& avg)
+void MainWindow::showReadouts(const QString& max, const QString& min, const QString& avg)
 {
     m_ui->OutMAX->setText(max);
     m_ui->OutMIN->setText(min);
     m_ui->OutAVG->setText(avg);
 }
 
-void TfrmMain::showThermometer(const QImage& image)
+void MainWindow::showThermometer(const QImage& image)
 {
     m_ui->ThermP->setImage(image);
 }
 
-void TfrmMain::showChart(const QImage& image)
+void MainWindow::showChart(const QImage& image)
 {
     m_ui->centralWidget->setChartImage(image);
 }
 
-void TfrmMain::showProductTitle()
+void MainWindow::showProductTitle()
 {
     setApplicationTitle(m_versionInfo->ProductName);
     m_trayIcon->setToolTip(applicationTitle());
 }
 
-void TfrmMain::ShowReading(double t)
+void MainWindow::showReading(double t)
 {
     m_errorAnnounced = false; // readings are back: the next failure is news again
-    const QString value = FormatTemp(t);
+    const QString value = formatTemp(t);
     setApplicationTitle(Texts::MeasuringTitle.arg(m_versionInfo->ProductName, value));
-    m_trayIcon->setToolTip(Texts::MeasuringHint.arg(SensorName(m_state.SensorType), value));
-    DrawTempOnTray(t);
+    m_trayIcon->setToolTip(Texts::MeasuringHint.arg(sensorName(m_state.SensorType), value));
+    showTempInTray(t);
 }
 
-void TfrmMain::DrawTempOnTray(double temp)
+void MainWindow::showTempInTray(double temp)
 {
     m_trayIcon->setIcon(
         QIcon(QPixmap::fromImage(trayTemperatureImage(temp, m_state.LPTColor, m_state.HPTColor))));
 }
 
-void TfrmMain::ShowSensorError()
+void MainWindow::showSensorError()
 {
     setApplicationTitle(Texts::SensorErrorTitle);
     m_trayIcon->setIcon(windowIcon());
@@ -606,7 +606,7 @@ void TfrmMain::ShowSensorError()
     }
 }
 
-void TfrmMain::closeEvent(QCloseEvent* e)
+void MainWindow::closeEvent(QCloseEvent* e)
 {
     if (m_waits > 0) {
         // Closing in the middle of a stop, a detection or a question: finish it first, then close.
@@ -616,13 +616,13 @@ void TfrmMain::closeEvent(QCloseEvent* e)
     }
     if (!m_closed) {
         m_closed = true;
-        FormClose();
+        finishClosing();
     }
     e->accept();
     QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
 }
 
-void TfrmMain::FormClose()
+void MainWindow::finishClosing()
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     if (m_readTemp) {
@@ -634,6 +634,6 @@ void TfrmMain::FormClose()
         m_dataFile->close();
     m_adapter.kpDone();
     // A store that cannot be written is reported once; closing goes on.
-    SaveSettings(m_state, *m_storedUi, m_messages, m_settings);
+    saveSettings(m_state, *m_storedUi, m_messages, m_settings);
     // The version data lives as long as the window: an event after closing may still refresh it.
 }

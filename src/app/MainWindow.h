@@ -2,10 +2,10 @@
 
 #include "Alarm.h"
 #include "DisplayRefresh.h"
-#include "Indicator.h"
 #include "MeasureView.h"
 #include "PortView.h"
 #include "SettingsStore.h"
+#include "TemperatureIndicator.h"
 
 #include <QMainWindow>
 #include <QTimer>
@@ -21,44 +21,48 @@ class QDialog;
 class QMenu;
 class QSystemTrayIcon;
 class RangeEditors;
-class TReadTemp;
-class TVersionInfo;
-class TfrmInitSensor;
+class MeasuringThread;
+class VersionInfo;
+class DetectionDialog;
 struct ProgramState;
 
 namespace Ui {
-class TfrmMain;
+class MainWindow;
 }
 
 // The main window: start-up, commands, the measuring thread's life, the tray icon and closing.
-class TfrmMain : public QMainWindow, public MeasureView, public DisplayView, public AlarmView, public PortView
+class MainWindow : public QMainWindow,
+                   public MeasureView,
+                   public DisplayView,
+                   public AlarmView,
+                   public PortView
 {
     Q_OBJECT
 public:
     // Builds the window and runs the start-up sequence; the settings come from and go back to `settings`.
     // With a data file, logging opens it at start-up, the measuring thread writes to it and closing
     // closes it; without one (tests) nothing is logged.
-    TfrmMain(ProgramState& state, Adapter& adapter, Clock& clock, MessageBoxes& messages,
-             const SettingsLocation& settings = SettingsLocation::standard(), DataFile* dataFile = nullptr,
-             QWidget* parent = nullptr);
-    ~TfrmMain() override;
+    MainWindow(ProgramState& state, Adapter& adapter, Clock& clock, MessageBoxes& messages,
+               const SettingsLocation& settings = SettingsLocation::standard(), DataFile* dataFile = nullptr,
+               QWidget* parent = nullptr);
+    ~MainWindow() override;
 
     // Commands
-    void btnStartStopClick();
-    void mResetClick();
-    void mExitClick();
-    void mAutoRunClick();
-    void mASClick();
-    void mWebClick();
+    void onStartStopClicked();
+    void onResetClicked();
+    void onExitClicked();
+    void onAutoRunClicked();
+    void onSignalUseClicked();
+    void onWebPageClicked();
     // The colour settings ("Датчик...", F4), the options ("Параметры...") and the About window, each
     // modal; menu and tray share their actions.
-    void mSensorClick();
-    void mParamsClick();
-    void mAboutClick();
-    void SelectPort(std::uint8_t port);
-    void PM_MinResClick();
+    void onColorSettingsClicked();
+    void onOptionsClicked();
+    void onAboutClicked();
+    void selectPort(std::uint8_t port);
+    void onMinimizeRestoreClicked();
     // Detection, then the automatic start rule; runs at the first activation and after a port change.
-    void FormActivate();
+    void detectAndAutoStart();
 
     // A request to close the program (the exit command, a termination signal, the end of the session).
     // It always wins: open message boxes and the detection dialog are dismissed as if cancelled, and
@@ -70,11 +74,11 @@ public:
     void measuringFailed();
 
     // MeasureView: called on this thread while the measuring thread waits.
-    void UpdateGR() override;
-    void ShowReading(double t) override;
-    void ShowSensorError() override;
+    void refreshDisplay() override;
+    void showReading(double t) override;
+    void showSensorError() override;
     // The reading's whole degrees as digits in the tray icon.
-    void DrawTempOnTray(double temp);
+    void showTempInTray(double temp);
 
     // PortView: the port menu's check marks and status bar panels 0 and 1, set by the detection.
     void uncheckAllPorts() override;
@@ -98,10 +102,10 @@ public:
     QString applicationTitle() const;
 
     // Parts the tests look at.
-    Ui::TfrmMain& ui() { return *m_ui; }
+    Ui::MainWindow& ui() { return *m_ui; }
     QSystemTrayIcon& trayIcon() { return *m_trayIcon; }
     QMenu& trayMenu() { return *m_trayMenu; }
-    TReadTemp* readTemp() const { return m_readTemp.get(); }
+    MeasuringThread* readTemp() const { return m_readTemp.get(); }
     QTimer& blinkTimer() { return m_timer; }
     // Sensor-error balloons shown so far (each one is a desktop notification).
     int balloonsShown() const { return m_balloons; }
@@ -112,13 +116,13 @@ protected:
     bool event(QEvent* event) override;
 
 private:
-    void FormCreate();
-    void FormClose();
+    void initialize();
+    void finishClosing();
     void buildMenus();
     void buildPortMenu();
-    void ControlTClick();
-    void AutoScaleClick();
-    void AppEventsMinimize();
+    void onControlTClicked();
+    void onAutoScaleClicked();
+    void onMinimized();
     void showDetection();
     void startMeasuring();
     void stopMeasuring();
@@ -136,7 +140,7 @@ private:
     class WaitScope
     {
     public:
-        explicit WaitScope(TfrmMain& w) : m_w(w) { ++m_w.m_waits; }
+        explicit WaitScope(MainWindow& w) : m_w(w) { ++m_w.m_waits; }
         ~WaitScope()
         {
             if (--m_w.m_waits == 0)
@@ -146,20 +150,20 @@ private:
         WaitScope& operator=(const WaitScope&) = delete;
 
     private:
-        TfrmMain& m_w;
+        MainWindow& m_w;
     };
 
     ProgramState& m_state;
     Adapter& m_adapter;
     Clock& m_clock;
     MessageBoxes& m_messages;
-    std::unique_ptr<Ui::TfrmMain> m_ui;
+    std::unique_ptr<Ui::MainWindow> m_ui;
     // The stored settings that live in the window: its two check boxes and the indicator's text colour.
     class StoredUi;
     std::unique_ptr<StoredUi> m_storedUi;
     SettingsLocation m_settings;
-    std::unique_ptr<TVersionInfo> m_versionInfo; // the program's VersionInfo, from start-up to closing
-    TTemp m_indicator;                           // the temperature indicator
+    std::unique_ptr<VersionInfo> m_versionInfo; // the program's VersionInfo, from start-up to closing
+    TemperatureIndicator m_indicator;           // the temperature indicator
     QSystemTrayIcon* m_trayIcon = nullptr;
     QMenu* m_trayMenu = nullptr;
     QTimer m_timer; // the alarm's blink timer; enabled exactly while an alarm is active
@@ -167,10 +171,10 @@ private:
     std::unique_ptr<Alarm> m_alarm;
     std::unique_ptr<DisplayRefresh> m_display;
     std::unique_ptr<RangeEditors> m_editors; // the chart-range and permitted-range editors
-    std::unique_ptr<TReadTemp> m_readTemp;
+    std::unique_ptr<MeasuringThread> m_readTemp;
     DataFile* m_dataFile = nullptr;
-    TfrmInitSensor* m_detection = nullptr; // the detection dialog while it is shown
-    QDialog* m_dialog = nullptr;           // the other dialog shown now, if any
+    DetectionDialog* m_detection = nullptr; // the detection dialog while it is shown
+    QDialog* m_dialog = nullptr;            // the other dialog shown now, if any
     bool m_activated = false;
     int m_waits = 0;               // local waits in progress (WaitScope)
     bool m_waiting = false;        // serving the measuring thread while it ends

@@ -61,10 +61,14 @@ RangeEditors::RangeEditors(ProgramState& state, const Controls& controls, std::f
 {
     for (QLineEdit* edit : {m_c.edtLoT, m_c.edtHiT, m_c.edtLoL, m_c.edtHiL})
         edit->installEventFilter(this);
-    connect(m_c.SpinLoT, &UpDown::clicked, this, [this](UpDown::Button b) { SpinTClick(m_c.SpinLoT, b); });
-    connect(m_c.SpinHiT, &UpDown::clicked, this, [this](UpDown::Button b) { SpinTClick(m_c.SpinHiT, b); });
-    connect(m_c.SpinLoL, &UpDown::clicked, this, [this](UpDown::Button b) { SpinLClick(m_c.SpinLoL, b); });
-    connect(m_c.SpinHiL, &UpDown::clicked, this, [this](UpDown::Button b) { SpinLClick(m_c.SpinHiL, b); });
+    connect(m_c.SpinLoT, &UpDown::clicked, this,
+            [this](UpDown::Button b) { onChartSpinClicked(m_c.SpinLoT, b); });
+    connect(m_c.SpinHiT, &UpDown::clicked, this,
+            [this](UpDown::Button b) { onChartSpinClicked(m_c.SpinHiT, b); });
+    connect(m_c.SpinLoL, &UpDown::clicked, this,
+            [this](UpDown::Button b) { onPermittedSpinClicked(m_c.SpinLoL, b); });
+    connect(m_c.SpinHiL, &UpDown::clicked, this,
+            [this](UpDown::Button b) { onPermittedSpinClicked(m_c.SpinHiL, b); });
 }
 
 EditorRules::Pair RangeEditors::chartPair() const
@@ -97,14 +101,14 @@ std::atomic<double>& RangeEditors::permittedValue(QLineEdit* Edit)
     return Edit == m_c.edtHiL ? m_state.HiL : m_state.LoL;
 }
 
-void RangeEditors::EditUpdateT(QLineEdit* Edit, double& T)
+void RangeEditors::applyChartEdit(QLineEdit* Edit, double& T)
 {
     const Outcome o = EditorRules::validate(Edit->text(), chartPair(), endOf(Edit));
     T = o.value;
     Edit->setText(o.text);
 }
 
-void RangeEditors::EditUpdateL(QLineEdit* Edit, std::atomic<double>& T)
+void RangeEditors::applyPermittedEdit(QLineEdit* Edit, std::atomic<double>& T)
 {
     // The measuring thread reads the limit while it records a sample: one whole store.
     const Outcome o = EditorRules::validate(Edit->text(), permittedPair(), endOf(Edit));
@@ -112,7 +116,7 @@ void RangeEditors::EditUpdateL(QLineEdit* Edit, std::atomic<double>& T)
     Edit->setText(o.text);
 }
 
-void RangeEditors::SpinUpdateT(QLineEdit* Edit, double& T, UpDown::Button But)
+void RangeEditors::stepChartEdit(QLineEdit* Edit, double& T, UpDown::Button But)
 {
     const Outcome o = EditorRules::step(Edit->text(), chartPair(), endOf(Edit), toStep(But));
     T = o.value;
@@ -121,73 +125,73 @@ void RangeEditors::SpinUpdateT(QLineEdit* Edit, double& T, UpDown::Button But)
         m_refresh();
 }
 
-void RangeEditors::SpinUpdateL(QLineEdit* Edit, std::atomic<double>& T, UpDown::Button But)
+void RangeEditors::stepPermittedEdit(QLineEdit* Edit, std::atomic<double>& T, UpDown::Button But)
 {
     const Outcome o = EditorRules::step(Edit->text(), permittedPair(), endOf(Edit), toStep(But));
     T.store(o.value);
     Edit->setText(o.text);
 }
 
-bool RangeEditors::EditTKeyPress(QLineEdit* Edit, QKeyEvent* Key)
+bool RangeEditors::onChartEditKeyPress(QLineEdit* Edit, QKeyEvent* Key)
 {
     if (!isEnter(Key))
         return discardsCharacter(Key);
-    EditUpdateT(Edit, chartValue(Edit));
+    applyChartEdit(Edit, chartValue(Edit));
     Edit->selectAll();
     m_refresh();
     return true;
 }
 
-bool RangeEditors::EditLKeyPress(QLineEdit* Edit, QKeyEvent* Key)
+bool RangeEditors::onPermittedEditKeyPress(QLineEdit* Edit, QKeyEvent* Key)
 {
     if (!isEnter(Key))
         return discardsCharacter(Key);
     // The new limits show at the next refresh.
-    EditUpdateL(Edit, permittedValue(Edit));
+    applyPermittedEdit(Edit, permittedValue(Edit));
     Edit->selectAll();
     return true;
 }
 
-bool RangeEditors::EditTKeyDown(QLineEdit* Edit, QKeyEvent* Key)
+bool RangeEditors::onChartEditKeyDown(QLineEdit* Edit, QKeyEvent* Key)
 {
     const std::optional<UpDown::Button> button = plainArrow(Key);
     if (button)
-        SpinUpdateT(Edit, chartValue(Edit), *button);
+        stepChartEdit(Edit, chartValue(Edit), *button);
     return button.has_value();
 }
 
-bool RangeEditors::EditLKeyDown(QLineEdit* Edit, QKeyEvent* Key)
+bool RangeEditors::onPermittedEditKeyDown(QLineEdit* Edit, QKeyEvent* Key)
 {
     const std::optional<UpDown::Button> button = plainArrow(Key);
     if (button)
-        SpinUpdateL(Edit, permittedValue(Edit), *button);
+        stepPermittedEdit(Edit, permittedValue(Edit), *button);
     return button.has_value();
 }
 
-void RangeEditors::EditTExit(QLineEdit* Edit)
+void RangeEditors::onChartEditLeft(QLineEdit* Edit)
 {
-    EditUpdateT(Edit, chartValue(Edit));
+    applyChartEdit(Edit, chartValue(Edit));
 }
 
-void RangeEditors::EditLExit(QLineEdit* Edit)
+void RangeEditors::onPermittedEditLeft(QLineEdit* Edit)
 {
-    EditUpdateL(Edit, permittedValue(Edit));
+    applyPermittedEdit(Edit, permittedValue(Edit));
 }
 
-void RangeEditors::SpinTClick(UpDown* Sender, UpDown::Button Button)
+void RangeEditors::onChartSpinClicked(UpDown* Sender, UpDown::Button Button)
 {
     if (Sender == m_c.SpinHiT)
-        SpinUpdateT(m_c.edtHiT, m_state.HiT, Button);
+        stepChartEdit(m_c.edtHiT, m_state.HiT, Button);
     else
-        SpinUpdateT(m_c.edtLoT, m_state.LoT, Button);
+        stepChartEdit(m_c.edtLoT, m_state.LoT, Button);
 }
 
-void RangeEditors::SpinLClick(UpDown* Sender, UpDown::Button Button)
+void RangeEditors::onPermittedSpinClicked(UpDown* Sender, UpDown::Button Button)
 {
     if (Sender == m_c.SpinHiL)
-        SpinUpdateL(m_c.edtHiL, m_state.HiL, Button);
+        stepPermittedEdit(m_c.edtHiL, m_state.HiL, Button);
     else
-        SpinUpdateL(m_c.edtLoL, m_state.LoL, Button);
+        stepPermittedEdit(m_c.edtLoL, m_state.LoL, Button);
 }
 
 bool RangeEditors::eventFilter(QObject* watched, QEvent* event)
@@ -200,8 +204,8 @@ bool RangeEditors::eventFilter(QObject* watched, QEvent* event)
     case QEvent::KeyPress: {
         auto* key = static_cast<QKeyEvent*>(event);
         if (chart)
-            return EditTKeyDown(edit, key) || EditTKeyPress(edit, key);
-        return EditLKeyDown(edit, key) || EditLKeyPress(edit, key);
+            return onChartEditKeyDown(edit, key) || onChartEditKeyPress(edit, key);
+        return onPermittedEditKeyDown(edit, key) || onPermittedEditKeyPress(edit, key);
     }
     case QEvent::InputMethod:
         // Characters composed by an input method are typing too.
@@ -214,9 +218,9 @@ bool RangeEditors::eventFilter(QObject* watched, QEvent* event)
         if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason &&
             reason != Qt::MenuBarFocusReason) {
             if (chart)
-                EditTExit(edit);
+                onChartEditLeft(edit);
             else
-                EditLExit(edit);
+                onPermittedEditLeft(edit);
         }
         return false;
     }

@@ -32,26 +32,26 @@ public:
         UpDown* SpinHiL;
     };
 
-    // `refresh` is the display refresh (UpdateGR), which only the chart range triggers.
+    // `refresh` is the display refresh (refreshDisplay), which only the chart range triggers.
     RangeEditors(ProgramState& state, const Controls& controls, std::function<void()> refresh,
                  QObject* parent = nullptr);
 
     // Validate the edit's text; an acceptable value goes into T and is shown. No refresh.
-    void EditUpdateT(QLineEdit* Edit, double& T);
-    void EditUpdateL(QLineEdit* Edit, std::atomic<double>& T);
+    void applyChartEdit(QLineEdit* Edit, double& T);
+    void applyPermittedEdit(QLineEdit* Edit, std::atomic<double>& T);
     // Step T by one degree; a chart-range step that is shown refreshes the display.
-    void SpinUpdateT(QLineEdit* Edit, double& T, UpDown::Button But);
-    void SpinUpdateL(QLineEdit* Edit, std::atomic<double>& T, UpDown::Button But);
+    void stepChartEdit(QLineEdit* Edit, double& T, UpDown::Button But);
+    void stepPermittedEdit(QLineEdit* Edit, std::atomic<double>& T, UpDown::Button But);
 
     // Handlers; the key handlers say whether they consumed the key.
-    bool EditTKeyPress(QLineEdit* Edit, QKeyEvent* Key);
-    bool EditLKeyPress(QLineEdit* Edit, QKeyEvent* Key);
-    bool EditTKeyDown(QLineEdit* Edit, QKeyEvent* Key);
-    bool EditLKeyDown(QLineEdit* Edit, QKeyEvent* Key);
-    void EditTExit(QLineEdit* Edit);
-    void EditLExit(QLineEdit* Edit);
-    void SpinTClick(UpDown* Sender, UpDown::Button Button);
-    void SpinLClick(UpDown* Sender, UpDown::Button Button);
+    bool onChartEditKeyPress(QLineEdit* Edit, QKeyEvent* Key);
+    bool onPermittedEditKeyPress(QLineEdit* Edit, QKeyEvent* Key);
+    bool onChartEditKeyDown(QLineEdit* Edit, QKeyEvent* Key);
+    bool onPermittedEditKeyDown(QLineEdit* Edit, QKeyEvent* Key);
+    void onChartEditLeft(QLineEdit* Edit);
+    void onPermittedEditLeft(QLineEdit* Edit);
+    void onChartSpinClicked(UpDown* Sender, UpDown::Button Button);
+    void onPermittedSpinClicked(UpDown* Sender, UpDown::Button Button);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -25,7 +25,7 @@ int main(int argc, char** argv)
     for (int i = 0; i < argc; ++i)
         args << QString::fromLocal8Bit(argv[i]);
     const CommandLine commandLine =
-        CommandLine::parse(args, TVersionInfo().GetVersionString(QStringLiteral("FileVersion")));
+        CommandLine::parse(args, VersionInfo().versionString(QStringLiteral("FileVersion")));
     if (commandLine.action != CommandLine::Action::Run) {
         std::FILE* out = commandLine.action == CommandLine::Action::Print ? stdout : stderr;
         std::fputs(qUtf8Printable(commandLine.output), out);
@@ -44,13 +44,13 @@ int main(int argc, char** argv)
     // The main window ends the program itself once its closing sequence has run (also from the tray).
     QApplication::setQuitOnLastWindowClosed(false);
     // The product name captions every message box, also one shown before the window exists.
-    QGuiApplication::setApplicationDisplayName(TVersionInfo().ProductName);
+    QGuiApplication::setApplicationDisplayName(VersionInfo().ProductName);
 
     QtMessageBoxes messages;
     // A termination signal (kill, Ctrl+C, the end of the session) closes the program the normal way,
     // whatever it is waiting for; one that comes before the window exists dismisses what is shown and
     // closes the window as soon as it is there.
-    TfrmMain* mainWindow = nullptr;
+    MainWindow* mainWindow = nullptr;
     bool closeRequested = false;
     SessionSignals session([&] {
         closeRequested = true;
@@ -71,7 +71,7 @@ int main(int argc, char** argv)
     ProgramState state;
     RealClock clock;
     DataFile dataFile(state, clock, messages); // outlives the window, which closes it
-    TfrmMain window(state, *kernel, clock, messages, SettingsLocation::standard(), &dataFile);
+    MainWindow window(state, *kernel, clock, messages, SettingsLocation::standard(), &dataFile);
     messages.setParent(&window);
     // A data file that fails at the change of date closes the window the normal way; a line that
     // cannot be written stops measuring.

@@ -33,7 +33,7 @@ Range chartRange(bool autoScale, double TMin, double TMax, double LoT, double Hi
     return r;
 }
 
-int TempToY(double v, const Range& range)
+int tempToY(double v, const Range& range)
 {
     const double scale = kPlotHeight / (range.hi - range.lo);
     const double y = kPlotBottomRow - scale * (v - range.lo);

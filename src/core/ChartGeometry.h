@@ -19,7 +19,7 @@ inline constexpr int kPlotBottom = kHeight - 6; // first row below the plot area
 inline constexpr int kPlotBottomRow = kPlotBottom - 1;
 inline constexpr int kPlotHeight = kPlotBottomRow - kPlotTop; // 205: rows from hi to lo
 
-// TempToY clamps values beyond the range to the rows just outside the plot area.
+// tempToY clamps values beyond the range to the rows just outside the plot area.
 inline constexpr int kRowAbove = kPlotTop - 1;       // 5
 inline constexpr int kRowBelow = kPlotBottomRow + 1; // 212
 
@@ -65,7 +65,7 @@ Range chartRange(bool autoScale, double TMin, double TMax, double LoT, double Hi
 
 // Pixel row of v: lo on row 211, hi on row 6, halves to even, values beyond the range on rows 5 and
 // 212.
-int TempToY(double v, const Range& range);
+int tempToY(double v, const Range& range);
 
 // Value of label i (0 at the top, 5 at the bottom).
 double labelValue(int i, const Range& range);

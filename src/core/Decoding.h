@@ -6,7 +6,7 @@
 
 // Turning the sensor's scratchpad bytes into degrees Celsius, and telling the sensor model from its
 // serial number. Pure functions, shared by the detection dialog and the measuring thread.
-// (The model's display name is SensorName, in SensorName.h.)
+// (The model's display name is sensorName, in SensorName.h.)
 
 // DS1820 / DS18S20: b0 and b1 are the half-degree temperature (b1 nonzero = negative), countRemain and
 // countPerC the scratchpad's COUNT REMAIN and COUNT PER °C. The half-degree bit is dropped (a floor,

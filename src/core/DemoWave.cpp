@@ -5,7 +5,7 @@
 #include <cmath>
 #include <numbers>
 
-double DemoWave(std::uint8_t phase)
+double demoWave(std::uint8_t phase)
 {
     constexpr long double fourPi = 4.0L * std::numbers::pi_v<long double>;
     const double x = static_cast<double>(static_cast<long double>(phase) * fourPi / kHistorySize);

@@ -42,13 +42,13 @@ Outcome validate(const QString& text, Pair pair, End end)
     const double own = end == End::Lower ? pair.lo : pair.hi;
     const double x = parseValue(normalizedText(text));
     if (x < kSensorMin || x > kSensorMax)
-        return {own, FormatTemp(own)};
+        return {own, formatTemp(own)};
     if (end == End::Lower && pair.hi - x < kRangeGap)
-        return {pair.lo, FormatTemp(pair.lo)};
+        return {pair.lo, formatTemp(pair.lo)};
     if (end == End::Upper && x - pair.lo < kRangeGap)
-        return {pair.hi, FormatTemp(pair.hi)};
+        return {pair.hi, formatTemp(pair.hi)};
     const double value = roundToTenth(x);
-    return {value, FormatTemp(value)};
+    return {value, formatTemp(value)};
 }
 
 Outcome step(const QString& text, Pair pair, End end, Step direction)
@@ -69,7 +69,7 @@ Outcome step(const QString& text, Pair pair, End end, Step direction)
         return {validated.value, validated.text, false};
     if (end == End::Upper && t - pair.lo < kRangeGap)
         return {validated.value, validated.text, false};
-    return {t, FormatTemp(t), true};
+    return {t, formatTemp(t), true};
 }
 
 } // namespace EditorRules

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 
-QString FormatTemp(double value)
+QString formatTemp(double value)
 {
     if (std::isnan(value))
         return QStringLiteral("nan");

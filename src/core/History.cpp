@@ -4,7 +4,7 @@
 
 void recordValidReading(ProgramState& state, double t)
 {
-    const TSample sample{t, state.LoL.load(), state.HiL.load()};
+    const Sample sample{t, state.LoL.load(), state.HiL.load()};
     std::lock_guard lock(state.HistoryLock);
     auto& samples = state.History.Samples;
     std::move_backward(samples.begin(), samples.end() - 1, samples.end());
@@ -39,7 +39,7 @@ void resetHistory(ProgramState& state)
 {
     std::lock_guard lock(state.HistoryLock);
     HistoryGroup& h = state.History;
-    for (TSample& s : h.Samples)
+    for (Sample& s : h.Samples)
         s.T = kNoReading;
     h.Phase = 0;
     h.SampleCount = 0;

@@ -14,14 +14,14 @@
 // ProgramState::HistoryLock; readers copy it under the lock and work on the copy.
 struct HistoryGroup
 {
-    std::array<TSample, kHistorySize> Samples;
+    std::array<Sample, kHistorySize> Samples;
     std::uint8_t SampleCount = 0; // valid records at the front of Samples, newest first
     std::uint8_t Phase = 0;       // cyclic count of valid readings, 0..139
     double TMax = kSensorMax;
     double TMin = kSensorMin;
     std::uint8_t SensorError = 0;
 
-    HistoryGroup() { Samples.fill(TSample{kNoReading, 0.0, 0.0}); }
+    HistoryGroup() { Samples.fill(Sample{kNoReading, 0.0, 0.0}); }
 };
 
 // The program's whole state, under the names the rest of the code uses. The application makes one

@@ -3,7 +3,7 @@
 #include "Texts.h"
 #include "Types.h"
 
-QString SensorName(std::uint8_t sensorType)
+QString sensorName(std::uint8_t sensorType)
 {
     switch (sensorType) {
     case kSensorDS1820:

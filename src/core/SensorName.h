@@ -5,4 +5,4 @@
 #include <cstdint>
 
 // Display name of a sensor model: "DS1820", "DS18S20", "DS18B20", or "Неизвестное устройство".
-QString SensorName(std::uint8_t sensorType);
+QString sensorName(std::uint8_t sensorType);

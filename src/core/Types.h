@@ -6,7 +6,7 @@
 using TColor = std::uint32_t;
 
 // One history record: the reading and the permitted range in force when it was taken.
-struct TSample
+struct Sample
 {
     double T;
     double LoL;

@@ -30,7 +30,7 @@ void DataFile::endProgramNow()
     std::_Exit(1);
 }
 
-bool DataFile::OpenDataFile(bool HaltOnError)
+bool DataFile::openDataFile(bool HaltOnError)
 {
     return open(HaltOnError ? OnFailure::EndProgram : OnFailure::CloseMainWindow);
 }
@@ -68,7 +68,7 @@ bool DataFile::open(OnFailure onFailure)
     return true;
 }
 
-bool DataFile::WriteDataLine(double t, double lo, double hi)
+bool DataFile::writeLine(double t, double lo, double hi)
 {
     // One reading of the clock for both the date check and the time field, so a line stamped
     // 00:00:00 never lands in the previous day's file.
@@ -76,7 +76,7 @@ bool DataFile::WriteDataLine(double t, double lo, double hi)
     // Lines written to a file no longer at its path would be lost with it.
     if (!m_file || now.date() != m_state.FileDate || !m_file->isStillAtPath()) {
         close();
-        if (!OpenDataFile(false))
+        if (!openDataFile(false))
             return false;
     }
 

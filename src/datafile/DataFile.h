@@ -46,16 +46,16 @@ public:
     // program; without it closes the main window. Called on another thread than the user
     // interface's, it returns at once and the message and what follows it run later on that thread.
     // Returns whether the file is open.
-    bool OpenDataFile(bool HaltOnError);
-    // Opens the file as OpenDataFile does, for the options dialog on the user-interface thread: a
+    bool openDataFile(bool HaltOnError);
+    // Opens the file as openDataFile does, for the options dialog on the user-interface thread: a
     // failure is shown (without the line saying the program cannot go on) and the program goes on;
     // nothing ends or closes. Returns whether the file is open.
     bool openFromDialog();
     // Writes one line, moving to a new file first when the date has changed and opening the file
     // at its path again when the open one was deleted, renamed or replaced. A line is written whole
     // or not at all. False ends the measuring loop; a failed write stops measuring and shows why
-    // (on the user-interface thread, as OpenDataFile does), the window staying open.
-    bool WriteDataLine(double t, double lo, double hi) override;
+    // (on the user-interface thread, as openDataFile does), the window staying open.
+    bool writeLine(double t, double lo, double hi) override;
     // Closes the file; nothing happens when it is not open.
     void close();
     bool isOpen() const { return m_file != nullptr; }

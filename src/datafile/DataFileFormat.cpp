@@ -96,7 +96,7 @@ QString timeFormatWithoutZone(const QString& format)
 QByteArray formatDataLine(const QString& timeText, double t, double lo, double hi)
 {
     const QChar comma = QLatin1Char(',');
-    const QString line = timeText + comma + FormatTemp(t) + comma + FormatTemp(lo) + comma + FormatTemp(hi) +
+    const QString line = timeText + comma + formatTemp(t) + comma + formatTemp(lo) + comma + formatTemp(hi) +
                          QLatin1String("\r\n");
     return line.toUtf8();
 }

@@ -60,7 +60,7 @@ MakerContacts MakerContacts::compiledIn()
             QStringLiteral(KP36_MAKER_NOTICE)};
 }
 
-AboutDialog::AboutDialog(const TVersionInfo& version, const MakerContacts& maker, QWidget* parent)
+AboutDialog::AboutDialog(const VersionInfo& version, const MakerContacts& maker, QWidget* parent)
     : QDialog(parent), m_ui(std::make_unique<Ui::AboutDialog>())
 {
     m_ui->setupUi(this);

@@ -5,7 +5,7 @@
 
 #include <memory>
 
-class TVersionInfo;
+class VersionInfo;
 
 namespace Ui {
 class AboutDialog;
@@ -29,8 +29,8 @@ class AboutDialog : public QDialog
 {
     Q_OBJECT
 public:
-    explicit AboutDialog(const TVersionInfo& version,
-                         const MakerContacts& maker = MakerContacts::compiledIn(), QWidget* parent = nullptr);
+    explicit AboutDialog(const VersionInfo& version, const MakerContacts& maker = MakerContacts::compiledIn(),
+                         QWidget* parent = nullptr);
     ~AboutDialog() override;
 
 protected:

@@ -40,7 +40,7 @@ ColorSettingsDialog::ColorSettingsDialog(ProgramState& state, IndicatorLink indi
     for (ColorSwatch* swatch : findChildren<ColorSwatch*>())
         connect(swatch, &ColorSwatch::doubleClicked, this, [this, swatch] { chooseColor(swatch); });
 
-    m_ui->SensorCOD->setTitle(SensorName(m_state.SensorType));
+    m_ui->SensorCOD->setTitle(sensorName(m_state.SensorType));
     m_ui->EditSN->setText(m_state.SerialNumber);
     showReading();
 

@@ -7,9 +7,9 @@ class MeasureView
 public:
     virtual ~MeasureView() = default;
     // The full display refresh.
-    virtual void UpdateGR() = 0;
+    virtual void refreshDisplay() = 0;
     // After a good refresh: the title, the tray hint and the tray digits for reading t.
-    virtual void ShowReading(double t) = 0;
+    virtual void showReading(double t) = 0;
     // After a reported failure: the error title, the tray's own icon, its hint and the error balloon.
-    virtual void ShowSensorError() = 0;
+    virtual void showSensorError() = 0;
 };

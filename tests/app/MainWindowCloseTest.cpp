@@ -19,7 +19,7 @@ class MainWindowCloseTest : public WindowTestBase
 {
 public:
     void failToOpenPorts() { adapter.initResult = 0; }
-    void makeWindow() { window = std::make_unique<TfrmMain>(state, adapter, clock, messages, settings); }
+    void makeWindow() { window = std::make_unique<MainWindow>(state, adapter, clock, messages, settings); }
 
     // Settings that cannot be written: their folder's name is taken by a file.
     void makeSettingsUnwritable()
@@ -42,10 +42,10 @@ public:
         return n;
     }
 
-    std::unique_ptr<TfrmMain> window;
+    std::unique_ptr<MainWindow> window;
 };
 
-QAction* exitItem(TfrmMain& w)
+QAction* exitItem(MainWindow& w)
 {
     for (QAction* a : w.trayMenu().actions())
         if (a->text() == QStringLiteral("Выход"))
@@ -60,23 +60,23 @@ struct BoxCase
     const char* name;
     std::function<void(MainWindowCloseTest&)> setUp;
     // What the user did that brought up the box.
-    std::function<void(TfrmMain&)> act;
+    std::function<void(MainWindow&)> act;
     Request request;
     bool settingsWritable;
 };
 
 const BoxCase kBoxCases[] = {
     // "Порт COMn недоступен!" during the search at the first showing.
-    {"PortUnavailable", [](MainWindowCloseTest& t) { t.failToOpenPorts(); }, [](TfrmMain& w) { w.show(); },
+    {"PortUnavailable", [](MainWindowCloseTest& t) { t.failToOpenPorts(); }, [](MainWindow& w) { w.show(); },
      Request::Signal, true},
     // The demonstration question after a search that found nothing.
-    {"DemonstrationQuestion", [](MainWindowCloseTest&) {}, [](TfrmMain& w) { w.btnStartStopClick(); },
+    {"DemonstrationQuestion", [](MainWindowCloseTest&) {}, [](MainWindow& w) { w.onStartStopClicked(); },
      Request::Signal, true},
     {"DemonstrationQuestionExitCommand", [](MainWindowCloseTest&) {},
-     [](TfrmMain& w) { w.btnStartStopClick(); }, Request::ExitCommand, true},
+     [](MainWindow& w) { w.onStartStopClicked(); }, Request::ExitCommand, true},
     // The settings-not-saved box of the closing itself.
     {"SettingsNotSaved", [](MainWindowCloseTest& t) { t.makeSettingsUnwritable(); },
-     [](TfrmMain& w) { w.close(); }, Request::Signal, false},
+     [](MainWindow& w) { w.close(); }, Request::Signal, false},
 };
 
 class CloseDuringBox : public MainWindowCloseTest, public ::testing::WithParamInterface<BoxCase>
@@ -89,7 +89,7 @@ TEST_P(CloseDuringBox, DismissesTheBoxThatWaitsAndClosesNormally)
     const BoxCase& c = GetParam();
     c.setUp(*this);
     makeWindow();
-    TfrmMain& w = *window;
+    MainWindow& w = *window;
     SessionSignals session([&w] { w.requestClose(true); });
     messages.holdOpen = true;
     messages.whileHeld = [&] {
@@ -115,7 +115,7 @@ TEST_F(MainWindowCloseTest, ASignalCloseReportsUnsavedSettingsOnStandardError)
 {
     makeSettingsUnwritable();
     makeWindow();
-    TfrmMain& w = *window;
+    MainWindow& w = *window;
     w.show();
     SessionSignals session([&w] { w.requestClose(true); });
     std::raise(SIGTERM);
@@ -127,7 +127,7 @@ TEST_F(MainWindowCloseTest, ASignalCloseReportsUnsavedSettingsOnStandardError)
 TEST_F(MainWindowCloseTest, ACloseDuringTheSearchEndsItWithoutWaitingForTheAttempts)
 {
     makeWindow();
-    TfrmMain& w = *window;
+    MainWindow& w = *window;
     SessionSignals session([&w] { w.requestClose(true); });
     // The close comes while the first attempt asks for the serial number.
     adapter.onReadSN = [] { std::raise(SIGTERM); };

@@ -39,10 +39,10 @@ protected:
         return seen;
     }
 
-    TfrmMain window{state, adapter, clock, messages, settings};
+    MainWindow window{state, adapter, clock, messages, settings};
 };
 
-QAction* trayItem(TfrmMain& w, const QString& caption)
+QAction* trayItem(MainWindow& w, const QString& caption)
 {
     for (QAction* a : w.trayMenu().actions())
         if (a->text() == caption)
@@ -87,7 +87,7 @@ TEST_F(MainWindowDialogsTest, ColourDialogOkRecoloursTheRangeLabelsAtOnce)
             dialog->accept();
         }
     });
-    window.mSensorClick();
+    window.onColorSettingsClicked();
     EXPECT_EQ(window.ui().LoD->palette().color(QPalette::WindowText), QColor(0, 255, 0));
     EXPECT_EQ(window.ui().MinT->palette().color(QPalette::WindowText), QColor(0, 255, 0));
 }

@@ -26,7 +26,7 @@ class MainWindowDisplayTest : public WindowTestBase
 protected:
     MainWindowDisplayTest()
     {
-        window = std::make_unique<TfrmMain>(state, adapter, clock, messages, settings);
+        window = std::make_unique<MainWindow>(state, adapter, clock, messages, settings);
         window->ui().ControlT->setChecked(true);
         window->ui().AutoScale->setChecked(false);
         state.LoT = 0.0;
@@ -43,10 +43,10 @@ protected:
     {
         recordValidReading(state, T);
         advanceStatistics(state);
-        window->UpdateGR();
+        window->refreshDisplay();
     }
 
-    std::unique_ptr<TfrmMain> window;
+    std::unique_ptr<MainWindow> window;
 };
 } // namespace
 
@@ -55,11 +55,11 @@ TEST_F(MainWindowDisplayTest, ExposeDuringASensorErrorStillShowsChartAndColumn)
     for (int i = 0; i < 5; ++i)
         reading(20.0);
     recordSensorError(state);
-    window->UpdateGR();
+    window->refreshDisplay();
 
     // Painting the surfaces again (an uncovered window) shows what they last showed.
     const QImage client = window->ui().centralWidget->grab().toImage();
-    const int y = ChartGeometry::kOriginY + ChartGeometry::TempToY(20.0, {0.0, 40.0});
+    const int y = ChartGeometry::kOriginY + ChartGeometry::tempToY(20.0, {0.0, 40.0});
     const int x = ChartGeometry::kOriginX + ChartGeometry::sampleX(2, 5);
     EXPECT_EQ(colorAt(client, x, y), state.TempColor);
     EXPECT_EQ(colorAt(client, 114, 250), state.ErrorColor); // the indicator shows the error
@@ -75,11 +75,11 @@ TEST_F(MainWindowDisplayTest, StopCommandEndsTheAlarm)
     state.Measuring = 0;
     state.HiL = 2.0;
     messages.answers = {MsgButton::Yes};
-    window->btnStartStopClick();
+    window->onStartStopClicked();
     ASSERT_NE(window->readTemp(), nullptr);
     ASSERT_TRUE(waitFor([&] { return window->blinkTimer().isActive(); }));
 
-    window->btnStartStopClick();
+    window->onStartStopClicked();
 
     EXPECT_EQ(window->readTemp(), nullptr);
     EXPECT_FALSE(window->blinkTimer().isActive());

@@ -34,7 +34,7 @@ TEST_F(MainWindowSettingsTest, StartUpShowsTheVersionAndTheStoredSettings)
 "LoL"=hex:00,00,00,00,00,00,59,40
 "HiL"=hex:00,00,00,00,00,00,24,40
 )");
-    TfrmMain w(state, adapter, clock, messages, settings);
+    MainWindow w(state, adapter, clock, messages, settings);
     EXPECT_EQ(w.ui().StatusPanel2->text(), QStringLiteral("Версия: 5.10"));
     EXPECT_EQ(w.applicationTitle(), QStringLiteral("KP36"));
     EXPECT_EQ(state.Port, 3);
@@ -61,7 +61,7 @@ TEST_F(MainWindowSettingsTest, AStoreThatCannotBeWrittenDoesNotStopClosing)
     QFile blocker(settingsDir.filePath(QStringLiteral("kp36")));
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-    TfrmMain w(state, adapter, clock, messages, settings);
+    MainWindow w(state, adapter, clock, messages, settings);
     EXPECT_EQ(state.Port, 1);
     w.show();
     w.close();

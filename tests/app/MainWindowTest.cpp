@@ -3,8 +3,8 @@
 #include "WindowTestBase.h"
 
 #include "MainWindow.h"
+#include "MeasuringThread.h"
 #include "ProgramState.h"
-#include "ReadTemp.h"
 #include "SessionSignals.h"
 #include "Texts.h"
 #include "ui_MainWindow.h"
@@ -23,18 +23,18 @@ namespace {
 class MainWindowTest : public WindowTestBase
 {
 protected:
-    TfrmMain& window()
+    MainWindow& window()
     {
         if (!m_window)
-            m_window = std::make_unique<TfrmMain>(state, adapter, clock, messages, settings);
+            m_window = std::make_unique<MainWindow>(state, adapter, clock, messages, settings);
         return *m_window;
     }
     int samples() const { return state.copyHistory().SampleCount; }
 
-    std::unique_ptr<TfrmMain> m_window;
+    std::unique_ptr<MainWindow> m_window;
 };
 
-QList<QAction*> portItems(TfrmMain& w)
+QList<QAction*> portItems(MainWindow& w)
 {
     return w.ui().mPort->actions();
 }
@@ -76,7 +76,7 @@ TEST_F(MainWindowTest, PortMenuFollowsTheAdapterList)
 
 TEST_F(MainWindowTest, StartsPassiveWithTheProductNameAsTitle)
 {
-    TfrmMain& w = window();
+    MainWindow& w = window();
     EXPECT_EQ(w.applicationTitle(), QStringLiteral("KP36"));
     EXPECT_EQ(w.trayIcon().toolTip(), QStringLiteral("KP36"));
     EXPECT_EQ(w.ui().btnStartStop->text(), Texts::Start);
@@ -91,9 +91,9 @@ TEST_F(MainWindowTest, StartsPassiveWithTheProductNameAsTitle)
 
 TEST_F(MainWindowTest, DemonstrationQuestionDecidesTheStart)
 {
-    TfrmMain& w = window();
+    MainWindow& w = window();
     messages.answers = {MsgButton::No};
-    w.btnStartStopClick();
+    w.onStartStopClicked();
     ASSERT_EQ(messages.shown.size(), 1u);
     const auto& asked = messages.shown[0];
     EXPECT_EQ(asked.icon, MsgIcon::Question);
@@ -107,7 +107,7 @@ TEST_F(MainWindowTest, DemonstrationQuestionDecidesTheStart)
     EXPECT_TRUE(w.ui().mReset->isEnabled());
 
     messages.answers = {MsgButton::Yes};
-    w.btnStartStopClick();
+    w.onStartStopClicked();
     ASSERT_NE(w.readTemp(), nullptr);
     EXPECT_EQ(w.ui().btnStartStop->text(), Texts::Stop);
     EXPECT_EQ(w.ui().mStartStop->text(), Texts::Stop);
@@ -121,7 +121,7 @@ TEST_F(MainWindowTest, DemonstrationQuestionDecidesTheStart)
     const QImage ownIcon = w.windowIcon().pixmap(16, 16).toImage();
     EXPECT_NE(trayPicture(), ownIcon) << "the tray shows the temperature's digits";
 
-    w.btnStartStopClick();
+    w.onStartStopClicked();
     EXPECT_EQ(w.readTemp(), nullptr);
     EXPECT_EQ(state.Measuring, 0);
     EXPECT_EQ(w.applicationTitle(), QStringLiteral("KP36"));
@@ -133,7 +133,7 @@ TEST_F(MainWindowTest, DemonstrationQuestionDecidesTheStart)
 
     // The history survives the stop; Reset clears it and the wave starts again from Phase 0.
     EXPECT_GE(samples(), 3);
-    w.mResetClick();
+    w.onResetClicked();
     EXPECT_EQ(samples(), 0);
     EXPECT_EQ(state.copyHistory().Phase, 0);
     EXPECT_EQ(state.copyHistory().TMax, 125.0);
@@ -141,10 +141,10 @@ TEST_F(MainWindowTest, DemonstrationQuestionDecidesTheStart)
 
 TEST_F(MainWindowTest, ClosingWhileMeasuringEndsTheThreadBeforeTheLibrary)
 {
-    TfrmMain& w = window();
+    MainWindow& w = window();
     state.SensorFound = 1;
     adapter.steady.bytes = {0x91, 0x01, 0, 0, 0, 0, 0, 0};
-    w.btnStartStopClick();
+    w.onStartStopClicked();
     ASSERT_TRUE(waitFor([&] { return samples() >= 2; }));
     w.close();
     EXPECT_EQ(w.readTemp(), nullptr);
@@ -158,14 +158,14 @@ TEST_F(MainWindowTest, ClosingWhileMeasuringEndsTheThreadBeforeTheLibrary)
 
 TEST_F(MainWindowTest, StopAndStartInQuickSuccessionNeverHang)
 {
-    TfrmMain& w = window();
+    MainWindow& w = window();
     state.SensorFound = 1;
     adapter.steady.bytes = {0x50, 0x00, 0, 0, 0, 0, 0, 0};
     for (int i = 0; i < 20; ++i) {
-        w.btnStartStopClick();
+        w.onStartStopClicked();
         ASSERT_NE(w.readTemp(), nullptr);
         waitFor([&] { return state.copyHistory().Phase % 2 == static_cast<unsigned>(i % 2); }, 50);
-        w.btnStartStopClick();
+        w.onStartStopClicked();
         ASSERT_EQ(w.readTemp(), nullptr);
     }
     EXPECT_FALSE(adapter.overlapped());
@@ -173,31 +173,31 @@ TEST_F(MainWindowTest, StopAndStartInQuickSuccessionNeverHang)
 
 TEST_F(MainWindowTest, PickingThePortAlreadyInUseDoesNothing)
 {
-    TfrmMain& w = window();
+    MainWindow& w = window();
     state.Port = 3;
     const qsizetype before = adapter.calls().size();
-    w.SelectPort(3);
+    w.selectPort(3);
     EXPECT_EQ(adapter.calls().size(), before);
-    w.SelectPort(12);
+    w.selectPort(12);
     EXPECT_EQ(state.Port, 12);
 }
 
 TEST_F(MainWindowTest, MinimisingWithoutATrayKeepsTheWindow)
 {
     ASSERT_FALSE(QSystemTrayIcon::isSystemTrayAvailable()) << "headless runs have no tray";
-    TfrmMain& w = window();
+    MainWindow& w = window();
     state.HideInTray = 1;
     w.show();
     w.showMinimized();
     QCoreApplication::processEvents();
     EXPECT_TRUE(w.isVisible());
-    w.PM_MinResClick();
+    w.onMinimizeRestoreClicked();
     EXPECT_FALSE(w.isMinimized());
 }
 
 TEST_F(MainWindowTest, TerminationSignalClosesTheWindowNormally)
 {
-    TfrmMain& w = window();
+    MainWindow& w = window();
     w.show();
     SessionSignals session([&w] { w.close(); });
     std::raise(SIGTERM);
@@ -219,7 +219,7 @@ QString checkedPort(QMenu* ports)
 TEST_F(MainWindowTest, PortMenuIsReachedFromTheSettingsMenuAndKeepsTheMarkOfThePortInUse)
 {
     adapter.portList = QStringLiteral("COM3:COM12");
-    TfrmMain& w = window();
+    MainWindow& w = window();
     QMenu* settingsMenu = menuTitled(w, QStringLiteral("Настройки"));
     ASSERT_NE(settingsMenu, nullptr);
     QStringList captions;
@@ -254,7 +254,7 @@ TEST_F(MainWindowTest, PortMenuIsReachedFromTheSettingsMenuAndKeepsTheMarkOfTheP
 
 TEST_F(MainWindowTest, OneBalloonPerFailureStreak)
 {
-    TfrmMain& w = window();
+    MainWindow& w = window();
     state.SensorFound = 1;
     const FakeAdapter::Reading good{true, true, {0x91, 0x01, 0, 0, 0, 0, 0, 0}};
     const FakeAdapter::Reading refused{false, true, {}};
@@ -271,8 +271,8 @@ TEST_F(MainWindowTest, OneBalloonPerFailureStreak)
     std::atomic<int> conversions{0};
     adapter.onConvert = [&] { ++conversions; };
 
-    w.btnStartStopClick();
+    w.onStartStopClicked();
     ASSERT_TRUE(waitFor([&] { return conversions > scripted + 2; }));
-    w.btnStartStopClick();
+    w.onStartStopClicked();
     EXPECT_EQ(w.balloonsShown(), 2);
 }

@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 // The menu of the window's menu bar with the given title, or null.
-inline QMenu* menuTitled(TfrmMain& w, const QString& title)
+inline QMenu* menuTitled(MainWindow& w, const QString& title)
 {
     for (QAction* a : w.menuBar()->actions())
         if (a->text() == title)

@@ -23,7 +23,7 @@ class RangeEditorsTest : public WindowTestBase
 protected:
     RangeEditorsTest()
     {
-        window = std::make_unique<TfrmMain>(state, adapter, clock, messages, settings);
+        window = std::make_unique<MainWindow>(state, adapter, clock, messages, settings);
         // Both groups unlocked; the default settings check ControlT and AutoScale.
         ui().AutoScale->click();
         setValues(0.0, 30.0, 10.0, 30.0);
@@ -35,7 +35,7 @@ protected:
     }
     ~RangeEditorsTest() override { state.Measuring = 0; }
 
-    Ui::TfrmMain& ui() { return window->ui(); }
+    Ui::MainWindow& ui() { return window->ui(); }
     bool refreshed() { return ui().OutMAX->text() != Texts::ReadoutNoReading; }
 
     void setValues(double LoT, double HiT, double LoL, double HiL)
@@ -44,10 +44,10 @@ protected:
         state.HiT = HiT;
         state.LoL = LoL;
         state.HiL = HiL;
-        ui().edtLoT->setText(FormatTemp(LoT));
-        ui().edtHiT->setText(FormatTemp(HiT));
-        ui().edtLoL->setText(FormatTemp(LoL));
-        ui().edtHiL->setText(FormatTemp(HiL));
+        ui().edtLoT->setText(formatTemp(LoT));
+        ui().edtHiT->setText(formatTemp(HiT));
+        ui().edtLoL->setText(formatTemp(LoL));
+        ui().edtHiL->setText(formatTemp(HiL));
     }
 
     static void key(QLineEdit* edit, int code, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
@@ -71,7 +71,7 @@ protected:
         QCoreApplication::sendEvent(edit, &out);
     }
 
-    std::unique_ptr<TfrmMain> window;
+    std::unique_ptr<MainWindow> window;
 };
 } // namespace
 

@@ -13,9 +13,9 @@ TEST(ChartGeometry, AutoScaleAroundTwentyDegrees)
     EXPECT_EQ(r.hi, 20.5);
     const char* labels[] = {"20.5", "20.3", "20.1", "19.9", "19.7", "19.5"};
     for (int i = 0; i < kLabelCount; ++i)
-        EXPECT_EQ(FormatTemp(labelValue(i, r)).toStdString(), labels[i]) << i;
+        EXPECT_EQ(formatTemp(labelValue(i, r)).toStdString(), labels[i]) << i;
     // 211 - 102.5 = 108.5: the half goes to the even row.
-    EXPECT_EQ(TempToY(20.0, r), 108);
+    EXPECT_EQ(tempToY(20.0, r), 108);
 }
 
 TEST(ChartGeometry, RangeCutToTheSensorAndNeverEmpty)
@@ -46,22 +46,22 @@ TEST(ChartGeometry, RangeCutToTheSensorAndNeverEmpty)
 TEST(ChartGeometry, ValuesBeyondTheRangeLandOnTheFrameRows)
 {
     const Range manual{10.0, 30.0};
-    EXPECT_EQ(TempToY(10.0, manual), 211);
-    EXPECT_EQ(TempToY(30.0, manual), 6);
-    EXPECT_EQ(TempToY(35.0, manual), 5);
-    EXPECT_EQ(TempToY(1e300, manual), 5);
-    EXPECT_EQ(TempToY(-1e300, manual), 212);
+    EXPECT_EQ(tempToY(10.0, manual), 211);
+    EXPECT_EQ(tempToY(30.0, manual), 6);
+    EXPECT_EQ(tempToY(35.0, manual), 5);
+    EXPECT_EQ(tempToY(1e300, manual), 5);
+    EXPECT_EQ(tempToY(-1e300, manual), 212);
     const Range autoRange = chartRange(true, -60.0, 20.0, 0, 0);
-    EXPECT_EQ(TempToY(-60.0, autoRange), 212);
+    EXPECT_EQ(tempToY(-60.0, autoRange), 212);
     // The collapsed range still maps without dividing by zero.
-    EXPECT_EQ(TempToY(130.0, chartRange(true, 130.0, 130.0, 0, 0)), 5);
+    EXPECT_EQ(tempToY(130.0, chartRange(true, 130.0, 130.0, 0, 0)), 5);
 }
 
 TEST(ChartGeometry, LabelsFallOnTheirTicks)
 {
     const Range r{-55.0, 125.0};
     for (int i = 0; i < kLabelCount; ++i)
-        EXPECT_EQ(TempToY(labelValue(i, r), r), tickRow(i)) << i;
+        EXPECT_EQ(tempToY(labelValue(i, r), r), tickRow(i)) << i;
 }
 
 TEST(ChartGeometry, GridScrollsWithPhaseOnceTheHistoryIsFull)

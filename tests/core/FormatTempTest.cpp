@@ -36,13 +36,13 @@ const Case kCases[] = {
 };
 } // namespace
 
-TEST(FormatTemp, ExamplesAndRounding)
+TEST(formatTemp, ExamplesAndRounding)
 {
     for (const Case& c : kCases)
-        EXPECT_EQ(FormatTemp(c.value).toStdString(), c.text) << c.value;
+        EXPECT_EQ(formatTemp(c.value).toStdString(), c.text) << c.value;
 }
 
-TEST(FormatTemp, PointWhateverTheLocale)
+TEST(formatTemp, PointWhateverTheLocale)
 {
     // A locale with a decimal comma, if the machine has one; the C library's own formatting
     // would then write "23,3".
@@ -53,7 +53,7 @@ TEST(FormatTemp, PointWhateverTheLocale)
             break;
     if (!active)
         GTEST_SKIP() << "no comma-decimal locale installed";
-    EXPECT_EQ(FormatTemp(23.25).toStdString(), "23.3");
-    EXPECT_EQ(FormatTemp(-0.06).toStdString(), "-0.1");
+    EXPECT_EQ(formatTemp(23.25).toStdString(), "23.3");
+    EXPECT_EQ(formatTemp(-0.06).toStdString(), "-0.1");
     std::setlocale(LC_ALL, "C");
 }

@@ -55,25 +55,25 @@ public:
 TEST_F(DataFileTest, FirstStartCreatesTheDaysFileAndASecondStartAppends)
 {
     state.FileSave = QStringLiteral("/stale/name.csv"); // the automatic name is made anew at every opening
-    ASSERT_TRUE(file->OpenDataFile(true));
+    ASSERT_TRUE(file->openDataFile(true));
     const QString path = dayFile("14-12-2015.csv");
     EXPECT_EQ(state.FileSave, path);
     EXPECT_EQ(file->fileSave(), path);
     EXPECT_EQ(state.FileDate, QDate(2015, 12, 14));
     EXPECT_EQ(readAll(path), QByteArray());
 
-    EXPECT_TRUE(file->WriteDataLine(23.25, -55.0, 125.0));
+    EXPECT_TRUE(file->writeLine(23.25, -55.0, 125.0));
     clock.advanceMs(751);
     // Each line is on disk as soon as it is written, with the file still open.
-    EXPECT_TRUE(file->WriteDataLine(1000.0, -10.0, 30.5));
+    EXPECT_TRUE(file->writeLine(1000.0, -10.0, 30.5));
     EXPECT_EQ(readAll(path), QByteArray("9:05:03,23.3,-55.0,125.0\r\n"
                                         "9:05:03,1000.0,-10.0,30.5\r\n"));
     file->close();
 
     clock.set(QDateTime(QDate(2015, 12, 14), QTime(17, 0, 0)));
     auto second = makeFile();
-    ASSERT_TRUE(second->OpenDataFile(true));
-    EXPECT_TRUE(second->WriteDataLine(-0.04, 0.0, 0.0));
+    ASSERT_TRUE(second->openDataFile(true));
+    EXPECT_TRUE(second->writeLine(-0.04, 0.0, 0.0));
     EXPECT_EQ(readAll(path), QByteArray("9:05:03,23.3,-55.0,125.0\r\n"
                                         "9:05:03,1000.0,-10.0,30.5\r\n"
                                         "17:00:00,0.0,0.0,0.0\r\n"));
@@ -101,8 +101,8 @@ TEST_F(DataFileTest, AppendingCutsAtTheFirstCtrlZAmongTheLast128BytesAndEndsAnUn
     ASSERT_TRUE(QDir().mkpath(dataFolder()));
     for (const auto& [before, kept] : cases) {
         writeFile(path, before);
-        ASSERT_TRUE(file->OpenDataFile(true));
-        ASSERT_TRUE(file->WriteDataLine(5.0, 1.0, 2.0));
+        ASSERT_TRUE(file->openDataFile(true));
+        ASSERT_TRUE(file->writeLine(5.0, 1.0, 2.0));
         file->close();
         EXPECT_EQ(readAll(path), kept + "9:05:03,5.0,1.0,2.0\r\n") << before.toStdString();
     }
@@ -111,10 +111,10 @@ TEST_F(DataFileTest, AppendingCutsAtTheFirstCtrlZAmongTheLast128BytesAndEndsAnUn
 TEST_F(DataFileTest, FirstLineAfterMidnightGoesToTheNewDaysFile)
 {
     clock.set(QDateTime(QDate(2015, 12, 14), QTime(23, 59, 59)));
-    ASSERT_TRUE(file->OpenDataFile(true));
-    ASSERT_TRUE(file->WriteDataLine(20.0, -55.0, 125.0));
+    ASSERT_TRUE(file->openDataFile(true));
+    ASSERT_TRUE(file->writeLine(20.0, -55.0, 125.0));
     clock.advanceMs(2000);
-    ASSERT_TRUE(file->WriteDataLine(19.5, -55.0, 125.0));
+    ASSERT_TRUE(file->writeLine(19.5, -55.0, 125.0));
 
     const QString yesterday = dayFile("14-12-2015.csv");
     const QString today = dayFile("15-12-2015.csv");
@@ -133,10 +133,10 @@ TEST_F(DataFileTest, UsersOwnFileGoesOnAcrossMidnight)
     state.FileType = 1;
     state.FileSave = dir.path() + QStringLiteral("/mine.csv");
     clock.set(QDateTime(QDate(2015, 12, 14), QTime(23, 59, 59)));
-    ASSERT_TRUE(file->OpenDataFile(true));
-    ASSERT_TRUE(file->WriteDataLine(20.0, -55.0, 125.0));
+    ASSERT_TRUE(file->openDataFile(true));
+    ASSERT_TRUE(file->writeLine(20.0, -55.0, 125.0));
     clock.advanceMs(2000);
-    ASSERT_TRUE(file->WriteDataLine(19.5, -55.0, 125.0));
+    ASSERT_TRUE(file->writeLine(19.5, -55.0, 125.0));
     EXPECT_EQ(readAll(state.FileSave), QByteArray("23:59:59,20.0,-55.0,125.0\r\n"
                                                   "0:00:01,19.5,-55.0,125.0\r\n"));
     EXPECT_EQ(state.FileSave, dir.path() + QStringLiteral("/mine.csv"));
@@ -191,7 +191,7 @@ TEST_F(DataFileTest, EachFailureShowsItsMessageThenEndsOrCloses)
             std::unique_ptr<AppendFile> holder;
             c.arrange(*this, holder);
 
-            EXPECT_FALSE(file->OpenDataFile(halt));
+            EXPECT_FALSE(file->openDataFile(halt));
             EXPECT_FALSE(file->isOpen());
             ASSERT_EQ(messages.shown.size(), 1u);
             EXPECT_EQ(messages.shown[0].text, c.message(*this));
@@ -219,12 +219,12 @@ TEST_F(DataFileTest, MessageTextsAreExact)
 TEST_F(DataFileTest, FailureAtMidnightOnTheMeasuringThreadIsShownLaterOnTheUserInterfaceThread)
 {
     clock.set(QDateTime(QDate(2015, 12, 14), QTime(23, 59, 59)));
-    ASSERT_TRUE(file->OpenDataFile(true));
+    ASSERT_TRUE(file->openDataFile(true));
     ASSERT_TRUE(QDir().mkpath(dayFile("15-12-2015.csv")));
     clock.advanceMs(2000);
 
     bool written = true;
-    std::thread loop([&] { written = file->WriteDataLine(1.0, 0.0, 0.0); });
+    std::thread loop([&] { written = file->writeLine(1.0, 0.0, 0.0); });
     loop.join(); // returns without waiting for the user-interface thread
     EXPECT_FALSE(written);
     EXPECT_TRUE(messages.shown.empty());
@@ -237,7 +237,7 @@ TEST_F(DataFileTest, FailureAtMidnightOnTheMeasuringThreadIsShownLaterOnTheUserI
     EXPECT_EQ(ends, 0);
 
     // Asked to end the program instead, it does so after the message, on the same thread.
-    std::thread([&] { file->OpenDataFile(true); }).join();
+    std::thread([&] { file->openDataFile(true); }).join();
     EXPECT_EQ(ends, 0);
     QCoreApplication::processEvents();
     EXPECT_EQ(messages.shown.size(), 2u);
@@ -254,13 +254,13 @@ TEST_F(DataFileTest, FullDiskKeepsWholeLinesThenStopsMeasuringAndSaysWhy)
     state.DataDir = disk + QStringLiteral("/kp36/");
     int shownAtStop = -1;
     file->setStopMeasuring([&] { shownAtStop = int(messages.shown.size()); });
-    ASSERT_TRUE(file->OpenDataFile(true));
+    ASSERT_TRUE(file->openDataFile(true));
 
     // 26-byte lines do not divide the disk's 16 KiB: the last one only partly fits.
     constexpr int kMoreThanFit = 1000;
     int written = 0;
     std::thread loop([&] {
-        while (written < kMoreThanFit && file->WriteDataLine(23.25, -55.0, 125.0))
+        while (written < kMoreThanFit && file->writeLine(23.25, -55.0, 125.0))
             ++written;
     });
     loop.join(); // returns without waiting for the user-interface thread
@@ -312,11 +312,11 @@ TEST_F(DataFileTest, FileGoneFromItsPathIsOpenedThereAgain)
         SCOPED_TRACE(c.what);
         ASSERT_TRUE(QDir(dataFolder()).removeRecursively());
         clock.set(QDateTime(QDate(2015, 12, 14), QTime(9, 5, 3)));
-        ASSERT_TRUE(file->OpenDataFile(true));
-        ASSERT_TRUE(file->WriteDataLine(1.0, 0.0, 0.0));
+        ASSERT_TRUE(file->openDataFile(true));
+        ASSERT_TRUE(file->writeLine(1.0, 0.0, 0.0));
         c.act();
         clock.advanceMs(1000);
-        EXPECT_TRUE(file->WriteDataLine(2.0, 0.0, 0.0));
+        EXPECT_TRUE(file->writeLine(2.0, 0.0, 0.0));
         EXPECT_EQ(readAll(path), c.atPath);
         EXPECT_EQ(readAll(moved), c.atMoved);
         EXPECT_EQ(AppendFile::open(path), nullptr); // the new file is held
@@ -338,7 +338,7 @@ TEST_F(DataFileTest, OnlyARegularFileIsOpened)
         state.FileSave = path;
         messages.shown.clear();
         closes = 0;
-        EXPECT_FALSE(file->OpenDataFile(false));
+        EXPECT_FALSE(file->openDataFile(false));
         EXPECT_FALSE(file->isOpen());
         ASSERT_EQ(messages.shown.size(), 1u);
         EXPECT_EQ(messages.shown[0].text, Texts::DataFileFailed.arg(path));
@@ -350,9 +350,9 @@ TEST_F(DataFileTest, OnlyARegularFileIsOpened)
     state.FileSave = dir.path() + QStringLiteral("/to-file.csv");
     ASSERT_TRUE(QFile::link(target, state.FileSave)); // dangling until the file is made
     messages.shown.clear();
-    ASSERT_TRUE(file->OpenDataFile(false));
-    EXPECT_TRUE(file->WriteDataLine(1.0, 0.0, 0.0));
-    EXPECT_TRUE(file->WriteDataLine(2.0, 0.0, 0.0));
+    ASSERT_TRUE(file->openDataFile(false));
+    EXPECT_TRUE(file->writeLine(1.0, 0.0, 0.0));
+    EXPECT_TRUE(file->writeLine(2.0, 0.0, 0.0));
     EXPECT_EQ(readAll(target), QByteArray("9:05:03,1.0,0.0,0.0\r\n9:05:03,2.0,0.0,0.0\r\n"));
     EXPECT_TRUE(QFileInfo(state.FileSave).isSymLink());
     EXPECT_TRUE(messages.shown.empty());

@@ -51,7 +51,7 @@ protected:
 
 TEST_F(FilePauseTest, NoLineWhilePausedAndLinesAgainAfterwards)
 {
-    ASSERT_TRUE(file.OpenDataFile(true));
+    ASSERT_TRUE(file.openDataFile(true));
     state.Measuring = 1;
     thread->start();
     ASSERT_TRUE(waitFor([&] { return loop.lines >= 3; }));
@@ -68,7 +68,7 @@ TEST_F(FilePauseTest, NoLineWhilePausedAndLinesAgainAfterwards)
             EXPECT_EQ(loop.lines.load(), linesBefore);
             EXPECT_EQ(linesOnDisk(), linesBefore);
             file.close();
-            ASSERT_TRUE(file.OpenDataFile(true));
+            ASSERT_TRUE(file.openDataFile(true));
         });
     EXPECT_EQ(state.FilePause.load(), 0);
     ASSERT_TRUE(waitFor([&] { return loop.lines > linesBefore + 2; }));
@@ -81,7 +81,7 @@ TEST_F(FilePauseTest, NoLineWhilePausedAndLinesAgainAfterwards)
 
 TEST_F(FilePauseTest, WaitEndsWhenTheLoopEndsWithoutAnswering)
 {
-    ASSERT_TRUE(file.OpenDataFile(true));
+    ASSERT_TRUE(file.openDataFile(true));
     state.Measuring = 1; // a loop ended by a data-file failure leaves it set
     loop.answersPause = false;
     thread->start();

@@ -55,9 +55,9 @@ public slots:
 const MakerContacts kMaker{QStringLiteral("someone.else+kp36@mail.example.net"),
                            QStringLiteral("https://www.example.net/kp36/"), QStringLiteral("Заметка")};
 
-TVersionInfo withFileVersion(const QString& fileVersion)
+VersionInfo withFileVersion(const QString& fileVersion)
 {
-    return TVersionInfo(VersionTable::withStrings({{QStringLiteral("FileVersion"), fileVersion}}));
+    return VersionInfo(VersionTable::withStrings({{QStringLiteral("FileVersion"), fileVersion}}));
 }
 
 QLabel* label(const AboutDialog& dialog, const char* name)
@@ -78,12 +78,12 @@ TEST(AboutDialog, ShowsTheVersionAndTheMaker)
         {QStringLiteral("7"), QStringLiteral("Версия: ???")},
     };
     for (const auto& c : cases) {
-        const TVersionInfo version = withFileVersion(c.fileVersion);
+        const VersionInfo version = withFileVersion(c.fileVersion);
         const AboutDialog dialog(version, kMaker);
         EXPECT_EQ(label(dialog, "lbVersion")->text(), c.line) << c.fileVersion.toStdString();
     }
 
-    const TVersionInfo version;
+    const VersionInfo version;
     const AboutDialog dialog(version);
     EXPECT_EQ(dialog.windowTitle(), Texts::AboutCaption);
     EXPECT_EQ(dialog.size(), QSize(360, 271));
@@ -97,7 +97,7 @@ TEST(AboutDialog, LinksGoToTheDesktopExactly)
     UrlCatcher desktop;
     QDesktopServices::setUrlHandler(QStringLiteral("mailto"), &desktop, "open");
     QDesktopServices::setUrlHandler(QStringLiteral("https"), &desktop, "open");
-    const TVersionInfo version;
+    const VersionInfo version;
     AboutDialog dialog(version, kMaker);
     dialog.show();
 
@@ -119,7 +119,7 @@ TEST(AboutDialog, TitlesUseTheBuiltInDisplayFace)
 {
     // Installed on this machine or registered from the built-in copy, as start-up does.
     ASSERT_TRUE(installDisplayFont());
-    const TVersionInfo version;
+    const VersionInfo version;
     const AboutDialog dialog(version);
     for (const char* name : {"LabelName", "RxLabel2", "lbVersion"}) {
         const QLabel* title = label(dialog, name);

@@ -97,7 +97,7 @@ public:
     // Logging into the stored file while the loop runs.
     void startLogging()
     {
-        ASSERT_TRUE(file.OpenDataFile(true));
+        ASSERT_TRUE(file.openDataFile(true));
         state.Measuring = 1;
         thread->start();
         ASSERT_TRUE(waitFor([&] { return loop.lines >= 3; }));
@@ -374,7 +374,7 @@ TEST_F(OptionsDialogTest, FileThatCannotBeOpenedKeepsTheOldOneAndTheProgramGoesO
 
 TEST_F(OptionsDialogTest, WhenNotEvenTheOldFileOpensLoggingGoesOffAndTheBoxShowsIt)
 {
-    ASSERT_TRUE(file.OpenDataFile(true));
+    ASSERT_TRUE(file.openDataFile(true));
     // The data folder gives way to a plain file: no file can be opened any more.
     ASSERT_TRUE(QDir(dir.path()).rename(QStringLiteral("DATA"), QStringLiteral("DATA.old")));
     writeFile(at("DATA"), "x");

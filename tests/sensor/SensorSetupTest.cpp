@@ -1,5 +1,5 @@
 #include "SensorSetup.h"
-#include "ReadTempBytes.h"
+#include "TemperatureBytes.h"
 #include "Types.h"
 
 #include "support/FakeAdapter.h"
@@ -52,13 +52,13 @@ TEST(SensorSetup, WritesTwelveBitsOnlyToADS18B20LackingThem)
     }
 }
 
-TEST(ReadTempBytes, HandsOutBytesZeroOneSixSeven)
+TEST(readTemperatureBytes, HandsOutBytesZeroOneSixSeven)
 {
     FakeAdapter adapter;
     adapter.steady.bytes = {0x91, 0x01, 0x4B, 0x46, 0x7F, 0xFF, 0x0C, 0x10};
     adapter.kpConvertTempDS1820();
     std::uint8_t b0 = 0, b1 = 0, b6 = 0, b7 = 0;
-    EXPECT_TRUE(ReadTempBytes(adapter, b0, b1, b6, b7));
+    EXPECT_TRUE(readTemperatureBytes(adapter, b0, b1, b6, b7));
     EXPECT_EQ(b0, 0x91);
     EXPECT_EQ(b1, 0x01);
     EXPECT_EQ(b6, 0x0C);
@@ -66,5 +66,5 @@ TEST(ReadTempBytes, HandsOutBytesZeroOneSixSeven)
 
     adapter.steady.readOk = false;
     adapter.kpConvertTempDS1820();
-    EXPECT_FALSE(ReadTempBytes(adapter, b0, b1, b6, b7));
+    EXPECT_FALSE(readTemperatureBytes(adapter, b0, b1, b6, b7));
 }

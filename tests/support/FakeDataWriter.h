@@ -13,7 +13,7 @@ public:
     {
         double t, lo, hi;
     };
-    bool WriteDataLine(double t, double lo, double hi) override
+    bool writeLine(double t, double lo, double hi) override
     {
         std::lock_guard lock(m_mutex);
         if (failAfter == 0)

@@ -25,9 +25,9 @@ public:
 
     explicit FakeMeasureView(ProgramState& state) : m_state(state) {}
 
-    void UpdateGR() override { record(Call::Refresh, 0); }
-    void ShowReading(double t) override { record(Call::Reading, t); }
-    void ShowSensorError() override { record(Call::Error, kNoReading); }
+    void refreshDisplay() override { record(Call::Refresh, 0); }
+    void showReading(double t) override { record(Call::Reading, t); }
+    void showSensorError() override { record(Call::Error, kNoReading); }
 
     std::vector<Call> calls;
     std::function<void()> afterEach;

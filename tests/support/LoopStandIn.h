@@ -43,7 +43,7 @@ struct LoopStandIn
                 ++pauses;
             }
             if (state.Save == 1 && state.FilePause == 0) {
-                if (!writer.WriteDataLine(21.0, -55.0, 125.0))
+                if (!writer.writeLine(21.0, -55.0, 125.0))
                     return;
                 ++lines;
             }

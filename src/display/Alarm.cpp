@@ -1,0 +1,53 @@
+#include "Alarm.h"
+
+#include "AlarmSound.h"
+#include "TemperatureIndicator.h"
+
+#include <QTimer>
+
+Alarm::Alarm(ProgramState& state, TemperatureIndicator& indicator, QTimer& timer, AlarmSound& sound,
+             AlarmView& view)
+    : m_state(state), m_indicator(indicator), m_timer(timer), m_sound(sound), m_view(view)
+{
+}
+
+bool Alarm::isActive() const
+{
+    return m_timer.isActive();
+}
+
+void Alarm::start()
+{
+    m_view.restoreAndRaise();
+    playSound();
+    m_timer.start();
+}
+
+void Alarm::stop()
+{
+    m_sound.stop();
+    m_timer.stop();
+}
+
+void Alarm::playSound()
+{
+    m_sound.play();
+}
+
+void Alarm::onTimerTick()
+{
+    // BlinkPhase is never reset: a new alarm goes on from where the last one stopped.
+    m_state.BlinkPhase = !m_state.BlinkPhase;
+    m_indicator.setColor(m_state.BlinkPhase ? m_state.AlarmColor : m_state.NormalColor);
+}
+
+void Alarm::toggleSignalUse()
+{
+    m_state.SignalUse = m_state.SignalUse ? 0 : 1;
+    showSignalUse();
+}
+
+void Alarm::showSignalUse()
+{
+    m_view.showSignalUse(m_state.SignalUse != 0);
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "ProgramState.h"
+
+class AlarmSound;
+class QTimer;
+struct TemperatureIndicator;
+
+// What the alarm needs from the main window.
+class AlarmView
+{
+public:
+    virtual ~AlarmView() = default;
+    // Restores the application from the minimised state (or from the tray) and raises its window.
+    virtual void restoreAndRaise() = 0;
+    // Shows SignalUse on the menu item "Аварийная сигнализация": checked with picture 12, or
+    // unchecked with picture 13.
+    virtual void showSignalUse(bool on) = 0;
+};
+
+// The alarm: active exactly while the blink timer runs. Starting it restores the window, loops the
+// warning sound and starts the timer, whose ticks blink the indicator between AlarmColor and
+// NormalColor; stopping it silences the sound and stops the timer.
+class Alarm
+{
+public:
+    Alarm(ProgramState& state, TemperatureIndicator& indicator, QTimer& timer, AlarmSound& sound,
+          AlarmView& view);
+
+    bool isActive() const;
+
+    void start();
+    // Also the stop command's "stop the sound, disable the timer".
+    void stop();
+    void playSound();
+    // The blink timer's tick.
+    void onTimerTick();
+    // The menu command: switches SignalUse. A running alarm stops, or a due one starts, at the next
+    // refresh.
+    void toggleSignalUse();
+    // Puts SignalUse on the menu item (also at start-up).
+    void showSignalUse();
+
+private:
+    ProgramState& m_state;
+    TemperatureIndicator& m_indicator;
+    QTimer& m_timer;
+    AlarmSound& m_sound;
+    AlarmView& m_view;
+};

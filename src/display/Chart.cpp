@@ -1,0 +1,105 @@
+#include "Chart.h"
+
+#include "ChartGeometry.h"
+#include "Colors.h"
+#include "FormatTemp.h"
+#include "PixelPainter.h"
+
+using namespace ChartGeometry;
+
+namespace {
+
+// The labels use the 8-point user-interface font.
+constexpr int kLabelPoints = 8;
+const QString kLabelFamily = QStringLiteral("Liberation Sans");
+
+QFont labelFont()
+{
+    return PixelPainter::fontInPoints(kLabelFamily, kLabelPoints, false);
+}
+
+double fieldT(const Sample& s)
+{
+    return s.T;
+}
+double fieldLoL(const Sample& s)
+{
+    return s.LoL;
+}
+double fieldHiL(const Sample& s)
+{
+    return s.HiL;
+}
+
+// One curve, segment by segment from the oldest pair to the newest. Each segment runs from the newer
+// sample's point to the older one's, moved offset pixels right.
+void drawCurve(PixelPainter& painter, const HistoryGroup& h, int n, const Range& range,
+               double (*field)(const Sample&), int offset)
+{
+    for (int k = n - 1; k >= 1; --k) {
+        painter.moveTo(sampleX(k - 1, n), tempToY(field(h.Samples[k - 1]), range));
+        painter.lineTo(sampleX(k, n) + offset, tempToY(field(h.Samples[k]), range));
+    }
+}
+
+} // namespace
+
+QImage drawChart(const HistoryGroup& h, const ChartOptions& o)
+{
+    const Range range = chartRange(o.autoScale, h.TMin, h.TMax, o.LoT, o.HiT);
+    const int n = std::min<int>(h.SampleCount, kHistorySize);
+
+    QImage image(kWidth, kHeight, QImage::Format_RGB32);
+    PixelPainter painter(image);
+
+    // Background and plot area.
+    painter.setPen(Colors::clBtnFace, 1);
+    painter.setBrush(Colors::clBtnFace);
+    painter.fillRect(0, 0, kWidth, kHeight);
+    painter.setPenColor(Colors::clBlack);
+    painter.setBrush(Colors::clBlack);
+    painter.fillRect(kPlotLeft, kPlotTop, kWidth, kPlotBottom);
+
+    // Grid.
+    const int scroll = gridScroll(n, h.Phase);
+    painter.setPen(Colors::clSilver, 1);
+    for (int i = 1; i <= kGridCount; ++i) {
+        if (i < kGridCount)
+            painter.line(kPlotLeft, gridLineY(i), kWidth - 1, gridLineY(i));
+        const int x = gridLineX(i, scroll);
+        painter.line(x, kPlotTop, x, kPlotBottom);
+    }
+
+    // Labels and their tick marks.
+    painter.setBrush(Colors::clBtnFace);
+    painter.setPenColor(Colors::clBlack);
+    const QFont font = labelFont();
+    for (int i = 0; i < kLabelCount; ++i) {
+        const QString text = formatTemp(labelValue(i, range));
+        painter.line(kTickLeft, tickRow(i), kTickEnd, tickRow(i));
+        const int w = PixelPainter::textWidth(font, text);
+        painter.textOut(kLabelRight - w, labelTop(i), text, font, Colors::clBlack);
+    }
+
+    // Curves: the temperature, then the limits over it.
+    if (n >= 2) {
+        painter.setPen(o.TempColor, kTempCurveWidth);
+        drawCurve(painter, h, n, range, fieldT, kTempCurveOffset);
+        if (o.controlT) {
+            painter.setPen(o.LPTColor, kLimitCurveWidth);
+            drawCurve(painter, h, n, range, fieldLoL, 0);
+            painter.setPen(o.HPTColor, kLimitCurveWidth);
+            drawCurve(painter, h, n, range, fieldHiL, 0);
+        }
+    }
+
+    // Frame over rows 5 and 212 and column 39, in the pen width the last curve left: the temperature
+    // curve's 3 pixels then also cover the plot area's outer rows and column.
+    painter.setPenColor(Colors::clBtnFace);
+    painter.moveTo(kFrameLeft, kFrameTop);
+    painter.lineTo(kFrameRight, kFrameTop);
+    painter.lineTo(kFrameRight, kFrameBottom);
+    painter.lineTo(kFrameLeft, kFrameBottom);
+    painter.lineTo(kFrameLeft, kFrameTop);
+    return image;
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "ProgramState.h"
+
+#include <QImage>
+
+// What the chart shows besides the history: the range, whether the permitted range is watched, and
+// the curve colours.
+struct ChartOptions
+{
+    bool autoScale = false;
+    bool controlT = false;
+    double LoT = kSensorMin;
+    double HiT = kSensorMax;
+    TColor TempColor = 0;
+    TColor LPTColor = 0;
+    TColor HPTColor = 0;
+};
+
+// Composes the 600 x 218 chart from a copy of the history group: the labelled grid, which scrolls with
+// Phase once the history is full, the temperature curve and, while the range is watched, the lower and
+// upper permitted limits of each reading, framed on the rows where values beyond the range land.
+QImage drawChart(const HistoryGroup& history, const ChartOptions& options);

@@ -1,0 +1,99 @@
+#include "DisplayRefresh.h"
+
+#include "Alarm.h"
+#include "Chart.h"
+#include "FormatTemp.h"
+#include "TemperatureIndicator.h"
+#include "Texts.h"
+#include "Thermometer.h"
+
+namespace {
+// Indicator font sizes in points: the temperature and the dashes, and the longer error text.
+constexpr int kIndicatorPoints = 36;
+constexpr int kErrorPoints = 12;
+} // namespace
+
+DisplayRefresh::DisplayRefresh(ProgramState& state, TemperatureIndicator& indicator, Alarm& alarm,
+                               DisplayView& view)
+    : m_state(state), m_indicator(indicator), m_alarm(alarm), m_view(view)
+{
+}
+
+void DisplayRefresh::refreshDisplay()
+{
+    // The measuring thread may be recording a reading meanwhile: work on a copy taken under the lock.
+    const HistoryGroup history = m_state.copyHistory();
+
+    if (!m_state.Measuring.load() || history.SampleCount == 0) {
+        // An alarm that is running goes on: only a refresh with a reading, or Stop, ends it.
+        showPassive();
+        showChart(history);
+        return;
+    }
+    if (history.SensorError) {
+        m_indicator.setSize(kErrorPoints);
+        m_indicator.setColor(m_state.ErrorColor);
+        m_indicator.setTemperatureText(Texts::IndicatorSensorError);
+        if (m_alarm.isActive())
+            m_alarm.stop();
+        return;
+    }
+    // The permitted range as it stands now (the editors change it only on this thread).
+    const double LoL = m_state.LoL.load();
+    const double HiL = m_state.HiL.load();
+    decideAlarm(history.Samples[0].T, LoL, HiL);
+    showNormal(history, LoL, HiL);
+    showChart(history);
+}
+
+void DisplayRefresh::showPassive()
+{
+    m_indicator.setSize(kIndicatorPoints);
+    m_indicator.setColor(m_state.StopColor);
+    m_indicator.setTemperatureText(Texts::IndicatorNoReading);
+    m_view.showProductTitle();
+    m_view.showThermometer(Thermometer::composePassive());
+    m_view.showReadouts(Texts::ReadoutNoReading, Texts::ReadoutNoReading, Texts::ReadoutNoReading);
+}
+
+void DisplayRefresh::decideAlarm(double T, double LoL, double HiL)
+{
+    const bool outOfRange = T < LoL || T > HiL;
+    if (outOfRange && m_view.controlT()) {
+        m_state.AlarmColor = T >= LoL ? m_state.HiTColor : m_state.LoTColor;
+        if (m_state.SignalUse && !m_alarm.isActive())
+            m_alarm.start();
+        else if (!m_state.SignalUse && m_alarm.isActive())
+            m_alarm.stop();
+    } else if (m_alarm.isActive()) {
+        m_alarm.stop();
+    }
+}
+
+void DisplayRefresh::showNormal(const HistoryGroup& history, double LoL, double HiL)
+{
+    const double T = history.Samples[0].T;
+    m_indicator.setSize(kIndicatorPoints);
+    // While the alarm runs the blink timer owns the background.
+    if (!m_alarm.isActive())
+        m_indicator.setColor(m_state.NormalColor);
+    m_indicator.setTemperatureText(Texts::IndicatorTemp.arg(formatTemp(T)));
+
+    m_view.showReadouts(Texts::ReadoutTemp.arg(formatTemp(history.TMax)),
+                        Texts::ReadoutTemp.arg(formatTemp(history.TMin)),
+                        Texts::ReadoutTemp.arg(formatTemp((history.TMax + history.TMin) / 2)));
+    m_view.showThermometer(Thermometer::composeNormal(T, m_view.controlT(), LoL, HiL));
+}
+
+void DisplayRefresh::showChart(const HistoryGroup& history)
+{
+    ChartOptions options;
+    options.autoScale = m_view.autoScale();
+    options.controlT = m_view.controlT();
+    options.LoT = m_state.LoT;
+    options.HiT = m_state.HiT;
+    options.TempColor = m_state.TempColor;
+    options.LPTColor = m_state.LPTColor;
+    options.HPTColor = m_state.HPTColor;
+    m_view.showChart(drawChart(history, options));
+}

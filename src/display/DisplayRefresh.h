@@ -1,0 +1,50 @@
+#pragma once
+
+#include "ProgramState.h"
+
+#include <QImage>
+#include <QString>
+
+class Alarm;
+struct TemperatureIndicator;
+
+// What the display refresh reads from and shows on the main window.
+class DisplayView
+{
+public:
+    virtual ~DisplayView() = default;
+    // The check boxes "Контролировать" and "Автомасштабирование".
+    virtual bool controlT() const = 0;
+    virtual bool autoScale() const = 0;
+    // Captions of the panels OutMAX, OutMIN and OutAVG.
+    virtual void showReadouts(const QString& max, const QString& min, const QString& avg) = 0;
+    // The thermometer paint box's image (73 x 157) and the chart's (600 x 218); each surface keeps
+    // its last image for every expose.
+    virtual void showThermometer(const QImage& image) = 0;
+    virtual void showChart(const QImage& image) = 0;
+    // The application title := the product name; the tray icon's hint := the title as read back.
+    virtual void showProductTitle() = 0;
+};
+
+// The display refresh: brings the indicator, the readouts, the thermometer and the chart up to date
+// from the program state in one pass, and on the way switches the alarm on or off.
+class DisplayRefresh
+{
+public:
+    DisplayRefresh(ProgramState& state, TemperatureIndicator& indicator, Alarm& alarm, DisplayView& view);
+
+    // Passive (not measuring or nothing held), sensor error, or normal. In the sensor-error state
+    // only the indicator changes; the other surfaces keep what they last showed.
+    void refreshDisplay();
+
+private:
+    void showPassive();
+    void decideAlarm(double T, double LoL, double HiL);
+    void showNormal(const HistoryGroup& history, double LoL, double HiL);
+    void showChart(const HistoryGroup& history);
+
+    ProgramState& m_state;
+    TemperatureIndicator& m_indicator;
+    Alarm& m_alarm;
+    DisplayView& m_view;
+};

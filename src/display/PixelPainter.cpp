@@ -1,0 +1,170 @@
+#include "PixelPainter.h"
+
+#include "Colors.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace {
+// The display's sizes are given in points for a 96-dpi screen.
+constexpr int kLayoutDpi = 96;
+constexpr int kPointsPerInch = 72;
+
+QRgb toRgb(TColor c)
+{
+    return toQColor(c).rgba();
+}
+} // namespace
+
+PixelPainter::PixelPainter(QImage& image)
+    : m_image(image), m_bits(reinterpret_cast<QRgb*>(image.bits())), m_stride(image.bytesPerLine() / 4),
+      m_width(image.width()), m_height(image.height())
+{
+    Q_ASSERT(image.depth() == 32);
+}
+
+void PixelPainter::setPen(TColor color, int width)
+{
+    m_pen = color;
+    m_penWidth = width;
+}
+
+void PixelPainter::plot(int x, int y, QRgb color)
+{
+    if (x < 0 || y < 0 || x >= m_width || y >= m_height)
+        return;
+    m_bits[y * m_stride + x] = color;
+}
+
+void PixelPainter::stamp(int x, int y, QRgb color)
+{
+    const int from = -(m_penWidth - 1) / 2;
+    const int to = m_penWidth / 2;
+    for (int dy = from; dy <= to; ++dy)
+        for (int dx = from; dx <= to; ++dx)
+            plot(x + dx, y + dy, color);
+}
+
+void PixelPainter::moveTo(int x, int y)
+{
+    m_x = x;
+    m_y = y;
+}
+
+void PixelPainter::lineTo(int x, int y)
+{
+    // Bresenham along the major axis, stopping one step short of the end point.
+    const QRgb color = toRgb(m_pen);
+    const int dx = std::abs(x - m_x);
+    const int dy = std::abs(y - m_y);
+    const int sx = x > m_x ? 1 : -1;
+    const int sy = y > m_y ? 1 : -1;
+    int px = m_x;
+    int py = m_y;
+    if (dx >= dy) {
+        int err = dx / 2;
+        for (int i = 0; i < dx; ++i) {
+            stamp(px, py, color);
+            px += sx;
+            err -= dy;
+            if (err < 0) {
+                py += sy;
+                err += dx;
+            }
+        }
+    } else {
+        int err = dy / 2;
+        for (int i = 0; i < dy; ++i) {
+            stamp(px, py, color);
+            py += sy;
+            err -= dx;
+            if (err < 0) {
+                px += sx;
+                err += dy;
+            }
+        }
+    }
+    m_x = x;
+    m_y = y;
+}
+
+void PixelPainter::fillRect(int left, int top, int right, int bottom)
+{
+    const QRgb color = toRgb(m_brush);
+    left = std::max(left, 0);
+    top = std::max(top, 0);
+    right = std::min(right, m_width);
+    bottom = std::min(bottom, m_height);
+    if (left >= right || top >= bottom)
+        return;
+    if (left == 0 && top == 0 && right == m_width && bottom == m_height) {
+        m_image.fill(color); // Qt's own fill is the fastest way over a whole image
+        return;
+    }
+    for (int y = top; y < bottom; ++y)
+        std::fill_n(m_bits + y * m_stride + left, right - left, color);
+}
+
+void PixelPainter::ellipse(int left, int top, int right, int bottom)
+{
+    const int w = right - left;
+    const int h = bottom - top;
+    if (w <= 0 || h <= 0)
+        return;
+    // A pixel belongs to the ellipse when its centre lies inside it; a member pixel with a
+    // neighbour outside is an edge pixel and takes the pen colour.
+    const double cx = (left + right) / 2.0;
+    const double cy = (top + bottom) / 2.0;
+    const double rx = w / 2.0;
+    const double ry = h / 2.0;
+    auto inside = [&](int x, int y) {
+        if (x < left || x >= right || y < top || y >= bottom)
+            return false;
+        const double nx = (x + 0.5 - cx) / rx;
+        const double ny = (y + 0.5 - cy) / ry;
+        return nx * nx + ny * ny <= 1.0;
+    };
+    const QRgb fill = toRgb(m_brush);
+    const QRgb edge = toRgb(m_pen);
+    for (int y = top; y < bottom; ++y)
+        for (int x = left; x < right; ++x) {
+            if (!inside(x, y))
+                continue;
+            const bool isEdge =
+                !inside(x - 1, y) || !inside(x + 1, y) || !inside(x, y - 1) || !inside(x, y + 1);
+            plot(x, y, isEdge ? edge : fill);
+        }
+}
+
+void PixelPainter::textOut(int x, int y, const QString& text, const QFont& font, TColor color)
+{
+    const QFontMetrics metrics(font);
+    fillRect(x, y, x + metrics.horizontalAdvance(text), y + metrics.height());
+    QPainter painter(&m_image);
+    painter.setFont(font);
+    painter.setPen(toQColor(color));
+    painter.drawText(x, y + metrics.ascent(), text);
+}
+
+int PixelPainter::textWidth(const QFont& font, const QString& text)
+{
+    return QFontMetrics(font).horizontalAdvance(text);
+}
+
+int PixelPainter::textHeight(const QFont& font)
+{
+    return QFontMetrics(font).height();
+}
+
+QFont PixelPainter::fontInPoints(const QString& family, int points, bool bold)
+{
+    QFont font(family);
+    // Rounded as the layout's own conversion does: 8 pt is 11 pixels, 36 pt is 48.
+    const int pixels = (points * kLayoutDpi + kPointsPerInch / 2) / kPointsPerInch;
+    font.setPixelSize(std::max(pixels, 1));
+    font.setBold(bold);
+    return font;
+}

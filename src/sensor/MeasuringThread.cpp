@@ -1,0 +1,183 @@
+#include "MeasuringThread.h"
+
+#include "Adapter.h"
+#include "Clock.h"
+#include "DataLineWriter.h"
+#include "Decoding.h"
+#include "DemoWave.h"
+#include "History.h"
+#include "MeasureView.h"
+#include "ProgramState.h"
+#include "SensorSetup.h"
+#include "TemperatureBytes.h"
+
+#include <QEventLoop>
+#include <QTimer>
+
+#include <optional>
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace {
+// Niceness of the measuring thread: well below the interface, well above idle.
+constexpr int kNiceness = 10;
+// How often the wait for the thread's end serves its synchronous calls and looks for its end itself: the
+// wait may run inside the delivery of a queued event (a deferred close), where Qt holds back the queued
+// calls posted since.
+constexpr int kServePollMs = 10;
+} // namespace
+
+MeasuringThread::MeasuringThread(ProgramState& state, Adapter& adapter, Clock& clock, DataLineWriter* writer,
+                                 MeasureView& view, QObject* ui)
+    : m_state(state), m_adapter(adapter), m_clock(clock), m_writer(writer), m_view(view), m_caller(ui)
+{
+    m_state.SkipFirst = 1;
+    m_state.Measuring = 1;
+    m_thread = std::thread([this] {
+        // Below the interface's priority, so a busy machine keeps the window responsive.
+        setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), kNiceness);
+        run();
+        markEnded();
+    });
+}
+
+MeasuringThread::~MeasuringThread()
+{
+    if (m_thread.joinable()) {
+        // A thread its owner did not wait for: end it, still serving its calls.
+        m_state.Measuring = 0;
+        m_terminate = true;
+        waitServingCalls();
+    }
+}
+
+void MeasuringThread::markEnded()
+{
+    std::lock_guard lock(m_endMutex);
+    m_ended = true;
+    if (m_endWait)
+        QMetaObject::invokeMethod(m_endWait, "quit", Qt::QueuedConnection);
+}
+
+bool MeasuringThread::isFinished() const
+{
+    std::lock_guard lock(m_endMutex);
+    return m_ended;
+}
+
+void MeasuringThread::waitServingCalls()
+{
+    QEventLoop loop;
+    bool ended = false;
+    {
+        std::lock_guard lock(m_endMutex);
+        ended = m_ended;
+        if (!ended)
+            m_endWait = &loop;
+    }
+    if (!ended) {
+        // Serves the thread's synchronous calls until it says it has ended; no user input meanwhile.
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, &loop, [this, &loop] {
+            m_caller.servePending();
+            if (isFinished())
+                loop.quit(); // its own word of the end is a queued call too
+        });
+        poll.start(kServePollMs);
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+        std::lock_guard lock(m_endMutex);
+        m_endWait = nullptr;
+    }
+    if (m_thread.joinable())
+        m_thread.join();
+}
+
+template <typename F> void MeasuringThread::onUiThread(F&& call)
+{
+    m_caller.run(std::function<void()>(std::forward<F>(call)));
+}
+
+double MeasuringThread::convertAndRead()
+{
+    const bool converting = m_adapter.kpConvertTempDS1820() != 0;
+    // Waited out even when refused: a missing adapter or a silent sensor is refused at once, and cycles
+    // without the wait would log thousands of failures a second and keep a core busy.
+    m_clock.sleepMs(kConversionMs);
+    if (!converting)
+        return kNoReading;
+    std::uint8_t b0 = 0, b1 = 0, b6 = 0, b7 = 0;
+    if (!readTemperatureBytes(m_adapter, b0, b1, b6, b7))
+        return kNoReading;
+    return decodeReading(m_state.SensorType, b0, b1, b6, b7);
+}
+
+double MeasuringThread::readSensor()
+{
+    if (m_policy.takeSetUpDue())
+        setUpSensor(m_adapter, m_state.SensorType);
+    const double first = convertAndRead();
+    std::optional<double> second;
+    if (ReadingPolicy::needsSecondReading(first))
+        second = convertAndRead();
+    return m_policy.settle(first, second);
+}
+
+void MeasuringThread::run()
+{
+    ProgramState& s = m_state;
+    onUiThread([this] { m_view.refreshDisplay(); });
+    int failures = 0;
+
+    for (;;) {
+        double t = kNoReading;
+        if (s.SensorFound == 1) {
+            t = readSensor();
+        } else {
+            m_clock.sleepMs(kConversionMs);
+            t = demoWave(s.History.Phase); // only this thread writes Phase
+        }
+
+        bool counted = true;
+        if (s.SkipFirst == 1) {
+            s.SkipFirst = 0; // the first reading of every run is discarded
+            counted = false;
+        } else if (isFailedReading(t)) {
+            if (failures < kFailureAllowance) {
+                ++failures;
+                counted = false;
+            } else {
+                recordSensorError(s);
+            }
+        } else {
+            recordValidReading(s, t);
+        }
+
+        if (counted) {
+            if (s.FilePause == 1)
+                s.FilePause = 2;
+            if (s.SaveCounter >= s.PeriodSave && s.Save == 1 && s.FilePause == 0) {
+                s.SaveCounter = 0;
+                const Sample newest = s.History.Samples[0];
+                if (m_writer && !m_writer->writeLine(t, newest.LoL, newest.HiL))
+                    return; // the data file has failed: the loop ends here, Measuring stays set
+            }
+            s.SaveCounter = static_cast<std::uint8_t>(s.SaveCounter + 1);
+            if (!isFailedReading(t))
+                advanceStatistics(s);
+
+            // A counted failure is exactly a cycle that set SensorError.
+            onUiThread([this, t] {
+                m_view.refreshDisplay();
+                if (isFailedReading(t))
+                    m_view.showSensorError();
+                else
+                    m_view.showReading(t);
+            });
+        }
+
+        if (m_terminate || s.Measuring == 0)
+            break;
+    }
+    s.Measuring = 0;
+}

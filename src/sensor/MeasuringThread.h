@@ -1,0 +1,64 @@
+#pragma once
+
+#include "ReadingPolicy.h"
+#include "UiThreadCall.h"
+
+#include <atomic>
+#include <mutex>
+#include <thread>
+
+class Adapter;
+class QEventLoop;
+class QObject;
+class Clock;
+class DataLineWriter;
+class MeasureView;
+struct ProgramState;
+
+// The measuring thread: one reading per cycle of a little over 750 ms, from the sensor or, with no
+// sensor found, from the demonstration wave. It keeps the history, writes data-file lines and has the
+// user-interface thread refresh the display, waiting for each refresh. Every cycle waits out at least one
+// conversion time, a failed one too; a cycle that must confirm the sensor's power-on value waits two.
+class MeasuringThread
+{
+public:
+    // Time a conversion needs before its result can be read.
+    static constexpr int kConversionMs = 750;
+    // Failed readings a run lets pass silently.
+    static constexpr int kFailureAllowance = 2;
+
+    // Sets SkipFirst and Measuring, then starts the thread. `ui` lives on the user-interface thread,
+    // which serves the synchronous calls to `view`; `writer` may be null when there is no data file.
+    MeasuringThread(ProgramState& state, Adapter& adapter, Clock& clock, DataLineWriter* writer,
+                    MeasureView& view, QObject* ui);
+    // Ends a thread still running (the owner normally ends it with waitServingCalls first).
+    ~MeasuringThread();
+    MeasuringThread(const MeasuringThread&) = delete;
+    MeasuringThread& operator=(const MeasuringThread&) = delete;
+
+    // Waits until the thread has ended while the calling (user-interface) thread keeps serving the
+    // thread's synchronous calls. Call after clearing Measuring.
+    void waitServingCalls();
+    // The thread body has returned.
+    bool isFinished() const;
+
+private:
+    void run();
+    double readSensor();
+    double convertAndRead();
+    template <typename F> void onUiThread(F&& call);
+    void markEnded();
+
+    ProgramState& m_state;
+    Adapter& m_adapter;
+    Clock& m_clock;
+    DataLineWriter* m_writer;
+    MeasureView& m_view;
+    UiThreadCall m_caller;
+    ReadingPolicy m_policy; // the measuring thread's own
+    std::atomic<bool> m_terminate{false};
+    mutable std::mutex m_endMutex;
+    bool m_ended = false;
+    QEventLoop* m_endWait = nullptr; // the owner's wait, woken when the thread ends
+    std::thread m_thread;
+};

@@ -1,0 +1,186 @@
+#include "DataFile.h"
+#include "FakeAdapter.h"
+#include "FakeClock.h"
+#include "Folders.h"
+#include "MainWindow.h"
+#include "MeasuringThread.h"
+#include "MessageAnswerer.h"
+#include "ProgramState.h"
+#include "QtTestApp.h"
+#include "SessionSignals.h"
+#include "TestFiles.h"
+#include "Texts.h"
+#include "WaitFor.h"
+#include "ui_MainWindow.h"
+
+#include <QSystemTrayIcon>
+#include <QTimer>
+
+#include <csignal>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+// The main window with a real data file, its data folder in the test's own place.
+class MainWindowDataFileTest : public ::testing::Test
+{
+protected:
+    MainWindowDataFileTest()
+    {
+        qtTestApp();
+        m_oldDataHome = qgetenv("XDG_DATA_HOME");
+        qputenv("XDG_DATA_HOME", dataHome.path().toUtf8());
+        dataFile.setFormats({QLocale::c(), QStringLiteral("dd.MM.yyyy"), QStringLiteral("H:mm:ss")});
+        dataFile.setEndProgram([this] { ++ends; });
+        // A DS18B20 reading 25.0625 °C, found without the detection dialog.
+        adapter.steady.bytes = {0x91, 0x01, 0x4B, 0x46, 0x7F, 0xFF, 0x0F, 0x10};
+    }
+    ~MainWindowDataFileTest() override { qputenv("XDG_DATA_HOME", m_oldDataHome); }
+
+    std::unique_ptr<MainWindow> makeWindow()
+    {
+        auto w = std::make_unique<MainWindow>(state, adapter, clock, messages, settings, &dataFile);
+        dataFile.setCloseMainWindow([w = w.get()] { w->close(); });
+        dataFile.setStopMeasuring([w = w.get()] { w->measuringFailed(); });
+        return w;
+    }
+    void startWithSensor(MainWindow& w)
+    {
+        state.SensorFound = 1;
+        state.SensorType = kSensorDS18B20;
+        w.onStartStopClicked();
+    }
+    QString dayFile(const char* name) const
+    {
+        return dataHome.path() + QLatin1Char('/') + Folders::programName() + QStringLiteral("/DATA/") +
+               QLatin1String(name);
+    }
+    static QByteArrayList lines(const QString& path)
+    {
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly))
+            return {};
+        QByteArrayList l = f.readAll().split('\n');
+        l.removeLast(); // after the last line end
+        return l;
+    }
+
+    QTemporaryDir dataHome;
+    QTemporaryDir settingsDir;
+    ProgramState state;
+    FakeAdapter adapter;
+    FakeClock clock{QDateTime(QDate(2015, 12, 14), QTime(9, 5, 3))};
+    MessageAnswerer messages;
+    SettingsLocation settings{settingsDir.filePath(QStringLiteral("settings.reg")),
+                              QStringLiteral("HKEY_CURRENT_USER\\Software\\kp36")};
+    DataFile dataFile{state, clock, messages};
+    int ends = 0;
+
+private:
+    QByteArray m_oldDataHome;
+};
+
+TEST_F(MainWindowDataFileTest, StartUpOpensTheDaysFileTheLoopWritesAndClosingClosesIt)
+{
+    auto window = makeWindow();
+    const QString path = dayFile("14-12-2015.csv");
+    ASSERT_TRUE(dataFile.isOpen());
+    EXPECT_EQ(state.FileSave, path);
+
+    startWithSensor(*window);
+    ASSERT_TRUE(waitFor([&] { return lines(path).size() >= 3; }));
+    window->close();
+    EXPECT_FALSE(dataFile.isOpen());
+    EXPECT_EQ(window->readTemp(), nullptr);
+
+    const QByteArrayList written = lines(path);
+    for (const QByteArray& line : written)
+        EXPECT_TRUE(line.endsWith(",25.1,-55.0,125.0\r")) << line.constData();
+    EXPECT_TRUE(written.front().startsWith("9:05:0")) << written.front().constData();
+    EXPECT_TRUE(messages.shown.empty());
+    EXPECT_EQ(ends, 0);
+}
+
+TEST_F(MainWindowDataFileTest, FileThatCannotBeOpenedAtStartUpEndsTheProgram)
+{
+    ASSERT_TRUE(QDir().mkpath(dayFile("14-12-2015.csv")));
+    auto window = makeWindow();
+    EXPECT_EQ(ends, 1);
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].text, Texts::DataFileFailed.arg(dayFile("14-12-2015.csv")));
+}
+
+TEST_F(MainWindowDataFileTest, FailureAtMidnightEndsTheLoopAndClosesTheWindow)
+{
+    clock.set(QDateTime(QDate(2015, 12, 14), QTime(23, 59, 58)));
+    auto window = makeWindow();
+    ASSERT_TRUE(QDir().mkpath(dayFile("15-12-2015.csv"))); // a folder where the new day's file belongs
+    startWithSensor(*window);
+
+    ASSERT_TRUE(waitFor([&] { return !messages.shown.empty() && window->readTemp() == nullptr; }));
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].text, Texts::DataFileFailed.arg(dayFile("15-12-2015.csv")));
+    EXPECT_TRUE(QFile::exists(settings.filePath)); // the closing sequence ran: settings written
+    EXPECT_FALSE(lines(dayFile("14-12-2015.csv")).isEmpty());
+    EXPECT_EQ(ends, 0);
+}
+
+TEST_F(MainWindowDataFileTest, FullDiskStopsMeasuringVisiblyAndStartWorksAgainOnceThereIsRoom)
+{
+    const SmallDisk small(dataHome.path());
+    if (!small.mounted())
+        GTEST_SKIP() << "mounting a small tmpfs takes root";
+    auto window = makeWindow();
+    MainWindow& w = *window;
+    const QString path = dayFile("14-12-2015.csv");
+    ASSERT_TRUE(dataFile.isOpen());
+    // Most of the disk is taken by another file.
+    const QString filler = dataHome.path() + QStringLiteral("/filler");
+    writeFile(filler, QByteArray(12 * 1024, 'x'));
+
+    startWithSensor(w);
+    ASSERT_TRUE(waitFor([&] { return !messages.shown.empty() && w.readTemp() == nullptr; }));
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].text, Texts::DataWriteFailed.arg(path, qt_error_string(ENOSPC)));
+    // The window is in the stopped state, as the stop command leaves it.
+    EXPECT_EQ(state.Measuring, 0);
+    EXPECT_EQ(w.ui().btnStartStop->text(), Texts::Start);
+    EXPECT_EQ(w.ui().mStartStop->text(), Texts::Start);
+    EXPECT_TRUE(w.ui().mReset->isEnabled());
+    EXPECT_TRUE(w.ui().mPort->isEnabled());
+    EXPECT_EQ(w.applicationTitle(), QStringLiteral("KP36"));
+    EXPECT_EQ(w.trayIcon().icon().pixmap(16, 16).toImage(), w.windowIcon().pixmap(16, 16).toImage());
+    EXPECT_EQ(ends, 0);
+    for (const QByteArray& line : lines(path))
+        EXPECT_TRUE(line.endsWith(",25.1,-55.0,125.0\r")) << "only whole lines: " << line.constData();
+
+    // Room again: measuring starts and logs as before.
+    ASSERT_TRUE(QFile::remove(filler));
+    const qsizetype before = lines(path).size();
+    w.onStartStopClicked();
+    ASSERT_TRUE(waitFor([&] { return lines(path).size() >= before + 2; }));
+    w.onStartStopClicked();
+    EXPECT_EQ(messages.shown.size(), 1u);
+}
+
+TEST_F(MainWindowDataFileTest, ACloseDuringTheOptionsClosesOnceWithSettingsWrittenAndTheFileClosed)
+{
+    auto window = makeWindow();
+    const QString path = dayFile("14-12-2015.csv");
+    startWithSensor(*window);
+    ASSERT_TRUE(waitFor([&] { return lines(path).size() >= 2; }));
+    SessionSignals session([w = window.get()] { w->requestClose(true); });
+    // The session ends while the options are open.
+    QTimer::singleShot(0, [] { std::raise(SIGTERM); });
+    window->onOptionsClicked();
+    ASSERT_TRUE(waitFor([&] { return !dataFile.isOpen() && QFile::exists(settings.filePath); }));
+    EXPECT_EQ(window->readTemp(), nullptr);
+    EXPECT_EQ(state.Measuring, 0);
+    EXPECT_EQ(adapter.calls().count(QStringLiteral("kpDone")), 1) << "the closing ran once";
+    EXPECT_TRUE(messages.shown.empty());
+}
+} // namespace

@@ -1,0 +1,129 @@
+// The whole program against the simulated bus: the real adapter library reached through KP36_PORTS,
+// the main window, the detection dialog and the measuring thread, with the fake clock for every delay.
+#include "BusSimulator.h"
+#include "FakeClock.h"
+#include "MessageAnswerer.h"
+#include "QtTestApp.h"
+#include "WaitFor.h"
+
+#include "DetectionDialog.h"
+#include "KernelBinding.h"
+#include "MainWindow.h"
+#include "ProgramState.h"
+#include "ui_MainWindow.h"
+
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+// A fake clock that lets the test look at the program while it waits.
+class WatchedClock : public FakeClock
+{
+public:
+    std::function<void(int)> onSleep;
+    void sleepMs(int ms) override
+    {
+        if (onSleep)
+            onSleep(ms);
+        FakeClock::sleepMs(ms);
+    }
+};
+
+QString romText(const std::array<std::uint8_t, 8>& rom)
+{
+    QString text;
+    for (std::uint8_t b : rom)
+        text += QStringLiteral("%1").arg(b, 2, 16, QLatin1Char('0')).toUpper();
+    return text;
+}
+} // namespace
+
+TEST(SensorEndToEnd, FindsTheDS18B20SetsTwelveBitsShowsItsReadingAndSurvivesAReplug)
+{
+    qtTestApp();
+    QTemporaryDir home;
+    qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toUtf8());
+    qputenv("XDG_DATA_HOME", home.filePath(QStringLiteral("data")).toUtf8());
+
+    // A DS18B20 left at 9 bits, where 25.0625 °C would convert to 25.0.
+    BusSimulator bus(BusSimulator::Device::DS18B20);
+    std::array<std::uint8_t, 8> pad = {0x50, 0x05, 0x4B, 0x46, 0x1F, 0xFF, 0x0C, 0x10};
+    bus.setScratchpad(pad);
+    bus.setTemperature(25.0625);
+    qputenv("KP36_PORTS", QByteArray("COM120=") + QByteArray::fromStdString(bus.path()));
+
+    QString error;
+    const auto kernel = KernelBinding::load(KernelBinding::defaultLibraryPath(), &error);
+    ASSERT_TRUE(kernel) << error.toStdString();
+
+    ProgramState state;
+    WatchedClock clock;
+    MessageAnswerer messages;
+    MainWindow window(
+        state, *kernel, clock, messages,
+        {home.filePath(QStringLiteral("settings.reg")), QStringLiteral("HKEY_CURRENT_USER\\Software\\kp36")});
+
+    // What the detection dialog shows while its result stands.
+    QString shownSensor, shownSN;
+    clock.onSleep = [&](int ms) {
+        if (ms != DetectionDialog::kResultShownMs || QThread::currentThread() != window.thread())
+            return;
+        if (const auto* dialog = window.findChild<DetectionDialog*>()) {
+            shownSensor = dialog->findChild<QLabel*>(QStringLiteral("Sensor"))->text();
+            shownSN = dialog->findChild<QLabel*>(QStringLiteral("SN"))->text();
+        }
+    };
+
+    // Choosing the port in the menu runs the detection on it.
+    QAction* item = nullptr;
+    for (QAction* a : window.ui().mPort->actions())
+        if (a->text() == QStringLiteral("COM120"))
+            item = a;
+    ASSERT_TRUE(item);
+    item->trigger();
+
+    const QString serial = romText(bus.rom());
+    EXPECT_EQ(shownSensor, "Найден датчик: DS18B20");
+    EXPECT_EQ(shownSN, "Серийный номер: " + serial);
+    EXPECT_EQ(state.SensorFound, 1);
+    EXPECT_EQ(state.SensorType, kSensorDS18B20);
+    EXPECT_EQ(state.SerialNumber, serial);
+    EXPECT_EQ(window.ui().StatusPanel0->text(), "DS18B20");
+    EXPECT_EQ(window.ui().StatusPanel1->text(), "COM120");
+    EXPECT_TRUE(item->isChecked());
+    EXPECT_TRUE(messages.shown.empty());
+
+    // F9: the set-up comes before the first conversion, and the reading is shown at 12 bits.
+    bus.clearRecords();
+    window.onStartStopClicked();
+    const QString expected = QStringLiteral("(25.1 °C)");
+    EXPECT_TRUE(waitFor([&] { return window.applicationTitle().endsWith(expected); }))
+        << window.applicationTitle().toStdString();
+
+    // The adapter pulled out: after the two tolerated failures the sensor error shows; plugged back in,
+    // the readings return without a restart.
+    bus.unplug();
+    EXPECT_TRUE(waitFor([&] { return window.applicationTitle() == QStringLiteral("Ошибка датчика!"); }))
+        << window.applicationTitle().toStdString();
+    bus.replug();
+    EXPECT_TRUE(waitFor([&] { return window.applicationTitle().endsWith(expected); }))
+        << window.applicationTitle().toStdString();
+
+    window.onStartStopClicked();
+    EXPECT_EQ(state.Measuring, 0);
+
+    const std::vector<std::uint8_t> commands = bus.commandLog();
+    ASSERT_GE(commands.size(), 3u);
+    EXPECT_EQ(commands[0], 0xBE); // the set-up reads the configuration
+    EXPECT_EQ(commands[1], 0x4E); // and writes it back with both resolution bits
+    EXPECT_EQ(commands[2], 0x44); // before the loop's first conversion
+    const auto writes = bus.scratchpadWrites();
+    ASSERT_EQ(writes.size(), 1u);
+    EXPECT_EQ(writes[0], std::vector<std::uint8_t>({0x4B, 0x46, 0x7F}));
+    EXPECT_EQ(state.copyHistory().Samples[0].T, 25.0625);
+}

@@ -1,0 +1,261 @@
+#include "DisplayRefresh.h"
+#include "Alarm.h"
+#include "AlarmSound.h"
+#include "History.h"
+#include "PixelTest.h"
+#include "TemperatureIndicator.h"
+#include "Texts.h"
+#include "ThermometerGeometry.h"
+
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+constexpr TColor kNormal = 0xC4FFC4;
+constexpr TColor kStop = 0xE7CEFF;
+constexpr TColor kError = 0xFFB7B7;
+constexpr TColor kLoT = 0xFFA953;
+constexpr TColor kHiT = 0xB366FF;
+
+struct FakeSound : AlarmSound
+{
+    void play() override
+    {
+        ++plays;
+        playing = true;
+    }
+    void stop() override
+    {
+        ++stops;
+        playing = false;
+    }
+    int plays = 0;
+    int stops = 0;
+    bool playing = false;
+};
+
+struct FakeAlarmView : AlarmView
+{
+    void restoreAndRaise() override { ++restores; }
+    void showSignalUse(bool on) override { menuChecked = on; }
+    int restores = 0;
+    bool menuChecked = false;
+};
+
+struct FakeDisplayView : DisplayView
+{
+    bool controlT() const override { return watch; }
+    bool autoScale() const override { return scale; }
+    void showReadouts(const QString& max, const QString& min, const QString& avg) override
+    {
+        readouts = {max, min, avg};
+    }
+    void showThermometer(const QImage& image) override
+    {
+        thermometer = image;
+        ++thermometerShown;
+    }
+    void showChart(const QImage&) override { ++chartShown; }
+    void showProductTitle() override { ++titles; }
+
+    bool watch = true;
+    bool scale = false;
+    std::vector<QString> readouts;
+    QImage thermometer;
+    int thermometerShown = 0;
+    int chartShown = 0;
+    int titles = 0;
+};
+
+struct DisplayRefreshFixture : ::testing::Test
+{
+    DisplayRefreshFixture()
+    {
+        state.NormalColor = kNormal;
+        state.StopColor = kStop;
+        state.ErrorColor = kError;
+        state.LoTColor = kLoT;
+        state.HiTColor = kHiT;
+        state.SignalUse = 1;
+        state.LoL = 10.0;
+        state.HiL = 30.0;
+        state.Measuring = 1;
+        timer.setInterval(400);
+        indicator.setSurface([this](const QImage& image) { drawn.push_back(image); });
+    }
+
+    void reading(double T)
+    {
+        recordValidReading(state, T);
+        advanceStatistics(state);
+    }
+
+    ProgramState state;
+    TemperatureIndicator indicator;
+    std::vector<QImage> drawn;
+    QTimer timer;
+    FakeSound sound;
+    FakeAlarmView alarmView;
+    FakeDisplayView view;
+    Alarm alarm{state, indicator, timer, sound, alarmView};
+    DisplayRefresh display{state, indicator, alarm, view};
+};
+} // namespace
+
+TEST_F(DisplayRefreshFixture, AlarmRules)
+{
+    enum class Shown { Passive, Error, Normal };
+    struct Row
+    {
+        Shown shown;
+        double T; // permitted range 10..30
+        bool controlT;
+        bool signalUse;
+        bool activeBefore;
+        int starts; // restore + sound started
+        int stops;  // sound stopped + timer disabled
+        TColor alarmColor;
+    };
+    const Row rows[] = {
+        {Shown::Normal, 35.0, true, true, false, 1, 0, kHiT},
+        {Shown::Normal, 5.0, true, true, false, 1, 0, kLoT},
+        {Shown::Normal, 5.0, true, true, true, 0, 0, kLoT}, // never started twice
+        {Shown::Normal, 35.0, true, false, true, 0, 1, kHiT},
+        {Shown::Normal, 35.0, true, false, false, 0, 0, kHiT},
+        {Shown::Normal, 20.0, true, true, true, 0, 1, 0},
+        {Shown::Normal, 30.0, true, true, false, 0, 0, 0}, // a limit itself is in range
+        {Shown::Normal, 35.0, false, true, true, 0, 1, 0},
+        {Shown::Normal, 35.0, false, true, false, 0, 0, 0},
+        {Shown::Error, 35.0, true, true, true, 0, 1, 0},
+        {Shown::Error, 35.0, true, true, false, 0, 0, 0},
+        {Shown::Passive, 35.0, true, true, true, 0, 0, 0}, // runs on until a reading decides
+        {Shown::Passive, 35.0, true, true, false, 0, 0, 0},
+    };
+    int index = 0;
+    for (const Row& r : rows) {
+        SCOPED_TRACE(index++);
+        resetHistory(state);
+        reading(r.T);
+        state.History.SensorError = r.shown == Shown::Error ? 1 : 0;
+        state.Measuring = r.shown == Shown::Passive ? 0 : 1;
+        state.SignalUse = r.signalUse;
+        state.AlarmColor = 0;
+        view.watch = r.controlT;
+        if (r.activeBefore)
+            alarm.start();
+        else
+            alarm.stop();
+        sound.plays = sound.stops = 0;
+        alarmView.restores = 0;
+
+        display.refreshDisplay();
+
+        EXPECT_EQ(alarmView.restores, r.starts);
+        EXPECT_EQ(sound.plays, r.starts);
+        EXPECT_EQ(sound.stops, r.stops);
+        const bool activeAfter = (r.activeBefore || r.starts) && !r.stops;
+        EXPECT_EQ(alarm.isActive(), activeAfter);
+        EXPECT_EQ(sound.playing, activeAfter);
+        EXPECT_EQ(state.AlarmColor, r.alarmColor);
+    }
+}
+
+TEST_F(DisplayRefreshFixture, ReadoutsAndIndicatorTextsPerState)
+{
+    reading(10.0);
+    reading(30.0);
+    state.SignalUse = 0;
+    display.refreshDisplay();
+    EXPECT_EQ(indicator.FT, QStringLiteral("30.0 °C"));
+    EXPECT_EQ(indicator.FSize, 36);
+    EXPECT_EQ(indicator.FColor, kNormal);
+    // AVG is the midrange of TMax and TMin.
+    EXPECT_EQ(view.readouts, (std::vector<QString>{QStringLiteral("30.0 °C  "), QStringLiteral("10.0 °C  "),
+                                                   QStringLiteral("20.0 °C  ")}));
+    EXPECT_EQ(view.titles, 0);
+
+    state.Measuring = 0;
+    display.refreshDisplay();
+    EXPECT_EQ(indicator.FT, QStringLiteral("- - - °C"));
+    EXPECT_EQ(indicator.FColor, kStop);
+    EXPECT_EQ(view.readouts, std::vector<QString>(3, QStringLiteral("- - - °C  ")));
+    EXPECT_EQ(view.titles, 1);
+    EXPECT_EQ(pixelAt(view.thermometer, ThermometerGeometry::kTubeX, 151), Colors::ThermTrack);
+}
+
+TEST_F(DisplayRefreshFixture, SensorErrorDrawsTheIndicatorTwiceAndLeavesTheRestAlone)
+{
+    reading(23.3);
+    display.refreshDisplay();
+    const int thermometers = view.thermometerShown;
+    const int charts = view.chartShown;
+    drawn.clear();
+
+    recordSensorError(state);
+    display.refreshDisplay();
+
+    ASSERT_EQ(drawn.size(), 2u);
+    TemperatureIndicator expected;
+    expected.FFontColor = indicator.FFontColor;
+    expected.FSize = 12;
+    expected.FColor = kError;
+    expected.FT = QStringLiteral("23.3 °C");
+    EXPECT_EQ(drawn[0], expected.compose()); // the old text at the new size on the new colour
+    expected.FT = Texts::IndicatorSensorError;
+    EXPECT_EQ(drawn[1], expected.compose());
+    EXPECT_EQ(view.thermometerShown, thermometers);
+    EXPECT_EQ(view.chartShown, charts);
+}
+
+TEST_F(DisplayRefreshFixture, BlinkAlternatesAndGoesOnFromTheLastPhase)
+{
+    state.BlinkPhase = true; // where an earlier alarm stopped
+    reading(20.0);
+    display.refreshDisplay();
+    reading(35.0);
+    display.refreshDisplay();
+    ASSERT_TRUE(alarm.isActive());
+    EXPECT_EQ(indicator.FColor, kNormal); // the starting refresh leaves the background alone
+
+    const TColor expected[] = {kNormal, kHiT, kNormal, kHiT};
+    for (TColor color : expected) {
+        alarm.onTimerTick();
+        EXPECT_EQ(indicator.FColor, color);
+    }
+    // A reading during the alarm keeps the blinking's colour.
+    reading(36.0);
+    display.refreshDisplay();
+    EXPECT_EQ(indicator.FColor, kHiT);
+    EXPECT_EQ(sound.plays, 1);
+}
+
+TEST_F(DisplayRefreshFixture, StopCommandSilencesTheAlarm)
+{
+    reading(35.0);
+    display.refreshDisplay();
+    ASSERT_TRUE(sound.playing);
+    alarm.onTimerTick();
+
+    // What the stop command does: the sound and the timer first, then the passive refresh.
+    alarm.stop();
+    state.Measuring = 0;
+    display.refreshDisplay();
+
+    EXPECT_FALSE(sound.playing);
+    EXPECT_FALSE(timer.isActive());
+    EXPECT_EQ(indicator.FColor, kStop);
+}
+
+TEST_F(DisplayRefreshFixture, SignalMenuSwitchesSignalUse)
+{
+    state.SignalUse = 1;
+    alarm.toggleSignalUse();
+    EXPECT_EQ(state.SignalUse, 0);
+    EXPECT_FALSE(alarmView.menuChecked);
+    alarm.toggleSignalUse();
+    EXPECT_EQ(state.SignalUse, 1);
+    EXPECT_TRUE(alarmView.menuChecked);
+}

@@ -1,0 +1,443 @@
+#include "FakeAdapter.h"
+#include "FakeClock.h"
+#include "FakeDataWriter.h"
+#include "FakeMeasureView.h"
+#include "QtTestApp.h"
+#include "WaitFor.h"
+
+#include "DemoWave.h"
+#include "FormatTemp.h"
+#include "History.h"
+#include "MeasuringThread.h"
+#include "ProgramState.h"
+#include "Types.h"
+
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+namespace {
+using Kind = FakeMeasureView::Call::Kind;
+
+FakeAdapter::Reading ds18b20(std::uint8_t lo, std::uint8_t hi)
+{
+    FakeAdapter::Reading r;
+    r.bytes = {lo, hi, 0, 0, 0x7F, 0xFF, 0x0C, 0x10};
+    return r;
+}
+FakeAdapter::Reading ds18s20(std::uint8_t halfDegrees, std::uint8_t countRemain)
+{
+    FakeAdapter::Reading r;
+    r.bytes = {halfDegrees, 0x00, 0x4B, 0x46, 0xFF, 0xFF, countRemain, 0x10};
+    return r;
+}
+FakeAdapter::Reading failed()
+{
+    FakeAdapter::Reading r;
+    r.readOk = false;
+    return r;
+}
+// What every model's scratchpad holds from power-on until its first conversion: 85.0 °C.
+const FakeAdapter::Reading kPowerOnDS18B20 = ds18b20(0x50, 0x05);
+const FakeAdapter::Reading kPowerOnDS18S20 = ds18s20(0xAA, 0x0C);
+
+class ReadTempTest : public ::testing::Test
+{
+protected:
+    ReadTempTest() : view(state)
+    {
+        qtTestApp();
+        state.Save = 1;
+        state.PeriodSave = 1;
+        state.LoL = -10.0;
+        state.HiL = 40.0;
+    }
+
+    // Runs the loop until the view has seen `counted` readings or errors, then lets the cycle end.
+    void run(int counted, bool startCounter = true)
+    {
+        view.afterEach = [this, counted] {
+            if (view.count(Kind::Reading) + view.count(Kind::Error) >= counted)
+                state.Measuring = 0;
+        };
+        if (startCounter)
+            state.SaveCounter = state.PeriodSave.load(); // as the start command does
+        MeasuringThread thread(state, adapter, clock, &writer, view, &view);
+        thread.waitServingCalls();
+    }
+
+    // Runs the loop until the adapter has been asked for `conversions` conversions, then lets the cycle end.
+    void runConversions(int conversions)
+    {
+        view.afterEach = nullptr;
+        int started = 0; // touched by the measuring thread only
+        adapter.onConvert = [this, &started, conversions] {
+            if (++started == conversions)
+                state.Measuring = 0;
+        };
+        MeasuringThread thread(state, adapter, clock, &writer, view, &view);
+        thread.waitServingCalls();
+        adapter.onConvert = nullptr;
+    }
+
+    ProgramState state;
+    FakeAdapter adapter;
+    FakeClock clock;
+    FakeDataWriter writer;
+    FakeMeasureView view;
+};
+} // namespace
+
+TEST_F(ReadTempTest, DemonstrationWaveDiscardsTheFirstReadingThenFollowsThePhase)
+{
+    run(3);
+    EXPECT_EQ(view.calls.front().kind, Kind::Refresh) << "the thread starts with a refresh";
+    const std::vector<double> r = view.readings();
+    ASSERT_EQ(r.size(), 3u);
+    EXPECT_EQ(r[0], 0.0);
+    EXPECT_NEAR(r[1], 1.3446, 1e-4);
+    EXPECT_NEAR(r[2], 2.6784, 1e-4);
+    EXPECT_EQ(formatTemp(r[1]), QStringLiteral("1.3"));
+    EXPECT_EQ(formatTemp(r[2]), QStringLiteral("2.7"));
+    EXPECT_EQ(r[2], demoWave(2));
+    // Four cycles of 750 ms each: the discarded one and three recorded ones.
+    EXPECT_EQ(clock.sleptMs(), 4 * MeasuringThread::kConversionMs);
+    const HistoryGroup h = state.copyHistory();
+    EXPECT_EQ(h.SampleCount, 3);
+    EXPECT_EQ(h.Phase, 3);
+    EXPECT_EQ(h.Samples[0].T, r[2]);
+    EXPECT_EQ(h.Samples[0].LoL, -10.0);
+    EXPECT_EQ(h.Samples[0].HiL, 40.0);
+    EXPECT_EQ(h.TMax, r[2]);
+    EXPECT_EQ(h.TMin, 0.0);
+    EXPECT_EQ(state.Measuring, 0);
+    for (const auto& c : view.calls)
+        EXPECT_TRUE(c.onUiThread);
+}
+
+TEST_F(ReadTempTest, SensorFailingFromTheStartIsReportedAfterTheAllowance)
+{
+    state.SensorFound = 1;
+    adapter.steady = failed();
+    run(2);
+    // Cycle 1 discarded, cycles 2 and 3 pass silently, cycles 4 and 5 are reported.
+    ASSERT_EQ(view.calls.size(), 5u);
+    EXPECT_EQ(view.calls[0].kind, Kind::Refresh);
+    EXPECT_EQ(view.calls[1].kind, Kind::Refresh);
+    EXPECT_EQ(view.calls[2].kind, Kind::Error);
+    EXPECT_EQ(view.count(Kind::Error), 2);
+    EXPECT_EQ(adapter.calls().count(QStringLiteral("kpConvertTempDS1820")), 5);
+    EXPECT_EQ(state.copyHistory().SensorError, 1);
+    EXPECT_EQ(state.copyHistory().SampleCount, 0);
+    // Failed counted cycles are logged with 1000.0 and the newest record's limits (none yet: 0.0).
+    const auto lines = writer.lines();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].t, kNoReading);
+    EXPECT_EQ(lines[0].lo, 0.0);
+    EXPECT_EQ(lines[0].hi, 0.0);
+}
+
+TEST_F(ReadTempTest, AllowanceIsTwoPerRunNotPerStreak)
+{
+    state.SensorFound = 1;
+    adapter.readings = {ds18b20(0x91, 0x01),
+                        ds18b20(0x91, 0x01),
+                        failed(),
+                        ds18b20(0xA0, 0x01),
+                        failed(),
+                        ds18b20(0xA0, 0x01),
+                        failed(),
+                        ds18b20(0xB0, 0x01)};
+    run(5);
+    // Reading 1 discarded; the third failure of the run is reported at once.
+    std::vector<Kind> kinds;
+    for (const auto& c : view.calls)
+        if (c.kind != Kind::Refresh)
+            kinds.push_back(c.kind);
+    EXPECT_EQ(kinds,
+              (std::vector<Kind>{Kind::Reading, Kind::Reading, Kind::Reading, Kind::Error, Kind::Reading}));
+    EXPECT_EQ(view.readings().front(), 25.0625);
+    EXPECT_EQ(state.copyHistory().SensorError, 0) << "a valid reading clears the error";
+}
+
+// An adapter that is gone refuses at once; the loop still waits out a conversion time every cycle.
+TEST_F(ReadTempTest, RefusedConversionsKeepThePeriod)
+{
+    state.SensorFound = 1;
+    FakeAdapter::Reading refused;
+    refused.convertOk = false;
+    adapter.steady = refused;
+    std::vector<qint64> sleptBefore; // the clock's slept time at each conversion
+    adapter.onConvert = [&] { sleptBefore.push_back(clock.sleptMs()); };
+    run(2);
+    // Five cycles: one discarded, two let pass, two reported.
+    ASSERT_EQ(sleptBefore.size(), 5u);
+    sleptBefore.push_back(clock.sleptMs());
+    for (std::size_t i = 1; i < sleptBefore.size(); ++i)
+        EXPECT_GE(sleptBefore[i] - sleptBefore[i - 1], MeasuringThread::kConversionMs) << "cycle " << i;
+    EXPECT_FALSE(adapter.calls().contains(QStringLiteral("kpReadMemDS1820")));
+    EXPECT_EQ(writer.lines().size(), 2u) << "one line per reported cycle";
+}
+
+namespace {
+// A cycle whose first reading is a power-on value, or close to one.
+struct PowerOnCase
+{
+    const char* name;
+    std::uint8_t SensorType;
+    std::vector<FakeAdapter::Reading> answers; // after the discarded first reading
+    double shown;                              // the first reading shown
+    int conversions;                           // conversions up to it, the discarded one left out
+};
+
+void PrintTo(const PowerOnCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class PowerOnValueTest : public ReadTempTest, public ::testing::WithParamInterface<PowerOnCase>
+{
+};
+} // namespace
+
+TEST_P(PowerOnValueTest, IsBelievedOnlyWhenASecondConversionRepeatsIt)
+{
+    const PowerOnCase& c = GetParam();
+    state.SensorFound = 1;
+    state.SensorType = c.SensorType;
+    adapter.readings = {ds18b20(0x00, 0x01)}; // 16.0, discarded
+    adapter.readings.insert(adapter.readings.end(), c.answers.begin(), c.answers.end());
+    adapter.steady = ds18b20(0x91, 0x01); // 25.0625
+    run(1);
+    ASSERT_EQ(view.readings().size(), 1u);
+    EXPECT_EQ(view.readings()[0], c.shown);
+    EXPECT_EQ(state.copyHistory().SampleCount, 1);
+    EXPECT_EQ(adapter.calls().count(QStringLiteral("kpConvertTempDS1820")), 1 + c.conversions);
+    EXPECT_EQ(clock.sleptMs(), (1 + c.conversions) * MeasuringThread::kConversionMs)
+        << "every conversion has its full wait";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ReadTempTest, PowerOnValueTest,
+    ::testing::Values(
+        PowerOnCase{"DS18B20Restarted", kSensorDS18B20, {kPowerOnDS18B20, ds18b20(0xE1, 0x01)}, 30.0625, 2},
+        PowerOnCase{"DS18B20ReallyAt85", kSensorDS18B20, {kPowerOnDS18B20, kPowerOnDS18B20}, 85.0, 2},
+        PowerOnCase{"DS18B20JustAbove85", kSensorDS18B20, {ds18b20(0x51, 0x05)}, 85.0625, 1},
+        // The second conversion fails: a failure let pass, then the next cycle's reading.
+        PowerOnCase{"DS18B20ThenAFailure", kSensorDS18B20, {kPowerOnDS18B20, failed()}, 25.0625, 3},
+        PowerOnCase{"DS18S20Restarted", kSensorDS18S20, {kPowerOnDS18S20, ds18s20(0x32, 0x0C)}, 25.0, 2},
+        PowerOnCase{"DS18S20ReallyAt85", kSensorDS18S20, {kPowerOnDS18S20, kPowerOnDS18S20}, 85.0, 2}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+namespace {
+// A run's answers (the first is discarded) and whether a set-up comes, before which conversion.
+struct SetUpCase
+{
+    const char* name;
+    std::uint8_t SensorType;
+    std::vector<FakeAdapter::Reading> answers;
+    int conversionsBeforeSetUp; // -1: no set-up
+};
+
+void PrintTo(const SetUpCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class SetUpAgainTest : public ReadTempTest, public ::testing::WithParamInterface<SetUpCase>
+{
+};
+} // namespace
+
+// A sensor answering again after failures has most likely been powered up again, at the resolution
+// stored in its EEPROM: the loop sets it up again before its next conversion, once.
+TEST_P(SetUpAgainTest, FollowsTheFirstReadingAfterFailures)
+{
+    const SetUpCase& c = GetParam();
+    state.SensorFound = 1;
+    state.SensorType = c.SensorType;
+    adapter.config = 0x1F; // 9 bits
+    adapter.readings.assign(c.answers.begin(), c.answers.end());
+    adapter.steady = ds18b20(0x91, 0x01);
+    runConversions(static_cast<int>(c.answers.size()) + 1);
+
+    const QStringList calls = adapter.calls();
+    const auto setUp = std::find_if(calls.begin(), calls.end(), [](const QString& call) {
+        return call.startsWith("kpReadScratchpadDS1820");
+    });
+    if (c.conversionsBeforeSetUp < 0) {
+        EXPECT_EQ(setUp, calls.end());
+        EXPECT_TRUE(adapter.writes().empty());
+        return;
+    }
+    ASSERT_NE(setUp, calls.end());
+    EXPECT_EQ(std::count(calls.begin(), setUp, QStringLiteral("kpConvertTempDS1820")),
+              c.conversionsBeforeSetUp);
+    ASSERT_EQ(adapter.writes().size(), 1u) << "once";
+    EXPECT_EQ(adapter.writes()[0], (std::array<std::uint8_t, 3>{75, 70, 0x7F})) << "twelve bits";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ReadTempTest, SetUpAgainTest,
+    ::testing::Values(
+        SetUpCase{"SteadyReadings",
+                  kSensorDS18B20,
+                  {ds18b20(0x91, 0x01), ds18b20(0x91, 0x01), ds18b20(0x91, 0x01)},
+                  -1},
+        SetUpCase{"AfterTwoFailures",
+                  kSensorDS18B20,
+                  {ds18b20(0x91, 0x01), failed(), failed(), ds18b20(0x90, 0x01), ds18b20(0x91, 0x01)},
+                  4},
+        SetUpCase{"AfterAFailedFirstReading",
+                  kSensorDS18B20,
+                  {failed(), ds18b20(0x90, 0x01), ds18b20(0x91, 0x01)},
+                  2},
+        SetUpCase{
+            "FailuresNeverFollowedByAReading", kSensorDS18B20, {ds18b20(0x91, 0x01), failed(), failed()}, -1},
+        // A refuted power-on value is a restart too.
+        SetUpCase{"AfterAPowerOnValue",
+                  kSensorDS18B20,
+                  {ds18b20(0x91, 0x01), kPowerOnDS18B20, ds18b20(0x90, 0x01), ds18b20(0x91, 0x01)},
+                  3},
+        SetUpCase{"NotAtARealEightyFive",
+                  kSensorDS18B20,
+                  {ds18b20(0x91, 0x01), kPowerOnDS18B20, kPowerOnDS18B20, ds18b20(0x91, 0x01)},
+                  -1},
+        SetUpCase{
+            "OtherModelsNeedNone", kSensorDS18S20, {ds18s20(0x32, 0x0C), failed(), ds18s20(0x32, 0x0C)}, -1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ReadTempTest, FullHistoryDropsTheOldestAndPhaseWraps)
+{
+    {
+        std::lock_guard lock(state.HistoryLock);
+        for (int k = 0; k < kHistorySize; ++k)
+            state.History.Samples[k] = {static_cast<double>(k), 0, 0};
+        state.History.SampleCount = kHistorySize;
+        state.History.Phase = 139;
+    }
+    state.SensorFound = 1;
+    adapter.steady = ds18b20(0x50, 0x00); // 5.0
+    run(1);
+    const HistoryGroup h = state.copyHistory();
+    EXPECT_EQ(h.Phase, 0);
+    EXPECT_EQ(h.SampleCount, kHistorySize);
+    EXPECT_EQ(h.Samples[0].T, 5.0);
+    EXPECT_EQ(h.Samples[1].T, 0.0);
+    EXPECT_EQ(h.Samples[139].T, 138.0) << "the oldest record (139) is dropped";
+    EXPECT_EQ(h.TMax, 138.0);
+    EXPECT_EQ(h.TMin, 0.0);
+}
+
+TEST_F(ReadTempTest, StatisticsCoverOnlyHeldRecords)
+{
+    resetHistory(state);
+    {
+        std::lock_guard lock(state.HistoryLock);
+        state.History.Samples[1].T = -50.0; // beyond SampleCount: must not count
+    }
+    state.SensorFound = 1;
+    adapter.steady = ds18b20(0x91, 0x01);
+    run(1);
+    const HistoryGroup h = state.copyHistory();
+    EXPECT_EQ(h.SampleCount, 1);
+    EXPECT_EQ(h.TMax, 25.0625);
+    EXPECT_EQ(h.TMin, 25.0625);
+}
+
+TEST_F(ReadTempTest, LoggingPeriodAndCounterWrap)
+{
+    state.PeriodSave = 3;
+    run(7);
+    // The first counted reading is logged at once, then every third.
+    EXPECT_EQ(writer.lines().size(), 3u);
+    EXPECT_EQ(state.SaveCounter, 1);
+
+    state.Save = 0;
+    state.SaveCounter = 250;
+    view.calls.clear();
+    run(10, false);
+    EXPECT_EQ(writer.lines().size(), 3u);
+    EXPECT_EQ(state.SaveCounter, 4) << "keeps counting while logging is off, wrapping at 256";
+}
+
+TEST_F(ReadTempTest, PauseRequestIsAnsweredAndHoldsTheLines)
+{
+    state.FilePause = 1;
+    view.afterEach = nullptr;
+    state.SaveCounter = 1;
+    int readings = 0;
+    view.afterEach = [&] {
+        if (view.calls.back().kind != Kind::Reading)
+            return;
+        ++readings;
+        if (readings == 1) {
+            EXPECT_EQ(state.FilePause, 2) << "answered in the first counted cycle";
+        }
+        if (readings == 3)
+            state.FilePause = 0; // the user-interface side is done with the file
+        if (readings == 5)
+            state.Measuring = 0;
+    };
+    MeasuringThread thread(state, adapter, clock, &writer, view, &view);
+    thread.waitServingCalls();
+    EXPECT_EQ(writer.lines().size(), 2u) << "lines only in readings 4 and 5";
+}
+
+TEST_F(ReadTempTest, DataFileFailureEndsTheLoopAtOnce)
+{
+    writer.failAfter = 1;
+    view.afterEach = nullptr;
+    state.SaveCounter = 1;
+    MeasuringThread thread(state, adapter, clock, &writer, view, &view);
+    thread.waitServingCalls();
+    EXPECT_EQ(writer.lines().size(), 1u);
+    EXPECT_EQ(view.count(Kind::Reading), 1) << "the failing cycle shows nothing";
+    EXPECT_EQ(state.Measuring, 1) << "left set: the stop command finds the thread ended";
+}
+
+// Stopping at any moment, also while the thread waits in a synchronous call, always ends the thread.
+TEST_F(ReadTempTest, StopAtAnyMomentNeverDeadlocks)
+{
+    view.afterEach = nullptr;
+    for (int round = 0; round < 50; ++round) {
+        state.SaveCounter = 0;
+        MeasuringThread thread(state, adapter, clock, &writer, view, &view);
+        QTimer::singleShot(round % 3, [&] { state.Measuring = 0; });
+        thread.waitServingCalls();
+        EXPECT_TRUE(thread.isFinished());
+        EXPECT_EQ(state.Measuring, 0);
+    }
+}
+
+// A stop from inside a queued call (the window's deferred close is one): Qt holds back the queued calls
+// posted after that delivery began, the thread's next refresh among them, yet the wait must serve it and
+// end.
+TEST_F(ReadTempTest, AStopFromInsideAQueuedCallStillServesTheThreadAndEnds)
+{
+    state.SensorFound = 1;
+    state.SensorType = kSensorDS18B20;
+    adapter.steady = ds18b20(0x91, 0x01);
+    std::atomic<int> conversions{0};
+    adapter.onConvert = [&] { ++conversions; };
+    MeasuringThread thread(state, adapter, clock, &writer, view, &view);
+    ASSERT_TRUE(waitFor([&] { return conversions >= 2; }));
+    bool ended = false;
+    QObject context;
+    QMetaObject::invokeMethod(
+        &context,
+        [&] {
+            // The thread posts its next refresh while this call is being delivered.
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            state.Measuring = 0;
+            thread.waitServingCalls();
+            ended = true;
+        },
+        Qt::QueuedConnection);
+    EXPECT_TRUE(waitFor([&] { return ended; }));
+}

@@ -1,0 +1,310 @@
+#include "SettingsStore.h"
+
+#include "Texts.h"
+#include "support/MessageAnswerer.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+
+namespace {
+class FakeUi : public SettingsUi
+{
+public:
+    bool controlT() const override { return m_controlT; }
+    void setControlT(bool checked) override { m_controlT = checked; }
+    bool autoScale() const override { return m_autoScale; }
+    void setAutoScale(bool checked) override { m_autoScale = checked; }
+    TColor fontColor() const override { return m_fontColor; }
+    void setFontColor(TColor color) override { m_fontColor = color; }
+
+private:
+    bool m_controlT = false;
+    bool m_autoScale = false;
+    TColor m_fontColor = 0x777777;
+};
+
+// What a first start followed by a close writes.
+const char kFirstStart[] = R"(Windows Registry Editor Version 5.00
+
+[HKEY_CURRENT_USER\Software\kp36\GENERAL]
+"SignalUse"="1"
+"ControlT"="1"
+"AutoScale"="1"
+"AutoRun"="0"
+"PORT"=dword:00000001
+
+[HKEY_CURRENT_USER\Software\kp36\COLORS]
+"TempColor"=dword:000080ff
+"TempValueColor"=dword:00000000
+"NormalColor"=dword:00c4ffc4
+"StopColor"=dword:00e7ceff
+"ErrorColor"=dword:00ffb7b7
+"LoTColor"=dword:00ffa953
+"HiTColor"=dword:00b366ff
+"LPTColor"=dword:00ff0000
+"HPTColor"=dword:000000ff
+
+[HKEY_CURRENT_USER\Software\kp36\LIMITS]
+"LoT"=hex:00,00,00,00,00,80,4b,c0
+"HiT"=hex:00,00,00,00,00,40,5f,40
+
+[HKEY_CURRENT_USER\Software\kp36\LEVELS]
+"LoL"=hex:00,00,00,00,00,80,4b,c0
+"HiL"=hex:00,00,00,00,00,40,5f,40
+
+[HKEY_CURRENT_USER\Software\kp36\OPTIONS]
+"Save"="1"
+"PeriodSave"=dword:00000001
+"FileType"="0"
+"FileSave"=""
+"HideInTray"="1"
+"HideForAutoRun"="1"
+"ShowTempInTray"="1"
+
+)";
+
+// A store edited over time: no default left, PORT and a colour kept as text, a value and a key
+// the program does not know.
+const char kEdited[] = R"(Windows Registry Editor Version 5.00
+
+[HKEY_CURRENT_USER\Software\kp36]
+
+[HKEY_CURRENT_USER\Software\kp36\GENERAL]
+"SignalUse"="0"
+"ControlT"="0"
+"AutoScale"="0"
+"AutoRun"="1"
+"PORT"="3"
+"Language"=hex(7):72,00,75,00,00,00,00,00
+
+[HKEY_CURRENT_USER\Software\kp36\COLORS]
+"TempColor"=dword:00010203
+"TempValueColor"=dword:00ffffff
+"NormalColor"="65280"
+"StopColor"=dword:00040506
+"ErrorColor"=dword:00070809
+"LoTColor"=dword:000a0b0c
+"HiTColor"=dword:000d0e0f
+"LPTColor"=dword:00101112
+"HPTColor"=dword:00131415
+
+[HKEY_CURRENT_USER\Software\kp36\LIMITS]
+"LoT"=hex:00,00,00,00,00,00,24,c0
+"HiT"=hex:00,00,00,00,00,00,44,40
+
+[HKEY_CURRENT_USER\Software\kp36\LEVELS]
+"LoL"=hex:00,00,00,00,00,00,00,00
+"HiL"=hex:00,00,00,00,00,00,39,40
+
+[HKEY_CURRENT_USER\Software\kp36\OPTIONS]
+"Save"="0"
+"PeriodSave"=dword:0000000a
+"FileType"="1"
+"FileSave"="/home/u/Данные \"цех\"\\t.csv"
+"HideInTray"="0"
+"HideForAutoRun"="0"
+"ShowTempInTray"="0"
+
+[HKEY_CURRENT_USER\Software\other]
+"Kept"=dword:00000007
+
+)";
+
+Settings edited()
+{
+    Settings s;
+    s.SignalUse = 0;
+    s.ControlT = 0;
+    s.AutoScale = 0;
+    s.AutoRun = 1;
+    s.Port = 3;
+    s.TempColor = 0x010203;
+    s.TempValueColor = 0xFFFFFF;
+    s.NormalColor = 0x00FF00;
+    s.StopColor = 0x040506;
+    s.ErrorColor = 0x070809;
+    s.LoTColor = 0x0A0B0C;
+    s.HiTColor = 0x0D0E0F;
+    s.LPTColor = 0x101112;
+    s.HPTColor = 0x131415;
+    s.LoT = -10.0;
+    s.HiT = 40.0;
+    s.LoL = 0.0;
+    s.HiL = 25.0;
+    s.Save = 0;
+    s.PeriodSave = 10;
+    s.FileType = 1;
+    s.FileSave = QStringLiteral("/home/u/Данные \"цех\"\\t.csv");
+    s.HideInTray = 0;
+    s.HideForAutoRun = 0;
+    s.ShowTempInTray = 0;
+    return s;
+}
+
+class SettingsStoreTest : public ::testing::Test
+{
+protected:
+    QTemporaryDir m_dir;
+    SettingsLocation m_where{m_dir.filePath(QStringLiteral("kp36/settings.reg")),
+                             QStringLiteral("HKEY_CURRENT_USER\\Software\\kp36")};
+    ProgramState m_state;
+    FakeUi m_ui;
+    MessageAnswerer m_messages;
+
+    void writeStore(const QByteArray& bytes)
+    {
+        QDir().mkpath(QFileInfo(m_where.filePath).path());
+        QFile f(m_where.filePath);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+    }
+    QByteArray store() const
+    {
+        QFile f(m_where.filePath);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    Settings loaded()
+    {
+        loadSettings(m_state, m_ui, m_where);
+        return collectSettings(m_state, m_ui);
+    }
+};
+} // namespace
+
+TEST_F(SettingsStoreTest, FirstStartGivesTheDefaultsAndCloseWritesTheWholeStore)
+{
+    EXPECT_TRUE(loaded() == Settings{});
+    EXPECT_TRUE(m_ui.controlT());
+    EXPECT_EQ(m_state.Port, 1);
+    EXPECT_EQ(m_state.LoL.load(), -55.0);
+
+    ASSERT_TRUE(saveSettings(m_state, m_ui, m_messages, m_where));
+    EXPECT_EQ(store().toStdString(), kFirstStart);
+    EXPECT_TRUE(m_messages.shown.empty());
+}
+
+TEST_F(SettingsStoreTest, RestartingKeepsEveryValueAndType)
+{
+    writeStore(kEdited);
+    EXPECT_TRUE(loaded() == edited());
+    EXPECT_EQ(m_ui.fontColor(), 0xFFFFFFu);
+    EXPECT_FALSE(m_ui.autoScale());
+
+    ASSERT_TRUE(saveSettings(m_state, m_ui, m_messages, m_where));
+    EXPECT_EQ(store().toStdString(), kEdited);
+
+    // PORT stays text when it changes; a value removed by hand comes back as a DWORD.
+    m_state.Port = 5;
+    ASSERT_TRUE(saveSettings(m_state, m_ui, m_messages, m_where));
+    EXPECT_TRUE(store().contains("\"PORT\"=\"5\"\n"));
+    writeStore(store().replace("\"PORT\"=\"5\"\n", ""));
+    ASSERT_TRUE(saveSettings(m_state, m_ui, m_messages, m_where));
+    EXPECT_TRUE(store().contains("\"PORT\"=dword:00000005\n"));
+}
+
+TEST_F(SettingsStoreTest, DamagedStoresStartWithTheDefaults)
+{
+    QByteArray junk(4096, '\0');
+    QRandomGenerator random(36);
+    for (char& c : junk)
+        c = static_cast<char>(random.bounded(256));
+
+    // The edited store cut in the middle of LoT: what comes before it stays.
+    const QByteArray edit(kEdited);
+    const QByteArray cut = edit.left(edit.indexOf("\"LoT\"=hex:") + 16);
+    Settings cutExpected = edited();
+    const Settings defaults;
+    cutExpected.LoT = defaults.LoT;
+    cutExpected.HiT = defaults.HiT;
+    cutExpected.LoL = defaults.LoL;
+    cutExpected.HiL = defaults.HiL;
+    cutExpected.Save = defaults.Save;
+    cutExpected.PeriodSave = defaults.PeriodSave;
+    cutExpected.FileType = defaults.FileType;
+    cutExpected.FileSave = defaults.FileSave;
+    cutExpected.HideInTray = defaults.HideInTray;
+    cutExpected.HideForAutoRun = defaults.HideForAutoRun;
+    cutExpected.ShowTempInTray = defaults.ShowTempInTray;
+
+    const QByteArray wrongTypes = R"([HKEY_CURRENT_USER\Software\kp36\GENERAL]
+"SignalUse"=hex:00
+"PORT"=hex(2):33,00,00,00
+[HKEY_CURRENT_USER\Software\kp36\COLORS]
+"TempColor"=hex:ff,00,00,00
+[HKEY_CURRENT_USER\Software\kp36\LIMITS]
+"LoT"=dword:00000005
+[HKEY_CURRENT_USER\Software\kp36\LEVELS]
+"LoL"=hex:00,00,00,00,00,00,00,00,00
+[HKEY_CURRENT_USER\Software\kp36\OPTIONS]
+"FileSave"=dword:00000001
+"PeriodSave"="ten"
+)";
+
+    const struct
+    {
+        const char* what;
+        QByteArray bytes;
+        Settings expected;
+    } cases[] = {
+        {"binary junk", junk, Settings{}},
+        {"junk after a byte-order mark", QByteArray("\xFF\xFE") + junk, Settings{}},
+        {"an empty file", QByteArray(), Settings{}},
+        {"cut in a line", cut, cutExpected},
+        {"wrong types", wrongTypes, Settings{}},
+    };
+    for (const auto& c : cases) {
+        writeStore(c.bytes);
+        ProgramState state;
+        FakeUi ui;
+        loadSettings(state, ui, m_where);
+        EXPECT_TRUE(collectSettings(state, ui) == c.expected) << c.what;
+    }
+}
+
+TEST_F(SettingsStoreTest, AStoreThatCannotBeWrittenIsReportedOnceAndClosingGoesOn)
+{
+    // The folder cannot be created: where it should be is a file.
+    QFile plain(m_dir.filePath(QStringLiteral("plain")));
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    plain.close();
+    const SettingsLocation underFile{m_dir.filePath(QStringLiteral("plain/kp36/settings.reg")),
+                                     m_where.keyPath};
+    EXPECT_TRUE(loaded() == Settings{});
+    EXPECT_FALSE(saveSettings(m_state, m_ui, m_messages, underFile));
+    ASSERT_EQ(m_messages.shown.size(), 1u);
+    EXPECT_EQ(m_messages.shown[0].icon, MsgIcon::Error);
+    EXPECT_TRUE(m_messages.shown[0].text.contains(underFile.filePath));
+
+    // The store is something that cannot be read or replaced: start-up has the defaults, and
+    // closing says so and leaves it alone.
+    QDir().mkpath(m_where.filePath);
+    EXPECT_TRUE(loaded() == Settings{});
+    EXPECT_FALSE(saveSettings(m_state, m_ui, m_messages, m_where));
+    ASSERT_EQ(m_messages.shown.size(), 2u);
+    EXPECT_TRUE(m_messages.shown[1].text.contains(Texts::SettingsUnreadable));
+    EXPECT_TRUE(QFileInfo(m_where.filePath).isDir());
+
+    // No home folder at all.
+    EXPECT_FALSE(saveSettings(m_state, m_ui, m_messages, SettingsLocation{QString(), m_where.keyPath}));
+    ASSERT_EQ(m_messages.shown.size(), 3u);
+    EXPECT_TRUE(m_messages.shown[2].text.contains(Texts::SettingsNoHome));
+}
+
+TEST(SettingsLocation, FollowsTheConfigFolderAndTheProgramName)
+{
+    static int argc = 1;
+    static char name[] = "kp36";
+    static char* argv[] = {name, nullptr};
+    QCoreApplication app(argc, argv);
+    qputenv("XDG_CONFIG_HOME", "/cfg");
+    const SettingsLocation where = SettingsLocation::standard();
+    const QString program = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
+    EXPECT_EQ(where.filePath, QStringLiteral("/cfg/") + program + QStringLiteral("/settings.reg"));
+    EXPECT_EQ(where.keyPath, QStringLiteral("HKEY_CURRENT_USER\\Software\\") + program);
+}
