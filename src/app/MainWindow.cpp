@@ -61,7 +61,7 @@ public:
     void setControlT(bool checked) override { m_w.m_ui->ControlT->setChecked(checked); }
     bool autoScale() const override { return m_w.m_ui->AutoScale->isChecked(); }
     void setAutoScale(bool checked) override { m_w.m_ui->AutoScale->setChecked(checked); }
-    TColor fontColor() const override { return m_w.m_indicator.FFontColor; }
+    TColor fontColor() const override { return m_w.m_indicator.textColor(); }
     void setFontColor(TColor color) override { m_w.m_indicator.setTextColor(color); }
 
 private:
@@ -341,7 +341,7 @@ void MainWindow::setDialogActionsEnabled(bool enabled)
 void MainWindow::onColorSettingsClicked()
 {
     ColorSettingsDialog dialog(m_state,
-                               IndicatorLink{[this] { return m_indicator.FT; }, m_indicator.FFontColor,
+                               IndicatorLink{[this] { return m_indicator.text(); }, m_indicator.textColor(),
                                              [this](TColor color) { m_indicator.setTextColor(color); }},
                                chooseColorOnDesktop, this);
     showModal(dialog);

@@ -4,6 +4,7 @@
 #include "Colors.h"
 #include "FormatTemp.h"
 #include "PixelPainter.h"
+#include "UiFont.h"
 
 using namespace ChartGeometry;
 
@@ -11,11 +12,10 @@ namespace {
 
 // The labels use the 8-point user-interface font.
 constexpr int kLabelPoints = 8;
-const QString kLabelFamily = QStringLiteral("Liberation Sans");
 
 QFont labelFont()
 {
-    return PixelPainter::fontInPoints(kLabelFamily, kLabelPoints, false);
+    return uiFontInPoints(kLabelPoints);
 }
 
 double fieldT(const Sample& s)

@@ -9,9 +9,6 @@
 #include <cstdlib>
 
 namespace {
-// The display's sizes are given in points for a 96-dpi screen.
-constexpr int kLayoutDpi = 96;
-constexpr int kPointsPerInch = 72;
 
 QRgb toRgb(TColor c)
 {
@@ -157,14 +154,4 @@ int PixelPainter::textWidth(const QFont& font, const QString& text)
 int PixelPainter::textHeight(const QFont& font)
 {
     return QFontMetrics(font).height();
-}
-
-QFont PixelPainter::fontInPoints(const QString& family, int points, bool bold)
-{
-    QFont font(family);
-    // Rounded as the layout's own conversion does: 8 pt is 11 pixels, 36 pt is 48.
-    const int pixels = (points * kLayoutDpi + kPointsPerInch / 2) / kPointsPerInch;
-    font.setPixelSize(std::max(pixels, 1));
-    font.setBold(bold);
-    return font;
 }

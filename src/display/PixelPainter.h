@@ -45,9 +45,6 @@ public:
     // Width and height of a text's cell in a font.
     static int textWidth(const QFont& font, const QString& text);
     static int textHeight(const QFont& font);
-    // A font of the given size in points, at 96 dots per inch as the display was laid out for,
-    // independent of the screen the program runs on.
-    static QFont fontInPoints(const QString& family, int points, bool bold);
 
 private:
     void plot(int x, int y, QRgb color);

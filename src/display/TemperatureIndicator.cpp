@@ -1,35 +1,36 @@
 #include "TemperatureIndicator.h"
 
 #include "PixelPainter.h"
+#include "UiFont.h"
 
 void TemperatureIndicator::setColor(TColor value)
 {
-    if (value == FColor)
+    if (value == m_color)
         return;
-    FColor = value;
-    Draw();
+    m_color = value;
+    draw();
 }
 
 void TemperatureIndicator::setTextColor(TColor value)
 {
-    if (value == FFontColor)
+    if (value == m_textColor)
         return;
-    FFontColor = value;
-    Draw();
+    m_textColor = value;
+    draw();
 }
 
 void TemperatureIndicator::setSize(std::int32_t value)
 {
-    FSize = value;
+    m_size = value;
 }
 
 void TemperatureIndicator::setTemperatureText(const QString& value)
 {
-    FT = value;
-    Draw();
+    m_text = value;
+    draw();
 }
 
-void TemperatureIndicator::Draw()
+void TemperatureIndicator::draw()
 {
     const QImage image = compose();
     if (m_surface)
@@ -40,15 +41,15 @@ QImage TemperatureIndicator::compose() const
 {
     QImage image(kImageWidth, kImageHeight, QImage::Format_RGB32);
     PixelPainter painter(image);
-    painter.setBrush(FColor);
+    painter.setBrush(m_color);
     painter.fillRect(0, 0, kImageWidth, kImageHeight);
     // Before the first refresh the size is still 0: nothing to write yet.
-    if (FSize > 0 && !FT.isEmpty()) {
-        const QFont font = PixelPainter::fontInPoints(kFontFamily, FSize, true);
-        const int tw = PixelPainter::textWidth(font, FT) / 2;
+    if (m_size > 0 && !m_text.isEmpty()) {
+        const QFont font = uiFontInPoints(m_size, true);
+        const int tw = PixelPainter::textWidth(font, m_text) / 2;
         const int th = PixelPainter::textHeight(font) / 2;
         // A text larger than the image starts at a negative point and is cut on both sides.
-        painter.textOut(kImageWidth / 2 - tw, kImageHeight / 2 - th, FT, font, FFontColor);
+        painter.textOut(kImageWidth / 2 - tw, kImageHeight / 2 - th, m_text, font, m_textColor);
     }
     return image;
 }

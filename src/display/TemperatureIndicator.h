@@ -11,21 +11,20 @@
 // The temperature indicator: the large field below the chart that shows the temperature, the dashes
 // or the error text in bold on a coloured background. Every change goes through the setters; those
 // that change what is shown compose the whole image again and hand it to the surface at once.
-struct TemperatureIndicator
+class TemperatureIndicator
 {
+public:
     // The bevel the indicator sits in; the image fills it inside its two-pixel border.
     static constexpr int kFrameWidth = 281;
     static constexpr int kFrameHeight = 73;
     static constexpr int kFrameBorder = 2;
     static constexpr int kImageWidth = kFrameWidth - 2 * kFrameBorder;   // 277
     static constexpr int kImageHeight = kFrameHeight - 2 * kFrameBorder; // 69
-    // "Liberation Sans" has the metrics of the face the indicator was designed with.
-    static inline const QString kFontFamily = QStringLiteral("Liberation Sans");
 
-    TColor FColor = 0;      // background
-    TColor FFontColor = 0;  // text colour (the TempValueColor setting)
-    std::int32_t FSize = 0; // font size in points
-    QString FT;             // the text shown
+    TColor color() const { return m_color; }
+    TColor textColor() const { return m_textColor; }
+    std::int32_t size() const { return m_size; }
+    const QString& text() const { return m_text; }
 
     // Redraws only when the colour changes.
     void setColor(TColor value);
@@ -34,16 +33,22 @@ struct TemperatureIndicator
     void setSize(std::int32_t value);
     // Always redraws, also with the text already held.
     void setTemperatureText(const QString& value);
-    // Composes the image and hands it to the surface.
-    void Draw();
 
     // The image as the fields describe it: 277 x 69, the text centred with its cell's corner at
     // (138 - tw, 34 - th), tw and th half its width and height.
     QImage compose() const;
 
-    // Where Draw delivers its image (the main window's client area); unset, Draw composes for nothing.
+    // Where a redraw delivers its image (the main window's client area); unset, a redraw composes for
+    // nothing.
     void setSurface(std::function<void(const QImage&)> surface) { m_surface = std::move(surface); }
 
 private:
+    // Composes the image and hands it to the surface.
+    void draw();
+
+    TColor m_color = 0;      // background
+    TColor m_textColor = 0;  // text colour (the TempValueColor setting)
+    std::int32_t m_size = 0; // font size in points
+    QString m_text;          // the text shown
     std::function<void(const QImage&)> m_surface;
 };

@@ -3,6 +3,7 @@
 #include "Colors.h"
 #include "PixelPainter.h"
 #include "ThermometerGeometry.h"
+#include "UiFont.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -93,7 +94,7 @@ QImage picture()
     p.drawPath(glass);
 
     // The scale left of the tube, on the rows the column reaches for each temperature.
-    QFont font = PixelPainter::fontInPoints(QStringLiteral("Liberation Sans"), 6, false);
+    QFont font = uiFontInPoints(6);
     font.setPixelSize(kLabelPixels);
     p.setFont(font);
     p.setPen(QPen(toQColor(kScaleInk), 1.0));

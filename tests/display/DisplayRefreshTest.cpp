@@ -169,9 +169,9 @@ TEST_F(DisplayRefreshFixture, ReadoutsAndIndicatorTextsPerState)
     reading(30.0);
     state.SignalUse = 0;
     display.refreshDisplay();
-    EXPECT_EQ(indicator.FT, QStringLiteral("30.0 °C"));
-    EXPECT_EQ(indicator.FSize, 36);
-    EXPECT_EQ(indicator.FColor, kNormal);
+    EXPECT_EQ(indicator.text(), QStringLiteral("30.0 °C"));
+    EXPECT_EQ(indicator.size(), 36);
+    EXPECT_EQ(indicator.color(), kNormal);
     // AVG is the midrange of TMax and TMin.
     EXPECT_EQ(view.readouts, (std::vector<QString>{QStringLiteral("30.0 °C  "), QStringLiteral("10.0 °C  "),
                                                    QStringLiteral("20.0 °C  ")}));
@@ -179,8 +179,8 @@ TEST_F(DisplayRefreshFixture, ReadoutsAndIndicatorTextsPerState)
 
     state.Measuring = 0;
     display.refreshDisplay();
-    EXPECT_EQ(indicator.FT, QStringLiteral("- - - °C"));
-    EXPECT_EQ(indicator.FColor, kStop);
+    EXPECT_EQ(indicator.text(), QStringLiteral("- - - °C"));
+    EXPECT_EQ(indicator.color(), kStop);
     EXPECT_EQ(view.readouts, std::vector<QString>(3, QStringLiteral("- - - °C  ")));
     EXPECT_EQ(view.titles, 1);
     EXPECT_EQ(pixelAt(view.thermometer, ThermometerGeometry::kTubeX, 151), Colors::ThermTrack);
@@ -199,12 +199,12 @@ TEST_F(DisplayRefreshFixture, SensorErrorDrawsTheIndicatorTwiceAndLeavesTheRestA
 
     ASSERT_EQ(drawn.size(), 2u);
     TemperatureIndicator expected;
-    expected.FFontColor = indicator.FFontColor;
-    expected.FSize = 12;
-    expected.FColor = kError;
-    expected.FT = QStringLiteral("23.3 °C");
+    expected.setTextColor(indicator.textColor());
+    expected.setSize(12);
+    expected.setColor(kError);
+    expected.setTemperatureText(QStringLiteral("23.3 °C"));
     EXPECT_EQ(drawn[0], expected.compose()); // the old text at the new size on the new colour
-    expected.FT = Texts::IndicatorSensorError;
+    expected.setTemperatureText(Texts::IndicatorSensorError);
     EXPECT_EQ(drawn[1], expected.compose());
     EXPECT_EQ(view.thermometerShown, thermometers);
     EXPECT_EQ(view.chartShown, charts);
@@ -218,17 +218,17 @@ TEST_F(DisplayRefreshFixture, BlinkAlternatesAndGoesOnFromTheLastPhase)
     reading(35.0);
     display.refreshDisplay();
     ASSERT_TRUE(alarm.isActive());
-    EXPECT_EQ(indicator.FColor, kNormal); // the starting refresh leaves the background alone
+    EXPECT_EQ(indicator.color(), kNormal); // the starting refresh leaves the background alone
 
     const TColor expected[] = {kNormal, kHiT, kNormal, kHiT};
     for (TColor color : expected) {
         alarm.onTimerTick();
-        EXPECT_EQ(indicator.FColor, color);
+        EXPECT_EQ(indicator.color(), color);
     }
     // A reading during the alarm keeps the blinking's colour.
     reading(36.0);
     display.refreshDisplay();
-    EXPECT_EQ(indicator.FColor, kHiT);
+    EXPECT_EQ(indicator.color(), kHiT);
     EXPECT_EQ(sound.plays, 1);
 }
 
@@ -246,7 +246,7 @@ TEST_F(DisplayRefreshFixture, StopCommandSilencesTheAlarm)
 
     EXPECT_FALSE(sound.playing);
     EXPECT_FALSE(timer.isActive());
-    EXPECT_EQ(indicator.FColor, kStop);
+    EXPECT_EQ(indicator.color(), kStop);
 }
 
 TEST_F(DisplayRefreshFixture, SignalMenuSwitchesSignalUse)

@@ -1,6 +1,7 @@
 #include "TemperatureIndicator.h"
 #include "PixelPainter.h"
 #include "PixelTest.h"
+#include "UiFont.h"
 
 #include <gtest/gtest.h>
 
@@ -25,15 +26,15 @@ struct IndicatorFixture : ::testing::Test
 };
 } // namespace
 
-TEST_F(IndicatorFixture, RedrawsOnlyOnChangeExceptSetT)
+TEST_F(IndicatorFixture, RedrawsOnlyOnChangeExceptForTheText)
 {
     indicator.setColor(kGreen);
-    indicator.setTextColor(indicator.FFontColor);
+    indicator.setTextColor(indicator.textColor());
     indicator.setSize(12);
     EXPECT_TRUE(drawn.empty());
 
-    indicator.setTemperatureText(indicator.FT);
-    indicator.setTemperatureText(indicator.FT);
+    indicator.setTemperatureText(indicator.text());
+    indicator.setTemperatureText(indicator.text());
     EXPECT_EQ(drawn.size(), 2u);
 
     indicator.setColor(kRose);
@@ -49,9 +50,9 @@ TEST_F(IndicatorFixture, TextCentredWithItsCornerAt138MinusTw34MinusTh)
     const QImage& image = drawn.back();
     ASSERT_EQ(image.size(), QSize(277, 69));
 
-    const QFont font = PixelPainter::fontInPoints(QStringLiteral("Liberation Sans"), 36, true);
+    const QFont font = uiFontInPoints(36, true);
     ASSERT_EQ(font.pixelSize(), 48);
-    const int tw = PixelPainter::textWidth(font, indicator.FT) / 2;
+    const int tw = PixelPainter::textWidth(font, indicator.text()) / 2;
     const int th = PixelPainter::textHeight(font) / 2;
     const QRect cell(138 - tw, 34 - th, 2 * tw + 2, 2 * th + 2);
 
