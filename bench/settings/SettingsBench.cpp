@@ -36,7 +36,7 @@ struct Entry
 std::vector<Entry> storeEntries(int sections)
 {
     std::vector<Entry> entries;
-    for (const SettingKey& k : kSettingKeys) {
+    for (const SettingRow& k : kSettingTable) {
         RegValue value;
         switch (k.kind) {
         case SettingKind::Flag:

@@ -1,16 +1,44 @@
 #include "SettingsRules.h"
 
+#include "ProgramState.h"
+#include "SettingsUi.h"
+
+#include <atomic>
 #include <bit>
+#include <stdexcept>
+#include <string>
+#include <type_traits>
 #include <utility>
 
 namespace {
-using S = Settings;
 using K = SettingKind;
+using PS = ProgramState;
+using UI = SettingsUi;
 
 // The highest port number the port menu can offer.
 constexpr int kMaxPort = 128;
 // The longest logging period a start accepts, in readings.
 constexpr std::uint8_t kMaxLoadedPeriod = 30;
+
+// A port the menu cannot offer gives port 1.
+void correctPort(SettingValue& value)
+{
+    auto& port = std::get<std::uint32_t>(value);
+    if (port == 0 || port > kMaxPort)
+        port = 1;
+}
+
+// A logging period is an even number of readings up to the longest a start accepts; a period
+// that comes out as 0 gives 1.
+void correctPeriod(SettingValue& value)
+{
+    auto& period = std::get<std::uint32_t>(value);
+    period &= ~std::uint32_t{1};
+    if (period > kMaxLoadedPeriod)
+        period = kMaxLoadedPeriod;
+    if (period == 0)
+        period = 1;
+}
 
 // Puts a low/high pair back inside the sensors' range with the minimal gap between its ends.
 void checkRange(double& lo, double& hi)
@@ -36,35 +64,171 @@ std::optional<std::int32_t> parseDecimal(const QString& text)
         return std::nullopt;
     return v;
 }
+
+// The settings that are the two ends of a range, corrected as pairs after every row's own
+// correction and in this order: the chart range, then the permitted range.
+struct RangeEnds
+{
+    std::string_view low;
+    std::string_view high;
+};
+constexpr std::array<RangeEnds, 2> kRanges = {{{"LoT", "HiT"}, {"LoL", "HiL"}}};
+
+// The type a program-state field holds, an atomic one's included.
+template <class T> struct Held
+{
+    using type = T;
+};
+template <class T> struct Held<std::atomic<T>>
+{
+    using type = T;
+};
+
+template <class T> SettingValue toValue(T value)
+{
+    if constexpr (std::is_same_v<T, bool>)
+        return std::uint32_t{value ? 1u : 0u};
+    else if constexpr (std::is_integral_v<T>)
+        return static_cast<std::uint32_t>(value);
+    else
+        return value;
+}
+
+template <class T> T fromValue(const SettingValue& value)
+{
+    if constexpr (std::is_same_v<T, bool>)
+        return std::get<std::uint32_t>(value) != 0;
+    else if constexpr (std::is_integral_v<T>)
+        return static_cast<T>(std::get<std::uint32_t>(value));
+    else
+        return std::get<T>(value);
+}
+
+template <auto field> SettingValue getField(const ProgramState& state, const SettingsUi&)
+{
+    using T = typename Held<std::remove_cvref_t<decltype(state.*field)>>::type;
+    return toValue(static_cast<T>(state.*field));
+}
+
+template <auto field> void putField(ProgramState& state, SettingsUi&, const SettingValue& value)
+{
+    using T = typename Held<std::remove_cvref_t<decltype(state.*field)>>::type;
+    state.*field = fromValue<T>(value);
+}
+
+template <auto getter> SettingValue getWindow(const ProgramState&, const SettingsUi& ui)
+{
+    return toValue((ui.*getter)());
+}
+
+template <auto getter, auto setter> void putWindow(ProgramState&, SettingsUi& ui, const SettingValue& value)
+{
+    (ui.*setter)(fromValue<std::remove_cvref_t<decltype((ui.*getter)())>>(value));
+}
+
+// A setting kept in a field of the program state.
+template <auto field> constexpr SettingPlace inState{getField<field>, putField<field>};
+// A setting the main window keeps, reached through its getter and setter.
+template <auto getter, auto setter>
+constexpr SettingPlace inWindow{getWindow<getter>, putWindow<getter, setter>};
+
+// The rows of kSettingTable.
+const SettingRow kRows[] = {
+    {"GENERAL", "SignalUse", K::Flag, 1u, nullptr, inState<&PS::SignalUse>},
+    {"GENERAL", "ControlT", K::Flag, 1u, nullptr, inWindow<&UI::controlT, &UI::setControlT>},
+    {"GENERAL", "AutoScale", K::Flag, 1u, nullptr, inWindow<&UI::autoScale, &UI::setAutoScale>},
+    {"GENERAL", "AutoRun", K::Flag, 0u, nullptr, inState<&PS::AutoRun>},
+    {"GENERAL", "PORT", K::Byte, 1u, correctPort, inState<&PS::Port>},
+    {"COLORS", "TempColor", K::Integer, Colors::DefaultTempColor, nullptr, inState<&PS::TempColor>},
+    {"COLORS", "TempValueColor", K::Integer, Colors::DefaultTempValueColor, nullptr,
+     inWindow<&UI::fontColor, &UI::setFontColor>},
+    {"COLORS", "NormalColor", K::Integer, Colors::DefaultNormalColor, nullptr, inState<&PS::NormalColor>},
+    {"COLORS", "StopColor", K::Integer, Colors::DefaultStopColor, nullptr, inState<&PS::StopColor>},
+    {"COLORS", "ErrorColor", K::Integer, Colors::DefaultErrorColor, nullptr, inState<&PS::ErrorColor>},
+    {"COLORS", "LoTColor", K::Integer, Colors::DefaultLoTColor, nullptr, inState<&PS::LoTColor>},
+    {"COLORS", "HiTColor", K::Integer, Colors::DefaultHiTColor, nullptr, inState<&PS::HiTColor>},
+    {"COLORS", "LPTColor", K::Integer, Colors::DefaultLPTColor, nullptr, inState<&PS::LPTColor>},
+    {"COLORS", "HPTColor", K::Integer, Colors::DefaultHPTColor, nullptr, inState<&PS::HPTColor>},
+    {"LIMITS", "LoT", K::Double, kSensorMin, nullptr, inState<&PS::LoT>},
+    {"LIMITS", "HiT", K::Double, kSensorMax, nullptr, inState<&PS::HiT>},
+    {"LEVELS", "LoL", K::Double, kSensorMin, nullptr, inState<&PS::LoL>},
+    {"LEVELS", "HiL", K::Double, kSensorMax, nullptr, inState<&PS::HiL>},
+    {"OPTIONS", "Save", K::Flag, 1u, nullptr, inState<&PS::Save>},
+    {"OPTIONS", "PeriodSave", K::Byte, 1u, correctPeriod, inState<&PS::PeriodSave>},
+    {"OPTIONS", "FileType", K::Flag, 0u, nullptr, inState<&PS::FileType>},
+    {"OPTIONS", "FileSave", K::Text, QString(), nullptr, inState<&PS::FileSave>},
+    {"OPTIONS", "HideInTray", K::Flag, 1u, nullptr, inState<&PS::HideInTray>},
+    {"OPTIONS", "HideForAutoRun", K::Flag, 1u, nullptr, inState<&PS::HideForAutoRun>},
+    {"OPTIONS", "ShowTempInTray", K::Flag, 1u, nullptr, inState<&PS::ShowTempInTray>},
+};
+
+std::size_t rowOf(std::string_view name)
+{
+    for (std::size_t i = 0; i < std::size(kRows); ++i)
+        if (name == kRows[i].name)
+            return i;
+    throw std::out_of_range("no setting named " + std::string(name));
+}
+
+// A row's value read from the store, or its default.
+SettingValue readValue(const SettingRow& row, const std::optional<RegValue>& value)
+{
+    const SettingValue& d = row.defaultValue;
+    switch (row.kind) {
+    case K::Flag:
+        return std::uint32_t{readFlag(value, static_cast<std::uint8_t>(std::get<std::uint32_t>(d)))};
+    case K::Byte:
+        // A byte keeps the low 8 bits of the stored integer, that is the integer modulo 256.
+        return static_cast<std::uint32_t>(
+            readInteger(value, static_cast<std::int32_t>(std::get<std::uint32_t>(d))) & 0xFF);
+    case K::Integer:
+        return static_cast<std::uint32_t>(
+            readInteger(value, static_cast<std::int32_t>(std::get<std::uint32_t>(d))));
+    case K::Double:
+        return readDouble(value, std::get<double>(d));
+    case K::Text:
+        return readText(value, std::get<QString>(d));
+    }
+    return d;
+}
+
+// A row's value as it is written; `existing` is what the store holds under its key now.
+RegValue storedValue(const SettingRow& row, const SettingValue& value,
+                     const std::optional<RegValue>& existing)
+{
+    switch (row.kind) {
+    case K::Flag:
+        return RegValue::fromText(std::get<std::uint32_t>(value) ? QStringLiteral("1") : QStringLiteral("0"));
+    case K::Byte:
+    case K::Integer:
+        return integerValue(static_cast<std::int32_t>(std::get<std::uint32_t>(value)), existing);
+    case K::Double:
+        return RegValue::fromDouble(std::get<double>(value));
+    case K::Text:
+        return RegValue::fromText(std::get<QString>(value));
+    }
+    return {};
+}
 } // namespace
 
-const std::array<SettingKey, 25> kSettingKeys = {{
-    {"GENERAL", "SignalUse", K::Flag, &S::SignalUse},
-    {"GENERAL", "ControlT", K::Flag, &S::ControlT},
-    {"GENERAL", "AutoScale", K::Flag, &S::AutoScale},
-    {"GENERAL", "AutoRun", K::Flag, &S::AutoRun},
-    {"GENERAL", "PORT", K::Byte, &S::Port},
-    {"COLORS", "TempColor", K::Integer, &S::TempColor},
-    {"COLORS", "TempValueColor", K::Integer, &S::TempValueColor},
-    {"COLORS", "NormalColor", K::Integer, &S::NormalColor},
-    {"COLORS", "StopColor", K::Integer, &S::StopColor},
-    {"COLORS", "ErrorColor", K::Integer, &S::ErrorColor},
-    {"COLORS", "LoTColor", K::Integer, &S::LoTColor},
-    {"COLORS", "HiTColor", K::Integer, &S::HiTColor},
-    {"COLORS", "LPTColor", K::Integer, &S::LPTColor},
-    {"COLORS", "HPTColor", K::Integer, &S::HPTColor},
-    {"LIMITS", "LoT", K::Double, &S::LoT},
-    {"LIMITS", "HiT", K::Double, &S::HiT},
-    {"LEVELS", "LoL", K::Double, &S::LoL},
-    {"LEVELS", "HiL", K::Double, &S::HiL},
-    {"OPTIONS", "Save", K::Flag, &S::Save},
-    {"OPTIONS", "PeriodSave", K::Byte, &S::PeriodSave},
-    {"OPTIONS", "FileType", K::Flag, &S::FileType},
-    {"OPTIONS", "FileSave", K::Text, &S::FileSave},
-    {"OPTIONS", "HideInTray", K::Flag, &S::HideInTray},
-    {"OPTIONS", "HideForAutoRun", K::Flag, &S::HideForAutoRun},
-    {"OPTIONS", "ShowTempInTray", K::Flag, &S::ShowTempInTray},
-}};
+constinit const std::span<const SettingRow> kSettingTable{kRows};
+
+Settings::Settings()
+{
+    values.reserve(kSettingTable.size());
+    for (const SettingRow& row : kSettingTable)
+        values.push_back(row.defaultValue);
+}
+
+SettingValue& Settings::operator[](std::string_view name)
+{
+    return values.at(rowOf(name));
+}
+
+const SettingValue& Settings::operator[](std::string_view name) const
+{
+    return values.at(rowOf(name));
+}
 
 std::int32_t readInteger(const std::optional<RegValue>& value, std::int32_t defaultValue)
 {
@@ -112,37 +276,9 @@ RegValue integerValue(std::int32_t value, const std::optional<RegValue>& existin
 Settings readSettings(const StoredValue& stored)
 {
     Settings s;
-    for (const SettingKey& key : kSettingKeys) {
-        const std::optional<RegValue> value =
-            stored(QString::fromLatin1(key.section), QString::fromLatin1(key.name));
-        switch (key.kind) {
-        case K::Flag: {
-            auto field = std::get<std::uint8_t S::*>(key.field);
-            s.*field = readFlag(value, s.*field);
-            break;
-        }
-        case K::Byte: {
-            // A byte keeps the low 8 bits of the stored integer, that is the integer modulo 256.
-            auto field = std::get<std::uint8_t S::*>(key.field);
-            s.*field = static_cast<std::uint8_t>(readInteger(value, s.*field) & 0xFF);
-            break;
-        }
-        case K::Integer: {
-            auto field = std::get<TColor S::*>(key.field);
-            s.*field = static_cast<TColor>(readInteger(value, static_cast<std::int32_t>(s.*field)));
-            break;
-        }
-        case K::Double: {
-            auto field = std::get<double S::*>(key.field);
-            s.*field = readDouble(value, s.*field);
-            break;
-        }
-        case K::Text: {
-            auto field = std::get<QString S::*>(key.field);
-            s.*field = readText(value, s.*field);
-            break;
-        }
-        }
+    for (std::size_t i = 0; i < kSettingTable.size(); ++i) {
+        const SettingRow& row = kSettingTable[i];
+        s.values[i] = readValue(row, stored(QString::fromLatin1(row.section), QString::fromLatin1(row.name)));
     }
     checkSettings(s);
     return s;
@@ -150,45 +286,19 @@ Settings readSettings(const StoredValue& stored)
 
 void checkSettings(Settings& s)
 {
-    if (s.Port == 0 || s.Port > kMaxPort)
-        s.Port = 1;
-
-    s.PeriodSave &= ~std::uint8_t{1};
-    if (s.PeriodSave > kMaxLoadedPeriod)
-        s.PeriodSave = kMaxLoadedPeriod;
-    if (s.PeriodSave == 0)
-        s.PeriodSave = 1;
-
-    checkRange(s.LoT, s.HiT);
-    checkRange(s.LoL, s.HiL);
+    for (std::size_t i = 0; i < kSettingTable.size(); ++i)
+        if (kSettingTable[i].correct)
+            kSettingTable[i].correct(s.values[i]);
+    for (const RangeEnds& range : kRanges)
+        checkRange(std::get<double>(s[range.low]), std::get<double>(s[range.high]));
 }
 
 void writeSettings(const Settings& s, const StoredValue& stored, const StoreValue& store)
 {
-    for (const SettingKey& key : kSettingKeys) {
-        const QString section = QString::fromLatin1(key.section);
-        const QString name = QString::fromLatin1(key.name);
-        switch (key.kind) {
-        case K::Flag:
-            store(section, name,
-                  RegValue::fromText(s.*std::get<std::uint8_t S::*>(key.field) ? QStringLiteral("1")
-                                                                               : QStringLiteral("0")));
-            break;
-        case K::Byte:
-            store(section, name,
-                  integerValue(s.*std::get<std::uint8_t S::*>(key.field), stored(section, name)));
-            break;
-        case K::Integer:
-            store(section, name,
-                  integerValue(static_cast<std::int32_t>(s.*std::get<TColor S::*>(key.field)),
-                               stored(section, name)));
-            break;
-        case K::Double:
-            store(section, name, RegValue::fromDouble(s.*std::get<double S::*>(key.field)));
-            break;
-        case K::Text:
-            store(section, name, RegValue::fromText(s.*std::get<QString S::*>(key.field)));
-            break;
-        }
+    for (std::size_t i = 0; i < kSettingTable.size(); ++i) {
+        const SettingRow& row = kSettingTable[i];
+        const QString section = QString::fromLatin1(row.section);
+        const QString name = QString::fromLatin1(row.name);
+        store(section, name, storedValue(row, s.values[i], stored(section, name)));
     }
 }

@@ -10,64 +10,63 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
+#include <string_view>
 #include <variant>
+#include <vector>
 
-// Every stored setting. The member initialisers are the defaults: a first start, a missing value
-// and a value that cannot be read all give these.
-struct Settings
-{
-    // GENERAL
-    std::uint8_t SignalUse = 1;
-    std::uint8_t ControlT = 1;  // check box "Контролировать"
-    std::uint8_t AutoScale = 1; // check box "Автомасштабирование"
-    std::uint8_t AutoRun = 0;
-    std::uint8_t Port = 1;
-    // COLORS
-    TColor TempColor = Colors::DefaultTempColor;
-    TColor TempValueColor = Colors::DefaultTempValueColor; // the indicator's text colour
-    TColor NormalColor = Colors::DefaultNormalColor;
-    TColor StopColor = Colors::DefaultStopColor;
-    TColor ErrorColor = Colors::DefaultErrorColor;
-    TColor LoTColor = Colors::DefaultLoTColor;
-    TColor HiTColor = Colors::DefaultHiTColor;
-    TColor LPTColor = Colors::DefaultLPTColor;
-    TColor HPTColor = Colors::DefaultHPTColor;
-    // LIMITS (chart range)
-    double LoT = kSensorMin;
-    double HiT = kSensorMax;
-    // LEVELS (permitted range)
-    double LoL = kSensorMin;
-    double HiL = kSensorMax;
-    // OPTIONS
-    std::uint8_t Save = 1;
-    std::uint8_t PeriodSave = 1;
-    std::uint8_t FileType = 0;
-    QString FileSave;
-    std::uint8_t HideInTray = 1;
-    std::uint8_t HideForAutoRun = 1;
-    std::uint8_t ShowTempInTray = 1;
-
-    bool operator==(const Settings&) const = default;
-};
+struct ProgramState;
+class SettingsUi;
 
 // How a key is stored: a flag as REG_SZ "0"/"1"; a byte or an integer as REG_DWORD (REG_SZ when it
 // already is one), a byte taken modulo 256 when read; a double as an 8-byte REG_BINARY; a text as
 // REG_SZ.
 enum class SettingKind { Flag, Byte, Integer, Double, Text };
 
-using SettingField =
-    std::variant<std::uint8_t Settings::*, TColor Settings::*, double Settings::*, QString Settings::*>;
+// A setting's value between the store and the program: a flag, a byte or a colour as an integer, a
+// range end as a double, the data file's name as a text.
+using SettingValue = std::variant<std::uint32_t, double, QString>;
 
-struct SettingKey
+// Where a setting lives while the program runs: a field of the program state, or a pair of
+// accessors of the main window.
+struct SettingPlace
+{
+    SettingValue (*get)(const ProgramState& state, const SettingsUi& ui);
+    void (*put)(ProgramState& state, SettingsUi& ui, const SettingValue& value);
+};
+
+// One stored setting and everything the program knows about it.
+struct SettingRow
 {
     const char* section;
     const char* name;
     SettingKind kind;
-    SettingField field;
+    // What a first start, a missing value and a value that cannot be read all give.
+    SettingValue defaultValue;
+    // The correction of the loaded value on its own, or nullptr when it is taken as read. The
+    // corrections that need two values are checkSettings' own.
+    void (*correct)(SettingValue& value);
+    SettingPlace place;
 };
 
-// Every key, in the order loading reads and saving writes them.
-extern const std::array<SettingKey, 25> kSettingKeys;
+// Every setting, in the order loading reads and saving writes them. Adding a setting is adding
+// its row here (and its field to ProgramState).
+extern const std::span<const SettingRow> kSettingTable;
+
+// The value of every setting, one per row of kSettingTable in its order. Made with the defaults.
+struct Settings
+{
+    std::vector<SettingValue> values;
+
+    Settings();
+
+    // The value of the setting of this name (the names differ across all sections); throws
+    // std::out_of_range for a name no row has.
+    SettingValue& operator[](std::string_view name);
+    const SettingValue& operator[](std::string_view name) const;
+
+    bool operator==(const Settings&) const = default;
+};
 
 // The store as the rules see it: the value under section and name, if there is one.
 using StoredValue = std::function<std::optional<RegValue>(const QString& section, const QString& name)>;
@@ -88,12 +87,13 @@ QString readText(const std::optional<RegValue>& value, const QString& defaultVal
 // otherwise a REG_DWORD.
 RegValue integerValue(std::int32_t value, const std::optional<RegValue>& existing);
 
-// Reads every key in order, then applies checkSettings.
+// Reads every row's key in order, then applies checkSettings.
 Settings readSettings(const StoredValue& stored);
 
-// The corrections after loading, in order: the port (0 or above 128 gives 1), the logging period
-// (made even, at most 30, 0 gives 1), then the chart range and the permitted range.
+// The corrections after loading, in order: each row's own in the table's order (the port: 0 or
+// above 128 gives 1; the logging period: made even, at most 30, 0 gives 1), then the two that need
+// two values: the chart range and the permitted range.
 void checkSettings(Settings& s);
 
-// Writes every key in order; `stored` tells which values already exist and as what type.
+// Writes every row's key in order; `stored` tells which values already exist and as what type.
 void writeSettings(const Settings& s, const StoredValue& stored, const StoreValue& store);

@@ -31,61 +31,15 @@ SettingsLocation SettingsLocation::standard()
 
 void applySettings(ProgramState& state, SettingsUi& ui, const Settings& s)
 {
-    state.SignalUse = s.SignalUse;
-    ui.setControlT(s.ControlT != 0);
-    ui.setAutoScale(s.AutoScale != 0);
-    state.AutoRun = s.AutoRun;
-    state.Port = s.Port;
-    state.TempColor = s.TempColor;
-    ui.setFontColor(s.TempValueColor);
-    state.NormalColor = s.NormalColor;
-    state.StopColor = s.StopColor;
-    state.ErrorColor = s.ErrorColor;
-    state.LoTColor = s.LoTColor;
-    state.HiTColor = s.HiTColor;
-    state.LPTColor = s.LPTColor;
-    state.HPTColor = s.HPTColor;
-    state.LoT = s.LoT;
-    state.HiT = s.HiT;
-    state.LoL = s.LoL;
-    state.HiL = s.HiL;
-    state.Save = s.Save;
-    state.PeriodSave = s.PeriodSave;
-    state.FileType = s.FileType;
-    state.FileSave = s.FileSave;
-    state.HideInTray = s.HideInTray;
-    state.HideForAutoRun = s.HideForAutoRun;
-    state.ShowTempInTray = s.ShowTempInTray;
+    for (std::size_t i = 0; i < kSettingTable.size(); ++i)
+        kSettingTable[i].place.put(state, ui, s.values[i]);
 }
 
 Settings collectSettings(const ProgramState& state, const SettingsUi& ui)
 {
     Settings s;
-    s.SignalUse = state.SignalUse;
-    s.ControlT = ui.controlT() ? 1 : 0;
-    s.AutoScale = ui.autoScale() ? 1 : 0;
-    s.AutoRun = state.AutoRun;
-    s.Port = state.Port;
-    s.TempColor = state.TempColor;
-    s.TempValueColor = ui.fontColor();
-    s.NormalColor = state.NormalColor;
-    s.StopColor = state.StopColor;
-    s.ErrorColor = state.ErrorColor;
-    s.LoTColor = state.LoTColor;
-    s.HiTColor = state.HiTColor;
-    s.LPTColor = state.LPTColor;
-    s.HPTColor = state.HPTColor;
-    s.LoT = state.LoT;
-    s.HiT = state.HiT;
-    s.LoL = state.LoL;
-    s.HiL = state.HiL;
-    s.Save = state.Save;
-    s.PeriodSave = state.PeriodSave;
-    s.FileType = state.FileType;
-    s.FileSave = state.FileSave;
-    s.HideInTray = state.HideInTray;
-    s.HideForAutoRun = state.HideForAutoRun;
-    s.ShowTempInTray = state.ShowTempInTray;
+    for (std::size_t i = 0; i < kSettingTable.size(); ++i)
+        s.values[i] = kSettingTable[i].place.get(state, ui);
     return s;
 }
 

@@ -2,25 +2,11 @@
 
 #include "ProgramState.h"
 #include "SettingsRules.h"
+#include "SettingsUi.h"
 
 #include <QString>
 
 class MessageBoxes;
-
-// The stored settings that live in the main window rather than in ProgramState: the check boxes
-// "Контролировать" and "Автомасштабирование" and the indicator's text colour.
-class SettingsUi
-{
-public:
-    virtual ~SettingsUi() = default;
-    virtual bool controlT() const = 0;
-    virtual void setControlT(bool checked) = 0;
-    virtual bool autoScale() const = 0;
-    virtual void setAutoScale(bool checked) = 0;
-    // The indicator's FFontColor, and its setTextColor.
-    virtual TColor fontColor() const = 0;
-    virtual void setFontColor(TColor color) = 0;
-};
 
 // Where the settings are: the store file and the key, under which the sections GENERAL, COLORS,
 // LIMITS, LEVELS and OPTIONS lie.
@@ -33,9 +19,10 @@ struct SettingsLocation
     static SettingsLocation standard();
 };
 
-// Puts every setting into the program state and the window, in the store's key order.
+// Puts every setting where its row of kSettingTable says it lives, the program state or the window,
+// in the table's order.
 void applySettings(ProgramState& state, SettingsUi& ui, const Settings& settings);
-// Takes every setting from the program state and the window.
+// Takes every setting from where its row says it lives.
 Settings collectSettings(const ProgramState& state, const SettingsUi& ui);
 
 // Reads the store, corrects what must be corrected and applies the result. A missing, unreadable

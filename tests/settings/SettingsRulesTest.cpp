@@ -44,15 +44,27 @@ Settings load(const std::vector<Stored>& stored)
 std::string describe(const Settings& s)
 {
     std::ostringstream out;
-    out << "SignalUse " << +s.SignalUse << " ControlT " << +s.ControlT << " AutoScale " << +s.AutoScale
-        << " AutoRun " << +s.AutoRun << " Port " << +s.Port << " colours " << std::hex << s.TempColor << ' '
-        << s.TempValueColor << ' ' << s.NormalColor << ' ' << s.StopColor << ' ' << s.ErrorColor << ' '
-        << s.LoTColor << ' ' << s.HiTColor << ' ' << s.LPTColor << ' ' << s.HPTColor << std::dec << " LoT "
-        << s.LoT << " HiT " << s.HiT << " LoL " << s.LoL << " HiL " << s.HiL << " Save " << +s.Save
-        << " PeriodSave " << +s.PeriodSave << " FileType " << +s.FileType << " FileSave \""
-        << s.FileSave.toStdString() << "\" HideInTray " << +s.HideInTray << " HideForAutoRun "
-        << +s.HideForAutoRun << " ShowTempInTray " << +s.ShowTempInTray;
+    for (std::size_t i = 0; i < s.values.size() && i < kSettingTable.size(); ++i) {
+        const SettingValue& v = s.values[i];
+        out << kSettingTable[i].name << ' ';
+        if (const auto* n = std::get_if<std::uint32_t>(&v))
+            out << (kSettingTable[i].kind == SettingKind::Integer ? std::hex : std::dec) << *n << std::dec;
+        else if (const auto* d = std::get_if<double>(&v))
+            out << *d;
+        else
+            out << '"' << std::get<QString>(v).toStdString() << '"';
+        out << ' ';
+    }
     return out.str();
+}
+
+std::uint32_t integer(const Settings& s, const char* name)
+{
+    return std::get<std::uint32_t>(s[name]);
+}
+double number(const Settings& s, const char* name)
+{
+    return std::get<double>(s[name]);
 }
 
 struct Case
@@ -70,19 +82,21 @@ const std::vector<Case>& cases()
         // The port, taken modulo 256 before its check.
         {"PORT 0", {{"GENERAL", "PORT", dword(0)}}, [](Settings&) {}},
         {"PORT 129", {{"GENERAL", "PORT", dword(129)}}, [](Settings&) {}},
-        {"PORT 128", {{"GENERAL", "PORT", dword(128)}}, [](Settings& s) { s.Port = 128; }},
+        {"PORT 128", {{"GENERAL", "PORT", dword(128)}}, [](Settings& s) { s["PORT"] = 128u; }},
         {"PORT 257", {{"GENERAL", "PORT", dword(257)}}, [](Settings&) {}},
-        {"PORT 300", {{"GENERAL", "PORT", dword(300)}}, [](Settings& s) { s.Port = 44; }},
-        {"PORT -212 as text", {{"GENERAL", "PORT", sz("-212")}}, [](Settings& s) { s.Port = 44; }},
-        {"PORT \"3\"", {{"GENERAL", "PORT", sz("3")}}, [](Settings& s) { s.Port = 3; }},
+        {"PORT 300", {{"GENERAL", "PORT", dword(300)}}, [](Settings& s) { s["PORT"] = 44u; }},
+        {"PORT -212 as text", {{"GENERAL", "PORT", sz("-212")}}, [](Settings& s) { s["PORT"] = 44u; }},
+        {"PORT \"3\"", {{"GENERAL", "PORT", sz("3")}}, [](Settings& s) { s["PORT"] = 3u; }},
         // The logging period.
         {"PeriodSave 0", {{"OPTIONS", "PeriodSave", dword(0)}}, [](Settings&) {}},
         {"PeriodSave 1", {{"OPTIONS", "PeriodSave", dword(1)}}, [](Settings&) {}},
-        {"PeriodSave 2", {{"OPTIONS", "PeriodSave", dword(2)}}, [](Settings& s) { s.PeriodSave = 2; }},
-        {"PeriodSave 3", {{"OPTIONS", "PeriodSave", dword(3)}}, [](Settings& s) { s.PeriodSave = 2; }},
-        {"PeriodSave 31", {{"OPTIONS", "PeriodSave", dword(31)}}, [](Settings& s) { s.PeriodSave = 30; }},
-        {"PeriodSave 60", {{"OPTIONS", "PeriodSave", dword(60)}}, [](Settings& s) { s.PeriodSave = 30; }},
-        {"PeriodSave 258", {{"OPTIONS", "PeriodSave", dword(258)}}, [](Settings& s) { s.PeriodSave = 2; }},
+        {"PeriodSave 2", {{"OPTIONS", "PeriodSave", dword(2)}}, [](Settings& s) { s["PeriodSave"] = 2u; }},
+        {"PeriodSave 3", {{"OPTIONS", "PeriodSave", dword(3)}}, [](Settings& s) { s["PeriodSave"] = 2u; }},
+        {"PeriodSave 31", {{"OPTIONS", "PeriodSave", dword(31)}}, [](Settings& s) { s["PeriodSave"] = 30u; }},
+        {"PeriodSave 60", {{"OPTIONS", "PeriodSave", dword(60)}}, [](Settings& s) { s["PeriodSave"] = 30u; }},
+        {"PeriodSave 258",
+         {{"OPTIONS", "PeriodSave", dword(258)}},
+         [](Settings& s) { s["PeriodSave"] = 2u; }},
         // The chart range and the permitted range.
         {"LoT -60", {{"LIMITS", "LoT", dbl(-60.0)}}, [](Settings&) {}},
         {"LoT 124.5", {{"LIMITS", "LoT", dbl(124.5)}}, [](Settings&) {}},
@@ -90,39 +104,39 @@ const std::vector<Case>& cases()
         {"LoT 100, HiT 50 exchanged",
          {{"LIMITS", "LoT", dbl(100.0)}, {"LIMITS", "HiT", dbl(50.0)}},
          [](Settings& s) {
-             s.LoT = 50.0;
-             s.HiT = 100.0;
+             s["LoT"] = 50.0;
+             s["HiT"] = 100.0;
          }},
         {"LoT 124, HiT 124.5 too close",
          {{"LIMITS", "LoT", dbl(124.0)}, {"LIMITS", "HiT", dbl(124.5)}},
          [](Settings&) {}},
         {"LoT 124, HiT 125 kept",
          {{"LIMITS", "LoT", dbl(124.0)}, {"LIMITS", "HiT", dbl(125.0)}},
-         [](Settings& s) { s.LoT = 124.0; }},
+         [](Settings& s) { s["LoT"] = 124.0; }},
         {"LoT not a number",
          {{"LIMITS", "LoT", dbl(std::numeric_limits<double>::quiet_NaN())}, {"LIMITS", "HiT", dbl(30.0)}},
-         [](Settings& s) { s.HiT = 30.0; }},
+         [](Settings& s) { s["HiT"] = 30.0; }},
         {"HiL infinite", {{"LEVELS", "HiL", dbl(std::numeric_limits<double>::infinity())}}, [](Settings&) {}},
         {"LoL 100, HiL 50 exchanged",
          {{"LEVELS", "LoL", dbl(100.0)}, {"LEVELS", "HiL", dbl(50.0)}},
          [](Settings& s) {
-             s.LoL = 50.0;
-             s.HiL = 100.0;
+             s["LoL"] = 50.0;
+             s["HiL"] = 100.0;
          }},
         {"LoL 20.5, HiL 21 too close",
          {{"LEVELS", "LoL", dbl(20.5)}, {"LEVELS", "HiL", dbl(21.0)}},
          [](Settings&) {}},
         // Flags: any nonzero integer is set; text that is not a number is the default.
-        {"flag \"2\"", {{"GENERAL", "AutoRun", sz("2")}}, [](Settings& s) { s.AutoRun = 1; }},
-        {"flag dword 5", {{"GENERAL", "AutoRun", dword(5)}}, [](Settings& s) { s.AutoRun = 1; }},
+        {"flag \"2\"", {{"GENERAL", "AutoRun", sz("2")}}, [](Settings& s) { s["AutoRun"] = 1u; }},
+        {"flag dword 5", {{"GENERAL", "AutoRun", dword(5)}}, [](Settings& s) { s["AutoRun"] = 1u; }},
         {"flag \"yes\"",
          {{"GENERAL", "AutoRun", sz("yes")}, {"OPTIONS", "HideInTray", sz("yes")}},
          [](Settings&) {}},
         {"flags \"0\"",
          {{"GENERAL", "ControlT", sz("0")}, {"OPTIONS", "ShowTempInTray", dword(0)}},
          [](Settings& s) {
-             s.ControlT = 0;
-             s.ShowTempInTray = 0;
+             s["ControlT"] = 0u;
+             s["ShowTempInTray"] = 0u;
          }},
         // Colours and text.
         {"colours",
@@ -130,13 +144,13 @@ const std::vector<Case>& cases()
           {"COLORS", "HPTColor", sz(" 65280 ")},
           {"COLORS", "LPTColor", dword(0xFFFFFFFF)}},
          [](Settings& s) {
-             s.TempValueColor = 0x123456;
-             s.HPTColor = 0x00FF00;
-             s.LPTColor = 0xFFFFFFFF;
+             s["TempValueColor"] = 0x123456u;
+             s["HPTColor"] = 0x00FF00u;
+             s["LPTColor"] = 0xFFFFFFFF;
          }},
         {"FileSave as expandable text",
          {{"OPTIONS", "FileSave", RegValue::fromText(QStringLiteral("$HOME/t.csv"), RegType::ExpandSz)}},
-         [](Settings& s) { s.FileSave = QStringLiteral("$HOME/t.csv"); }},
+         [](Settings& s) { s["FileSave"] = QStringLiteral("$HOME/t.csv"); }},
         // Values that cannot be read as their kind read as missing.
         {"wrong types",
          {{"GENERAL", "SignalUse", RegValue::fromBinary("\x01")},
@@ -157,16 +171,16 @@ const std::vector<Case>& cases()
 TEST(SettingsRules, DefaultsOfAFirstStart)
 {
     const Settings s = load({});
-    EXPECT_EQ(s.Port, 1);
-    EXPECT_EQ(s.Save, 1);
-    EXPECT_EQ(s.FileType, 0);
-    EXPECT_EQ(s.PeriodSave, 1);
-    EXPECT_EQ(s.LoT, -55.0);
-    EXPECT_EQ(s.HiT, 125.0);
-    EXPECT_EQ(s.LoL, -55.0);
-    EXPECT_EQ(s.HiL, 125.0);
-    EXPECT_EQ(s.TempColor, makeTColor(255, 128, 0));
-    EXPECT_EQ(s.StopColor, makeTColor(255, 206, 231));
+    EXPECT_EQ(integer(s, "PORT"), 1u);
+    EXPECT_EQ(integer(s, "Save"), 1u);
+    EXPECT_EQ(integer(s, "FileType"), 0u);
+    EXPECT_EQ(integer(s, "PeriodSave"), 1u);
+    EXPECT_EQ(number(s, "LoT"), -55.0);
+    EXPECT_EQ(number(s, "HiT"), 125.0);
+    EXPECT_EQ(number(s, "LoL"), -55.0);
+    EXPECT_EQ(number(s, "HiL"), 125.0);
+    EXPECT_EQ(integer(s, "TempColor"), makeTColor(255, 128, 0));
+    EXPECT_EQ(integer(s, "StopColor"), makeTColor(255, 206, 231));
 }
 
 TEST(SettingsRules, LoadingTable)
@@ -195,17 +209,17 @@ TEST(SettingsRules, WritesEveryKeyInOrderWithItsType)
 {
     std::vector<std::pair<QString, RegValue>> written;
     Settings s;
-    s.ControlT = 0;
-    s.FileSave = QStringLiteral("/data/t.csv");
+    s["ControlT"] = 0u;
+    s["FileSave"] = QStringLiteral("/data/t.csv");
     writeSettings(
         s, [](const QString&, const QString&) { return std::optional<RegValue>(); },
         [&written](const QString& section, const QString& name, const RegValue& v) {
             written.emplace_back(section + u'/' + name, v);
         });
-    ASSERT_EQ(written.size(), kSettingKeys.size());
+    ASSERT_EQ(written.size(), kSettingTable.size());
     for (std::size_t i = 0; i < written.size(); ++i)
-        EXPECT_EQ(written[i].first, QString::fromLatin1(kSettingKeys[i].section) + u'/' +
-                                        QString::fromLatin1(kSettingKeys[i].name));
+        EXPECT_EQ(written[i].first, QString::fromLatin1(kSettingTable[i].section) + u'/' +
+                                        QString::fromLatin1(kSettingTable[i].name));
     EXPECT_EQ(written[0].second, sz("1"));  // SignalUse
     EXPECT_EQ(written[1].second, sz("0"));  // ControlT
     EXPECT_EQ(written[4].second, dword(1)); // PORT

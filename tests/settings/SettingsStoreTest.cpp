@@ -1,7 +1,7 @@
 #include "SettingsStore.h"
 
+#include "MessageAnswerer.h"
 #include "Texts.h"
-#include "support/MessageAnswerer.h"
 
 #include <gtest/gtest.h>
 
@@ -119,32 +119,53 @@ const char kEdited[] = R"(Windows Registry Editor Version 5.00
 Settings edited()
 {
     Settings s;
-    s.SignalUse = 0;
-    s.ControlT = 0;
-    s.AutoScale = 0;
-    s.AutoRun = 1;
-    s.Port = 3;
-    s.TempColor = 0x010203;
-    s.TempValueColor = 0xFFFFFF;
-    s.NormalColor = 0x00FF00;
-    s.StopColor = 0x040506;
-    s.ErrorColor = 0x070809;
-    s.LoTColor = 0x0A0B0C;
-    s.HiTColor = 0x0D0E0F;
-    s.LPTColor = 0x101112;
-    s.HPTColor = 0x131415;
-    s.LoT = -10.0;
-    s.HiT = 40.0;
-    s.LoL = 0.0;
-    s.HiL = 25.0;
-    s.Save = 0;
-    s.PeriodSave = 10;
-    s.FileType = 1;
-    s.FileSave = QStringLiteral("/home/u/Данные \"цех\"\\t.csv");
-    s.HideInTray = 0;
-    s.HideForAutoRun = 0;
-    s.ShowTempInTray = 0;
+    s["SignalUse"] = 0u;
+    s["ControlT"] = 0u;
+    s["AutoScale"] = 0u;
+    s["AutoRun"] = 1u;
+    s["PORT"] = 3u;
+    s["TempColor"] = 0x010203u;
+    s["TempValueColor"] = 0xFFFFFFu;
+    s["NormalColor"] = 0x00FF00u;
+    s["StopColor"] = 0x040506u;
+    s["ErrorColor"] = 0x070809u;
+    s["LoTColor"] = 0x0A0B0Cu;
+    s["HiTColor"] = 0x0D0E0Fu;
+    s["LPTColor"] = 0x101112u;
+    s["HPTColor"] = 0x131415u;
+    s["LoT"] = -10.0;
+    s["HiT"] = 40.0;
+    s["LoL"] = 0.0;
+    s["HiL"] = 25.0;
+    s["Save"] = 0u;
+    s["PeriodSave"] = 10u;
+    s["FileType"] = 1u;
+    s["FileSave"] = QStringLiteral("/home/u/Данные \"цех\"\\t.csv");
+    s["HideInTray"] = 0u;
+    s["HideForAutoRun"] = 0u;
+    s["ShowTempInTray"] = 0u;
     return s;
+}
+
+// A value of the row's kind other than its default, one its corrections keep: a flag turned over,
+// a byte one higher (port 2, period 2), a colour with other bits, a range end 10 degrees further
+// inside the sensors' range, a name with quotes and backslashes in it.
+SettingValue otherValue(const SettingRow& row)
+{
+    const SettingValue& d = row.defaultValue;
+    switch (row.kind) {
+    case SettingKind::Flag:
+        return std::uint32_t{std::get<std::uint32_t>(d) != 0 ? 0u : 1u};
+    case SettingKind::Byte:
+        return std::get<std::uint32_t>(d) + 1;
+    case SettingKind::Integer:
+        return std::get<std::uint32_t>(d) ^ 0x00A5A5A5u;
+    case SettingKind::Double:
+        return std::get<double>(d) + (std::get<double>(d) < 0 ? 10.0 : -10.0);
+    case SettingKind::Text:
+        return std::get<QString>(d) + QStringLiteral("/home/u/Данные \"цех\"\\t.csv");
+    }
+    return d;
 }
 
 class SettingsStoreTest : public ::testing::Test
@@ -208,6 +229,65 @@ TEST_F(SettingsStoreTest, RestartingKeepsEveryValueAndType)
     EXPECT_TRUE(store().contains("\"PORT\"=dword:00000005\n"));
 }
 
+TEST_F(SettingsStoreTest, EachKeyLandsInItsPlaceInTheProgramStateOrTheWindow)
+{
+    writeStore(kEdited);
+    loadSettings(m_state, m_ui, m_where);
+    EXPECT_EQ(m_state.SignalUse, 0);
+    EXPECT_FALSE(m_ui.controlT());
+    EXPECT_FALSE(m_ui.autoScale());
+    EXPECT_EQ(m_state.AutoRun, 1);
+    EXPECT_EQ(m_state.Port, 3);
+    EXPECT_EQ(m_state.TempColor, 0x010203u);
+    EXPECT_EQ(m_ui.fontColor(), 0xFFFFFFu);
+    EXPECT_EQ(m_state.NormalColor, 0x00FF00u);
+    EXPECT_EQ(m_state.StopColor, 0x040506u);
+    EXPECT_EQ(m_state.ErrorColor, 0x070809u);
+    EXPECT_EQ(m_state.LoTColor, 0x0A0B0Cu);
+    EXPECT_EQ(m_state.HiTColor, 0x0D0E0Fu);
+    EXPECT_EQ(m_state.LPTColor, 0x101112u);
+    EXPECT_EQ(m_state.HPTColor, 0x131415u);
+    EXPECT_EQ(m_state.LoT, -10.0);
+    EXPECT_EQ(m_state.HiT, 40.0);
+    EXPECT_EQ(m_state.LoL.load(), 0.0);
+    EXPECT_EQ(m_state.HiL.load(), 25.0);
+    EXPECT_EQ(m_state.Save.load(), 0);
+    EXPECT_EQ(m_state.PeriodSave.load(), 10);
+    EXPECT_EQ(m_state.FileType, 1);
+    EXPECT_EQ(m_state.FileSave, QStringLiteral("/home/u/Данные \"цех\"\\t.csv"));
+    EXPECT_EQ(m_state.HideInTray, 0);
+    EXPECT_EQ(m_state.HideForAutoRun, 0);
+    EXPECT_EQ(m_state.ShowTempInTray, 0);
+}
+
+// Walks the table: each setting on its own, set to a value of its own, is written at closing
+// and read back at the next start, while every other one keeps its default.
+TEST_F(SettingsStoreTest, EverySettingSurvivesARestartWithAValueOfItsOwn)
+{
+    const Settings defaults;
+    ASSERT_EQ(defaults.values.size(), kSettingTable.size());
+    for (std::size_t i = 0; i < kSettingTable.size(); ++i) {
+        const SettingRow& row = kSettingTable[i];
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(&defaults[row.name], &defaults.values[i]) << "a name two rows share";
+        Settings changed;
+        changed.values[i] = otherValue(row);
+        ASSERT_FALSE(changed == defaults);
+
+        QFile::remove(m_where.filePath);
+        ProgramState closing;
+        FakeUi closingUi;
+        applySettings(closing, closingUi, changed);
+        ASSERT_TRUE(saveSettings(closing, closingUi, m_messages, m_where));
+
+        ProgramState starting;
+        FakeUi startingUi;
+        loadSettings(starting, startingUi, m_where);
+        EXPECT_TRUE(collectSettings(starting, startingUi) == changed);
+    }
+    EXPECT_TRUE(m_messages.shown.empty());
+}
+
 TEST_F(SettingsStoreTest, DamagedStoresStartWithTheDefaults)
 {
     QByteArray junk(4096, '\0');
@@ -215,22 +295,18 @@ TEST_F(SettingsStoreTest, DamagedStoresStartWithTheDefaults)
     for (char& c : junk)
         c = static_cast<char>(random.bounded(256));
 
-    // The edited store cut in the middle of LoT: what comes before it stays.
+    // The edited store cut in the middle of LoT: what comes before it stays, LoT and every key
+    // after it take their defaults.
     const QByteArray edit(kEdited);
     const QByteArray cut = edit.left(edit.indexOf("\"LoT\"=hex:") + 16);
     Settings cutExpected = edited();
     const Settings defaults;
-    cutExpected.LoT = defaults.LoT;
-    cutExpected.HiT = defaults.HiT;
-    cutExpected.LoL = defaults.LoL;
-    cutExpected.HiL = defaults.HiL;
-    cutExpected.Save = defaults.Save;
-    cutExpected.PeriodSave = defaults.PeriodSave;
-    cutExpected.FileType = defaults.FileType;
-    cutExpected.FileSave = defaults.FileSave;
-    cutExpected.HideInTray = defaults.HideInTray;
-    cutExpected.HideForAutoRun = defaults.HideForAutoRun;
-    cutExpected.ShowTempInTray = defaults.ShowTempInTray;
+    bool cutOff = false;
+    for (std::size_t i = 0; i < kSettingTable.size(); ++i) {
+        cutOff = cutOff || std::string_view(kSettingTable[i].name) == "LoT";
+        if (cutOff)
+            cutExpected.values[i] = defaults.values[i];
+    }
 
     const QByteArray wrongTypes = R"([HKEY_CURRENT_USER\Software\kp36\GENERAL]
 "SignalUse"=hex:00
