@@ -7,7 +7,6 @@
 #include "TemperatureIndicator.h"
 
 #include <QGuiApplication>
-#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
@@ -50,10 +49,9 @@ void BM_UpdateGR(benchmark::State& run)
     }
     TemperatureIndicator indicator;
     indicator.setSurface([](const QImage& image) { benchmark::DoNotOptimize(image.constBits()); });
-    QTimer timer;
     SilentSound sound;
     Window window;
-    Alarm alarm(state, indicator, timer, sound, window);
+    Alarm alarm(state, indicator, sound, window);
     DisplayRefresh display(state, indicator, alarm, window);
 
     for (auto _ : run)

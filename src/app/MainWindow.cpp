@@ -4,44 +4,34 @@
 
 #include "AboutDialog.h"
 #include "Adapter.h"
-#include "AlarmSound.h"
-#include "Clock.h"
 #include "ColorSettingsDialog.h"
 #include "Colors.h"
 #include "DataFile.h"
-#include "DetectionDialog.h"
 #include "Folders.h"
 #include "FormatTemp.h"
 #include "History.h"
 #include "Icons.h"
-#include "MeasuringThread.h"
-#include "MessageBoxes.h"
 #include "OptionsDialog.h"
-#include "PortList.h"
+#include "PortMenu.h"
 #include "ProgramState.h"
 #include "RangeEditors.h"
-#include "SensorName.h"
-#include "SensorSetup.h"
 #include "Texts.h"
 #include "Thermometer.h"
-#include "TrayGlyphs.h"
+#include "TrayIcon.h"
 #include "UiFont.h"
 #include "VersionInfo.h"
 
-#include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QMenu>
 #include <QScreen>
-#include <QSystemTrayIcon>
 #include <QUrl>
 #include <QWindow>
 
 namespace {
 constexpr int kClientWidth = 634;
 constexpr int kClientHeight = 452;
-constexpr int kBlinkIntervalMs = 400;
 // The window's own font is 11 pixels high.
 constexpr int kWindowFontPixels = 11;
 
@@ -69,35 +59,29 @@ private:
 };
 
 MainWindow::MainWindow(ProgramState& state, Adapter& adapter, Clock& clock, MessageBoxes& messages,
-                       const SettingsLocation& settings, DataFile* dataFile, QWidget* parent)
-    : QMainWindow(parent), m_state(state), m_adapter(adapter), m_clock(clock), m_messages(messages),
+                       AlarmSound& sound, const SettingsLocation& settings, DataFile* dataFile,
+                       QWidget* parent)
+    : QMainWindow(parent), m_state(state), m_adapter(adapter), m_messages(messages),
       m_ui(std::make_unique<Ui::MainWindow>()), m_storedUi(std::make_unique<StoredUi>(*this)),
-      m_settings(settings), m_dataFile(dataFile)
+      m_settings(settings), m_dataFile(dataFile),
+      m_session(std::make_unique<MeasuringSession>(state, adapter, clock, messages, dataFile, *this, *this))
 {
     m_ui->setupUi(this);
     // The display: the indicator draws into the client area, the refresh and the alarm work through
     // this window's views.
     m_indicator.setSurface([this](const QImage& image) { m_ui->centralWidget->setIndicatorImage(image); });
-    m_sound = std::make_unique<QtAlarmSound>();
-    m_alarm = std::make_unique<Alarm>(m_state, m_indicator, m_timer, *m_sound, *this);
+    m_alarm = std::make_unique<Alarm>(m_state, m_indicator, sound, *this);
     m_display = std::make_unique<DisplayRefresh>(m_state, m_indicator, *m_alarm, *this);
-    connect(&m_timer, &QTimer::timeout, this, [this] { m_alarm->onTimerTick(); });
     m_editors = std::make_unique<RangeEditors>(
         m_state,
         RangeEditors::Controls{m_ui->edtLoT, m_ui->edtHiT, m_ui->SpinLoT, m_ui->SpinHiT, m_ui->edtLoL,
                                m_ui->edtHiL, m_ui->SpinLoL, m_ui->SpinHiL},
         [this] { refreshDisplay(); });
+    m_portMenu = std::make_unique<PortMenu>(*m_ui->mPort, [this](std::uint8_t port) { selectPort(port); });
     initialize();
 }
 
-MainWindow::~MainWindow()
-{
-    // A window torn down without closing (tests) still ends its thread.
-    if (m_readTemp) {
-        m_state.Measuring = 0;
-        endThread();
-    }
-}
+MainWindow::~MainWindow() = default;
 
 void MainWindow::buildMenus()
 {
@@ -126,26 +110,12 @@ void MainWindow::buildMenus()
     connect(m_ui->mParams, &QAction::triggered, this, &MainWindow::onOptionsClicked);
     connect(m_ui->mAbout, &QAction::triggered, this, &MainWindow::onAboutClicked);
 
-    // Tray icon and its menu: "Открыть" is the default (bold) item, double click does the same.
-    auto* open = new QAction(Icons::picture(Icons::Open), Texts::PM_MinRes, this);
-    open->setObjectName(QStringLiteral("PM_MinRes"));
-    connect(open, &QAction::triggered, this, &MainWindow::onMinimizeRestoreClicked);
-    m_trayMenu = new QMenu(this);
-    m_trayMenu->addAction(open);
-    m_trayMenu->addAction(m_ui->mParams);
-    m_trayMenu->addAction(m_ui->mAbout);
-    m_trayMenu->addSeparator();
-    m_trayMenu->addAction(m_ui->mExit);
-    m_trayMenu->setDefaultAction(open);
-
-    m_trayIcon = new QSystemTrayIcon(windowIcon(), this);
-    m_trayIcon->setContextMenu(m_trayMenu);
-    connect(m_trayIcon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
-        if (reason == QSystemTrayIcon::DoubleClick)
-            onMinimizeRestoreClicked();
-    });
-
-    m_timer.setInterval(kBlinkIntervalMs);
+    m_tray = std::make_unique<TrayIcon>(*this, m_state);
+    QMenu& trayMenu = m_tray->menu();
+    trayMenu.addAction(m_ui->mParams);
+    trayMenu.addAction(m_ui->mAbout);
+    trayMenu.addSeparator();
+    trayMenu.addAction(m_ui->mExit);
 }
 
 void MainWindow::initialize()
@@ -189,7 +159,7 @@ void MainWindow::initialize()
     onControlTClicked();
     onAutoScaleClicked();
 
-    buildPortMenu();
+    m_portMenu->build(m_adapter.kpCOMPortList());
     setStartStopCaption(Texts::Start);
     refreshDisplay();
 
@@ -197,8 +167,7 @@ void MainWindow::initialize()
     if (m_dataFile && m_state.Save == 1)
         m_dataFile->openDataFile(true);
 
-    m_trayIcon->setIcon(windowIcon());
-    m_trayIcon->show();
+    m_tray->show();
 
     adjustSize();
     setFixedSize(sizeHint());
@@ -214,43 +183,14 @@ void MainWindow::showRangeLabelColors()
     setLabelColor(m_ui->MaxT, m_state.HPTColor);
 }
 
-void MainWindow::buildPortMenu()
-{
-    QMenu* menu = m_ui->mPort;
-    menu->clear();
-    auto* group = new QActionGroup(menu);
-    group->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
-    for (const PortEntry& port : parsePortList(m_adapter.kpCOMPortList())) {
-        QAction* item = menu->addAction(port.caption);
-        item->setCheckable(true);
-        item->setData(port.number);
-        group->addAction(item);
-        const std::uint8_t number = port.number;
-        connect(item, &QAction::triggered, this, [this, item, number](bool checked) {
-            // The check mark belongs to the port the detection opened, not to the click: undo the
-            // click's toggle (picking the port in use keeps its mark) and let the detection decide.
-            item->setChecked(!checked);
-            selectPort(number);
-        });
-    }
-    if (menu->isEmpty())
-        menu->addAction(Texts::NoPorts)->setEnabled(false);
-}
-
 void MainWindow::uncheckAllPorts()
 {
-    for (QAction* item : m_ui->mPort->actions())
-        item->setChecked(false);
+    m_portMenu->uncheckAll();
 }
 
 void MainWindow::checkPort(std::uint8_t port)
 {
-    for (QAction* item : m_ui->mPort->actions()) {
-        if (item->isCheckable() && item->data().toInt() == port) {
-            item->setChecked(true);
-            return;
-        }
-    }
+    m_portMenu->check(port);
 }
 
 void MainWindow::setSensorPanel(const QString& text)
@@ -265,18 +205,12 @@ void MainWindow::setPortPanel(const QString& text)
 
 void MainWindow::onControlTClicked()
 {
-    const bool on = m_ui->ControlT->isChecked();
-    for (QWidget* w : {static_cast<QWidget*>(m_ui->edtLoL), static_cast<QWidget*>(m_ui->edtHiL),
-                       static_cast<QWidget*>(m_ui->SpinLoL), static_cast<QWidget*>(m_ui->SpinHiL)})
-        w->setEnabled(on);
+    m_editors->setPermittedRangeEnabled(m_ui->ControlT->isChecked());
 }
 
 void MainWindow::onAutoScaleClicked()
 {
-    const bool manual = !m_ui->AutoScale->isChecked();
-    for (QWidget* w : {static_cast<QWidget*>(m_ui->edtLoT), static_cast<QWidget*>(m_ui->edtHiT),
-                       static_cast<QWidget*>(m_ui->SpinLoT), static_cast<QWidget*>(m_ui->SpinHiT)})
-        w->setEnabled(manual);
+    m_editors->setChartRangeEnabled(!m_ui->AutoScale->isChecked());
     refreshDisplay();
 }
 
@@ -294,10 +228,7 @@ bool MainWindow::event(QEvent* e)
 void MainWindow::detectAndAutoStart()
 {
     m_activated = true;
-    if (m_closed)
-        return; // the window closed before its queued activation came round
-    showDetection();
-    if (m_closePending)
+    if (!m_session->detect())
         return; // closing instead
     if (m_state.AutoRun) {
         onStartStopClicked();
@@ -306,33 +237,7 @@ void MainWindow::detectAndAutoStart()
     }
 }
 
-void MainWindow::showDetection()
-{
-    if (m_closePending)
-        return;
-    // Modal, created for this one showing; it sets SensorFound, SensorType and SerialNumber.
-    DetectionDialog dialog(m_state, m_adapter, *this, m_messages, m_clock, this);
-    WaitScope wait(*this);
-    setDialogActionsEnabled(false);
-    m_detection = &dialog;
-    dialog.exec();
-    m_detection = nullptr;
-    setDialogActionsEnabled(true);
-}
-
-void MainWindow::showModal(QDialog& dialog)
-{
-    if (m_closePending)
-        return;
-    WaitScope wait(*this);
-    setDialogActionsEnabled(false);
-    m_dialog = &dialog;
-    dialog.exec();
-    m_dialog = nullptr;
-    setDialogActionsEnabled(true);
-}
-
-void MainWindow::setDialogActionsEnabled(bool enabled)
+void MainWindow::setDialogCommandsEnabled(bool enabled)
 {
     for (QAction* action : {m_ui->mSensor, m_ui->mParams, m_ui->mAbout})
         action->setEnabled(enabled);
@@ -344,7 +249,7 @@ void MainWindow::onColorSettingsClicked()
                                IndicatorLink{[this] { return m_indicator.text(); }, m_indicator.textColor(),
                                              [this](TColor color) { m_indicator.setTextColor(color); }},
                                chooseColorOnDesktop, this);
-    showModal(dialog);
+    m_session->showModal(dialog);
     // Whatever closed the dialog, the range labels and the display take the colours now held: a
     // repaint only shows the images already drawn.
     showRangeLabelColors();
@@ -354,35 +259,14 @@ void MainWindow::onColorSettingsClicked()
 void MainWindow::onOptionsClicked()
 {
     OptionsDialog dialog(
-        m_state, m_dataFile, m_messages, [this] { return !m_readTemp || m_readTemp->isFinished(); }, this);
-    showModal(dialog);
+        m_state, m_dataFile, m_messages, [this] { return m_session->threadEnded(); }, this);
+    m_session->showModal(dialog);
 }
 
 void MainWindow::onAboutClicked()
 {
     AboutDialog dialog(*m_versionInfo, MakerContacts::compiledIn(), this);
-    showModal(dialog);
-}
-
-void MainWindow::requestClose(bool unattended)
-{
-    m_closePending = true;
-    if (unattended)
-        m_messages.setUnattended(); // also dismisses the open boxes
-    else
-        m_messages.dismissOpen();
-    if (m_detection)
-        m_detection->giveWay();
-    if (m_dialog)
-        m_dialog->reject();
-    close(); // put off by closeEvent while a wait is in progress
-}
-
-void MainWindow::afterWait()
-{
-    // A close that arrived during the wait goes ahead now, from the event loop.
-    if (m_closePending && !m_closed)
-        QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+    m_session->showModal(dialog);
 }
 
 void MainWindow::selectPort(std::uint8_t port)
@@ -401,68 +285,29 @@ void MainWindow::setStartStopCaption(const QString& caption)
 
 void MainWindow::onStartStopClicked()
 {
-    if (m_waiting)
-        return; // still ending the previous run
-    if (m_state.Measuring == 0 && !m_readTemp)
-        startMeasuring();
-    else
-        stopMeasuring();
+    m_session->startOrStop();
 }
 
-void MainWindow::startMeasuring()
+void MainWindow::showRunStarted()
 {
-    WaitScope wait(*this);
-    if (m_state.SensorFound == 0)
-        showDetection();
-    if (m_closePending)
-        return; // closing instead
-    if (m_state.SensorFound == 0 &&
-        m_messages.show(MsgIcon::Question, Texts::AskDemo, {MsgButton::Yes, MsgButton::No}, MsgButton::Yes) !=
-            MsgButton::Yes)
-        return;
-    if (m_closePending)
-        return;               // the question was dismissed by a close request
-    m_errorAnnounced = false; // a new run announces its first failure again
+    m_tray->startRun();
     m_ui->mReset->setEnabled(false);
     m_ui->mPort->setEnabled(false);
-    m_state.SaveCounter = m_state.PeriodSave.load();
-    m_readTemp = std::make_unique<MeasuringThread>(m_state, m_adapter, m_clock, m_dataFile, *this, this);
     setStartStopCaption(Texts::Stop);
-    // The sensor's set-up runs here, before the thread's first conversion: the thread begins with a
-    // refresh that this thread serves only after this command has returned.
-    setUpSensor(m_adapter, m_state.SensorType);
 }
 
-void MainWindow::stopMeasuring()
+void MainWindow::showRunStopping()
 {
     setStartStopCaption(Texts::Start);
     m_alarm->stop(); // the sound and the blink timer, at once
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    if (m_readTemp) {
-        m_state.Measuring = 0;
-        endThread();
-    }
-    QApplication::restoreOverrideCursor();
+}
+
+void MainWindow::showRunEnded()
+{
     m_ui->mReset->setEnabled(true);
     m_ui->mPort->setEnabled(true);
-    m_trayIcon->setIcon(windowIcon());
+    m_tray->showProgramIcon();
     refreshDisplay();
-}
-
-void MainWindow::measuringFailed()
-{
-    // Nothing to do when a stop or the closing is already ending the thread.
-    if (m_readTemp && !m_waiting && !m_closed)
-        stopMeasuring();
-}
-
-void MainWindow::endThread()
-{
-    WaitScope wait(*this);
-    m_waiting = true;
-    m_readTemp->waitServingCalls();
-    m_readTemp.reset();
-    m_waiting = false;
 }
 
 void MainWindow::onResetClicked()
@@ -495,8 +340,7 @@ void MainWindow::showSignalUse(bool on)
 
 void MainWindow::restoreAndRaise()
 {
-    // Also brings the window back from the tray.
-    onMinimizeRestoreClicked();
+    m_tray->restoreWindow();
 }
 
 void MainWindow::onWebPageClicked()
@@ -508,21 +352,7 @@ void MainWindow::changeEvent(QEvent* e)
 {
     QMainWindow::changeEvent(e);
     if (e->type() == QEvent::WindowStateChange && isMinimized())
-        onMinimized();
-}
-
-void MainWindow::onMinimized()
-{
-    // Hidden with no tray to bring it back from, the window would be lost: without a tray it stays.
-    if (m_state.HideInTray && QSystemTrayIcon::isSystemTrayAvailable())
-        QMetaObject::invokeMethod(this, &QWidget::hide, Qt::QueuedConnection);
-}
-
-void MainWindow::onMinimizeRestoreClicked()
-{
-    showNormal();
-    raise();
-    activateWindow();
+        m_tray->windowMinimized();
 }
 
 void MainWindow::setApplicationTitle(const QString& title)
@@ -575,65 +405,35 @@ void MainWindow::showChart(const QImage& image)
 void MainWindow::showProductTitle()
 {
     setApplicationTitle(m_versionInfo->ProductName);
-    m_trayIcon->setToolTip(applicationTitle());
+    m_tray->setHint(applicationTitle());
 }
 
 void MainWindow::showReading(double t)
 {
-    m_errorAnnounced = false; // readings are back: the next failure is news again
-    const QString value = formatTemp(t);
-    setApplicationTitle(Texts::MeasuringTitle.arg(m_versionInfo->ProductName, value));
-    m_trayIcon->setToolTip(Texts::MeasuringHint.arg(sensorName(m_state.SensorType), value));
-    showTempInTray(t);
-}
-
-void MainWindow::showTempInTray(double temp)
-{
-    m_trayIcon->setIcon(
-        QIcon(QPixmap::fromImage(trayTemperatureImage(temp, m_state.LPTColor, m_state.HPTColor))));
+    setApplicationTitle(Texts::MeasuringTitle.arg(m_versionInfo->ProductName, formatTemp(t)));
+    m_tray->showReading(t);
 }
 
 void MainWindow::showSensorError()
 {
     setApplicationTitle(Texts::SensorErrorTitle);
-    m_trayIcon->setIcon(windowIcon());
-    m_trayIcon->setToolTip(applicationTitle());
-    // Each balloon is a new desktop notification: one per failure streak, not one per cycle.
-    if (!m_errorAnnounced) {
-        m_errorAnnounced = true;
-        ++m_balloons;
-        m_trayIcon->showMessage(Texts::BalloonTitle, m_trayIcon->toolTip(), QSystemTrayIcon::Critical);
-    }
+    m_tray->showSensorError(applicationTitle());
 }
 
 void MainWindow::closeEvent(QCloseEvent* e)
 {
-    if (m_waits > 0) {
-        // Closing in the middle of a stop, a detection or a question: finish it first, then close.
-        m_closePending = true;
+    // Put off while a wait is in progress; the session carries the close out after it.
+    if (!m_session->close()) {
         e->ignore();
         return;
-    }
-    if (!m_closed) {
-        m_closed = true;
-        finishClosing();
     }
     e->accept();
     QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
 }
 
-void MainWindow::finishClosing()
+void MainWindow::writeSettings()
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    if (m_readTemp) {
-        m_state.Measuring = 0;
-        endThread();
-    }
-    QApplication::restoreOverrideCursor();
-    if (m_dataFile && m_state.Save == 1)
-        m_dataFile->close();
-    m_adapter.kpDone();
-    // A store that cannot be written is reported once; closing goes on.
+    // A store that cannot be written is reported once; closing goes on. The version data lives as long
+    // as the window: an event after closing may still refresh it.
     saveSettings(m_state, *m_storedUi, m_messages, m_settings);
-    // The version data lives as long as the window: an event after closing may still refresh it.
 }

@@ -71,6 +71,18 @@ RangeEditors::RangeEditors(ProgramState& state, const Controls& controls, std::f
             [this](UpDown::Button b) { onPermittedSpinClicked(m_c.SpinHiL, b); });
 }
 
+void RangeEditors::setChartRangeEnabled(bool enabled)
+{
+    for (QWidget* w : std::initializer_list<QWidget*>{m_c.edtLoT, m_c.edtHiT, m_c.SpinLoT, m_c.SpinHiT})
+        w->setEnabled(enabled);
+}
+
+void RangeEditors::setPermittedRangeEnabled(bool enabled)
+{
+    for (QWidget* w : std::initializer_list<QWidget*>{m_c.edtLoL, m_c.edtHiL, m_c.SpinLoL, m_c.SpinHiL})
+        w->setEnabled(enabled);
+}
+
 EditorRules::Pair RangeEditors::chartPair() const
 {
     return {m_state.LoT, m_state.HiT};

@@ -36,6 +36,11 @@ public:
     RangeEditors(ProgramState& state, const Controls& controls, std::function<void()> refresh,
                  QObject* parent = nullptr);
 
+    // The chart-range editors are enabled while the range is set by hand, the permitted-range editors
+    // while the range is watched.
+    void setChartRangeEnabled(bool enabled);
+    void setPermittedRangeEnabled(bool enabled);
+
     // Validate the edit's text; an acceptable value goes into T and is shown. No refresh.
     void applyChartEdit(QLineEdit* Edit, double& T);
     void applyPermittedEdit(QLineEdit* Edit, std::atomic<double>& T);

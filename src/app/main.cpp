@@ -1,4 +1,5 @@
 // KP36: composes the program from its parts and runs it until the main window closes.
+#include "AlarmSound.h"
 #include "CommandLine.h"
 #include "DataFile.h"
 #include "DisplayFont.h"
@@ -70,8 +71,9 @@ int main(int argc, char** argv)
 
     ProgramState state;
     RealClock clock;
+    QtAlarmSound sound;
     DataFile dataFile(state, clock, messages); // outlives the window, which closes it
-    MainWindow window(state, *kernel, clock, messages, SettingsLocation::standard(), &dataFile);
+    MainWindow window(state, *kernel, clock, messages, sound, SettingsLocation::standard(), &dataFile);
     messages.setParent(&window);
     // A data file that fails at the change of date closes the window the normal way; a line that
     // cannot be written stops measuring.

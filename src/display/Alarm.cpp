@@ -3,12 +3,16 @@
 #include "AlarmSound.h"
 #include "TemperatureIndicator.h"
 
-#include <QTimer>
+namespace {
+// One blink phase: the indicator changes colour about twice a second.
+constexpr int kBlinkIntervalMs = 400;
+} // namespace
 
-Alarm::Alarm(ProgramState& state, TemperatureIndicator& indicator, QTimer& timer, AlarmSound& sound,
-             AlarmView& view)
-    : m_state(state), m_indicator(indicator), m_timer(timer), m_sound(sound), m_view(view)
+Alarm::Alarm(ProgramState& state, TemperatureIndicator& indicator, AlarmSound& sound, AlarmView& view)
+    : m_state(state), m_indicator(indicator), m_sound(sound), m_view(view)
 {
+    m_timer.setInterval(kBlinkIntervalMs);
+    QObject::connect(&m_timer, &QTimer::timeout, &m_timer, [this] { onTimerTick(); });
 }
 
 bool Alarm::isActive() const

@@ -2,9 +2,10 @@
 
 #include "ProgramState.h"
 
+#include <QTimer>
+
 class AlarmSound;
-class QTimer;
-struct TemperatureIndicator;
+class TemperatureIndicator;
 
 // What the alarm needs from the main window.
 class AlarmView
@@ -18,16 +19,16 @@ public:
     virtual void showSignalUse(bool on) = 0;
 };
 
-// The alarm: active exactly while the blink timer runs. Starting it restores the window, loops the
+// The alarm: active exactly while its blink timer runs. Starting it restores the window, loops the
 // warning sound and starts the timer, whose ticks blink the indicator between AlarmColor and
 // NormalColor; stopping it silences the sound and stops the timer.
 class Alarm
 {
 public:
-    Alarm(ProgramState& state, TemperatureIndicator& indicator, QTimer& timer, AlarmSound& sound,
-          AlarmView& view);
+    Alarm(ProgramState& state, TemperatureIndicator& indicator, AlarmSound& sound, AlarmView& view);
 
     bool isActive() const;
+    const QTimer& blinkTimer() const { return m_timer; }
 
     void start();
     // Also the stop command's "stop the sound, disable the timer".
@@ -44,7 +45,7 @@ public:
 private:
     ProgramState& m_state;
     TemperatureIndicator& m_indicator;
-    QTimer& m_timer;
     AlarmSound& m_sound;
     AlarmView& m_view;
+    QTimer m_timer; // the blink timer
 };

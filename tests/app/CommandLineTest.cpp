@@ -1,10 +1,13 @@
 #include "CommandLine.h"
 
+#include "BuildVersion.h"
+
 #include <gtest/gtest.h>
 
 TEST(CommandLine, AnswersHelpAndVersionAndRefusesTheRest)
 {
     using A = CommandLine::Action;
+    const QString version = QLatin1String(kBuildVersion);
     struct Case
     {
         QStringList args; // after the program's path
@@ -14,8 +17,8 @@ TEST(CommandLine, AnswersHelpAndVersionAndRefusesTheRest)
     };
     const Case cases[] = {
         {{}, A::Run, 0, {}},
-        {{"--version"}, A::Print, 0, "kp36 5.10.2.116\n"},
-        {{"-v"}, A::Print, 0, "kp36 5.10.2.116\n"},
+        {{"--version"}, A::Print, 0, "kp36 " + version + "\n"},
+        {{"-v"}, A::Print, 0, "kp36 " + version + "\n"},
         {{"--help"}, A::Print, 0, "Usage: kp36 [options]\n"},
         {{"-h"}, A::Print, 0, "Usage: kp36 [options]\n"},
         {{"--help-all"}, A::Print, 0, "Usage: kp36 [options]\n"},
@@ -27,8 +30,8 @@ TEST(CommandLine, AnswersHelpAndVersionAndRefusesTheRest)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.join(u' ').toStdString());
-        const CommandLine line = CommandLine::parse(
-            QStringList{QStringLiteral("/usr/lib/kp36/kp36")} + c.args, QStringLiteral("5.10.2.116"));
+        const CommandLine line =
+            CommandLine::parse(QStringList{QStringLiteral("/usr/lib/kp36/kp36")} + c.args, version);
         EXPECT_EQ(line.action, c.action);
         EXPECT_EQ(line.exitCode, c.exitCode);
         EXPECT_TRUE(line.output.startsWith(c.outputStart)) << line.output.toStdString();

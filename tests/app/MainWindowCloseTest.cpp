@@ -1,11 +1,13 @@
 // A close request always wins: whatever box or dialog waits for an answer, a termination signal or the
 // exit command dismisses it and the program closes the normal way (adapter closed, settings written).
+#include "FakeAlarmSound.h"
 #include "WaitFor.h"
 #include "WindowTestBase.h"
 
 #include "MainWindow.h"
 #include "SessionSignals.h"
 #include "Texts.h"
+#include "TrayIcon.h"
 
 #include <QFile>
 #include <QMenu>
@@ -19,7 +21,10 @@ class MainWindowCloseTest : public WindowTestBase
 {
 public:
     void failToOpenPorts() { adapter.initResult = 0; }
-    void makeWindow() { window = std::make_unique<MainWindow>(state, adapter, clock, messages, settings); }
+    void makeWindow()
+    {
+        window = std::make_unique<MainWindow>(state, adapter, clock, messages, sound, settings);
+    }
 
     // Settings that cannot be written: their folder's name is taken by a file.
     void makeSettingsUnwritable()
@@ -42,12 +47,13 @@ public:
         return n;
     }
 
+    FakeAlarmSound sound;
     std::unique_ptr<MainWindow> window;
 };
 
 QAction* exitItem(MainWindow& w)
 {
-    for (QAction* a : w.trayMenu().actions())
+    for (QAction* a : w.tray().menu().actions())
         if (a->text() == QStringLiteral("Выход"))
             return a;
     return nullptr;
@@ -103,7 +109,7 @@ TEST_P(CloseDuringBox, DismissesTheBoxThatWaitsAndClosesNormally)
     ASSERT_TRUE(waitFor([&] { return closedNormally(); }));
     EXPECT_EQ(messages.dismissed, 1);
     EXPECT_EQ(messages.openBoxes(), 0);
-    EXPECT_EQ(w.readTemp(), nullptr) << "a dismissed question starts nothing";
+    EXPECT_EQ(w.session().thread(), nullptr) << "a dismissed question starts nothing";
     EXPECT_EQ(state.Measuring, 0);
     EXPECT_EQ(QFile::exists(settings.filePath), c.settingsWritable);
 }

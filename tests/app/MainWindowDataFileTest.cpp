@@ -1,15 +1,16 @@
 #include "DataFile.h"
 #include "FakeAdapter.h"
+#include "FakeAlarmSound.h"
 #include "FakeClock.h"
 #include "Folders.h"
 #include "MainWindow.h"
 #include "MeasuringThread.h"
 #include "MessageAnswerer.h"
 #include "ProgramState.h"
-#include "QtTestApp.h"
 #include "SessionSignals.h"
 #include "TestFiles.h"
 #include "Texts.h"
+#include "TrayIcon.h"
 #include "WaitFor.h"
 #include "ui_MainWindow.h"
 
@@ -31,7 +32,6 @@ class MainWindowDataFileTest : public ::testing::Test
 protected:
     MainWindowDataFileTest()
     {
-        qtTestApp();
         m_oldDataHome = qgetenv("XDG_DATA_HOME");
         qputenv("XDG_DATA_HOME", dataHome.path().toUtf8());
         dataFile.setFormats({QLocale::c(), QStringLiteral("dd.MM.yyyy"), QStringLiteral("H:mm:ss")});
@@ -43,7 +43,7 @@ protected:
 
     std::unique_ptr<MainWindow> makeWindow()
     {
-        auto w = std::make_unique<MainWindow>(state, adapter, clock, messages, settings, &dataFile);
+        auto w = std::make_unique<MainWindow>(state, adapter, clock, messages, sound, settings, &dataFile);
         dataFile.setCloseMainWindow([w = w.get()] { w->close(); });
         dataFile.setStopMeasuring([w = w.get()] { w->measuringFailed(); });
         return w;
@@ -78,6 +78,7 @@ protected:
     SettingsLocation settings{settingsDir.filePath(QStringLiteral("settings.reg")),
                               QStringLiteral("HKEY_CURRENT_USER\\Software\\kp36")};
     DataFile dataFile{state, clock, messages};
+    FakeAlarmSound sound;
     int ends = 0;
 
 private:
@@ -95,7 +96,7 @@ TEST_F(MainWindowDataFileTest, StartUpOpensTheDaysFileTheLoopWritesAndClosingClo
     ASSERT_TRUE(waitFor([&] { return lines(path).size() >= 3; }));
     window->close();
     EXPECT_FALSE(dataFile.isOpen());
-    EXPECT_EQ(window->readTemp(), nullptr);
+    EXPECT_EQ(window->session().thread(), nullptr);
 
     const QByteArrayList written = lines(path);
     for (const QByteArray& line : written)
@@ -121,7 +122,7 @@ TEST_F(MainWindowDataFileTest, FailureAtMidnightEndsTheLoopAndClosesTheWindow)
     ASSERT_TRUE(QDir().mkpath(dayFile("15-12-2015.csv"))); // a folder where the new day's file belongs
     startWithSensor(*window);
 
-    ASSERT_TRUE(waitFor([&] { return !messages.shown.empty() && window->readTemp() == nullptr; }));
+    ASSERT_TRUE(waitFor([&] { return !messages.shown.empty() && window->session().thread() == nullptr; }));
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.shown[0].text, Texts::DataFileFailed.arg(dayFile("15-12-2015.csv")));
     EXPECT_TRUE(QFile::exists(settings.filePath)); // the closing sequence ran: settings written
@@ -143,7 +144,7 @@ TEST_F(MainWindowDataFileTest, FullDiskStopsMeasuringVisiblyAndStartWorksAgainOn
     writeFile(filler, QByteArray(12 * 1024, 'x'));
 
     startWithSensor(w);
-    ASSERT_TRUE(waitFor([&] { return !messages.shown.empty() && w.readTemp() == nullptr; }));
+    ASSERT_TRUE(waitFor([&] { return !messages.shown.empty() && w.session().thread() == nullptr; }));
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.shown[0].text, Texts::DataWriteFailed.arg(path, qt_error_string(ENOSPC)));
     // The window is in the stopped state, as the stop command leaves it.
@@ -153,7 +154,7 @@ TEST_F(MainWindowDataFileTest, FullDiskStopsMeasuringVisiblyAndStartWorksAgainOn
     EXPECT_TRUE(w.ui().mReset->isEnabled());
     EXPECT_TRUE(w.ui().mPort->isEnabled());
     EXPECT_EQ(w.applicationTitle(), QStringLiteral("KP36"));
-    EXPECT_EQ(w.trayIcon().icon().pixmap(16, 16).toImage(), w.windowIcon().pixmap(16, 16).toImage());
+    EXPECT_EQ(w.tray().icon().icon().pixmap(16, 16).toImage(), w.windowIcon().pixmap(16, 16).toImage());
     EXPECT_EQ(ends, 0);
     for (const QByteArray& line : lines(path))
         EXPECT_TRUE(line.endsWith(",25.1,-55.0,125.0\r")) << "only whole lines: " << line.constData();
@@ -178,7 +179,7 @@ TEST_F(MainWindowDataFileTest, ACloseDuringTheOptionsClosesOnceWithSettingsWritt
     QTimer::singleShot(0, [] { std::raise(SIGTERM); });
     window->onOptionsClicked();
     ASSERT_TRUE(waitFor([&] { return !dataFile.isOpen() && QFile::exists(settings.filePath); }));
-    EXPECT_EQ(window->readTemp(), nullptr);
+    EXPECT_EQ(window->session().thread(), nullptr);
     EXPECT_EQ(state.Measuring, 0);
     EXPECT_EQ(adapter.calls().count(QStringLiteral("kpDone")), 1) << "the closing ran once";
     EXPECT_TRUE(messages.shown.empty());

@@ -1,11 +1,13 @@
 // The dialogs the main window opens from its menus and the tray menu: each command opens its own, and
 // while one is open no other can be opened.
+#include "FakeAlarmSound.h"
 #include "MenuClicks.h"
 #include "WindowTestBase.h"
 
 #include "AboutDialog.h"
 #include "ColorSettingsDialog.h"
 #include "OptionsDialog.h"
+#include "TrayIcon.h"
 #include "ui_MainWindow.h"
 
 #include <QApplication>
@@ -39,12 +41,13 @@ protected:
         return seen;
     }
 
-    MainWindow window{state, adapter, clock, messages, settings};
+    FakeAlarmSound sound;
+    MainWindow window{state, adapter, clock, messages, sound, settings};
 };
 
 QAction* trayItem(MainWindow& w, const QString& caption)
 {
-    for (QAction* a : w.trayMenu().actions())
+    for (QAction* a : w.tray().menu().actions())
         if (a->text() == caption)
             return a;
     return nullptr;

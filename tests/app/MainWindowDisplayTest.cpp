@@ -1,5 +1,6 @@
 // The display as the main window shows it: its surfaces keep their last images, and the stop
 // command ends an alarm.
+#include "FakeAlarmSound.h"
 #include "WaitFor.h"
 #include "WindowTestBase.h"
 
@@ -7,10 +8,14 @@
 #include "ClientArea.h"
 #include "History.h"
 #include "MainWindow.h"
+#include "MeasuringThread.h"
 #include "PaintBox.h"
 #include "ProgramState.h"
+#include "Texts.h"
 #include "ThermometerGeometry.h"
 #include "ui_MainWindow.h"
+
+#include <QAbstractButton>
 
 #include <gtest/gtest.h>
 
@@ -26,7 +31,7 @@ class MainWindowDisplayTest : public WindowTestBase
 protected:
     MainWindowDisplayTest()
     {
-        window = std::make_unique<MainWindow>(state, adapter, clock, messages, settings);
+        window = std::make_unique<MainWindow>(state, adapter, clock, messages, sound, settings);
         window->ui().ControlT->setChecked(true);
         window->ui().AutoScale->setChecked(false);
         state.LoT = 0.0;
@@ -46,6 +51,7 @@ protected:
         window->refreshDisplay();
     }
 
+    FakeAlarmSound sound;
     std::unique_ptr<MainWindow> window;
 };
 } // namespace
@@ -76,12 +82,45 @@ TEST_F(MainWindowDisplayTest, StopCommandEndsTheAlarm)
     state.HiL = 2.0;
     messages.answers = {MsgButton::Yes};
     window->onStartStopClicked();
-    ASSERT_NE(window->readTemp(), nullptr);
-    ASSERT_TRUE(waitFor([&] { return window->blinkTimer().isActive(); }));
+    ASSERT_NE(window->session().thread(), nullptr);
+    ASSERT_TRUE(waitFor([&] { return window->alarm().blinkTimer().isActive(); }));
 
     window->onStartStopClicked();
 
-    EXPECT_EQ(window->readTemp(), nullptr);
-    EXPECT_FALSE(window->blinkTimer().isActive());
+    EXPECT_EQ(window->session().thread(), nullptr);
+    EXPECT_FALSE(window->alarm().blinkTimer().isActive());
+    EXPECT_FALSE(sound.playing);
     EXPECT_EQ(colorAt(window->ui().centralWidget->indicatorImage(), 0, 0), state.StopColor);
+}
+
+TEST_F(MainWindowDisplayTest, TheAlarmSoundsUntilTheUserSilencesIt)
+{
+    // A demonstration run, started with the window's button, whose wave swings well above the
+    // permitted range.
+    state.Measuring = 0;
+    state.HiL = 2.0;
+    messages.answers = {MsgButton::Yes};
+    QAbstractButton* startStop = window->ui().btnStartStop;
+    startStop->click();
+    ASSERT_TRUE(waitFor([&] { return sound.playing; }));
+    EXPECT_EQ(sound.plays, 1);
+
+    // "Аварийная сигнализация" off silences it at the next refresh; on again, the next reading above
+    // the range sounds it again.
+    window->ui().mAS->trigger();
+    ASSERT_TRUE(waitFor([&] { return !sound.playing; }));
+    // A whole period of the wave (70 cycles) passes silently.
+    const qint64 slept = clock.sleptMs();
+    ASSERT_TRUE(waitFor([&] { return clock.sleptMs() >= slept + 70 * MeasuringThread::kConversionMs; }));
+    EXPECT_FALSE(sound.playing);
+    EXPECT_EQ(sound.plays, 1);
+    window->ui().mAS->trigger();
+    ASSERT_TRUE(waitFor([&] { return sound.playing; }));
+    EXPECT_EQ(sound.plays, 2);
+
+    // The stop button silences it at once.
+    startStop->click();
+    EXPECT_FALSE(sound.playing);
+    EXPECT_FALSE(window->alarm().blinkTimer().isActive());
+    EXPECT_EQ(startStop->text(), Texts::Start);
 }

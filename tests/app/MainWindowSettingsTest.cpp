@@ -1,3 +1,5 @@
+#include "BuildVersion.h"
+#include "FakeAlarmSound.h"
 #include "TestFiles.h"
 #include "WindowTestBase.h"
 
@@ -19,6 +21,8 @@ class MainWindowSettingsTest : public WindowTestBase
 protected:
     void writeStore(const QByteArray& text) { writeFile(settings.filePath, text); }
     QByteArray store() const { return readAll(settings.filePath, QByteArray()); }
+
+    FakeAlarmSound sound;
 };
 } // namespace
 
@@ -34,8 +38,8 @@ TEST_F(MainWindowSettingsTest, StartUpShowsTheVersionAndTheStoredSettings)
 "LoL"=hex:00,00,00,00,00,00,59,40
 "HiL"=hex:00,00,00,00,00,00,24,40
 )");
-    MainWindow w(state, adapter, clock, messages, settings);
-    EXPECT_EQ(w.ui().StatusPanel2->text(), QStringLiteral("Версия: 5.10"));
+    MainWindow w(state, adapter, clock, messages, sound, settings);
+    EXPECT_EQ(w.ui().StatusPanel2->text(), QStringLiteral("Версия: ") + QLatin1String(kBuildVersionShown));
     EXPECT_EQ(w.applicationTitle(), QStringLiteral("KP36"));
     EXPECT_EQ(state.Port, 3);
     EXPECT_FALSE(w.ui().ControlT->isChecked());
@@ -61,7 +65,7 @@ TEST_F(MainWindowSettingsTest, AStoreThatCannotBeWrittenDoesNotStopClosing)
     QFile blocker(settingsDir.filePath(QStringLiteral("kp36")));
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-    MainWindow w(state, adapter, clock, messages, settings);
+    MainWindow w(state, adapter, clock, messages, sound, settings);
     EXPECT_EQ(state.Port, 1);
     w.show();
     w.close();

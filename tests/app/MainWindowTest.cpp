@@ -1,3 +1,4 @@
+#include "FakeAlarmSound.h"
 #include "MenuClicks.h"
 #include "WaitFor.h"
 #include "WindowTestBase.h"
@@ -7,6 +8,7 @@
 #include "ProgramState.h"
 #include "SessionSignals.h"
 #include "Texts.h"
+#include "TrayIcon.h"
 #include "ui_MainWindow.h"
 
 #include <QMenu>
@@ -26,11 +28,12 @@ protected:
     MainWindow& window()
     {
         if (!m_window)
-            m_window = std::make_unique<MainWindow>(state, adapter, clock, messages, settings);
+            m_window = std::make_unique<MainWindow>(state, adapter, clock, messages, sound, settings);
         return *m_window;
     }
     int samples() const { return state.copyHistory().SampleCount; }
 
+    FakeAlarmSound sound;
     std::unique_ptr<MainWindow> m_window;
 };
 
@@ -78,9 +81,9 @@ TEST_F(MainWindowTest, StartsPassiveWithTheProductNameAsTitle)
 {
     MainWindow& w = window();
     EXPECT_EQ(w.applicationTitle(), QStringLiteral("KP36"));
-    EXPECT_EQ(w.trayIcon().toolTip(), QStringLiteral("KP36"));
+    EXPECT_EQ(w.tray().icon().toolTip(), QStringLiteral("KP36"));
     EXPECT_EQ(w.ui().btnStartStop->text(), Texts::Start);
-    EXPECT_EQ(w.trayMenu().defaultAction()->text(), Texts::PM_MinRes);
+    EXPECT_EQ(w.tray().menu().defaultAction()->text(), Texts::PM_MinRes);
     EXPECT_EQ(w.ui().centralWidget->size(), QSize(634, 452));
     EXPECT_EQ(w.ui().ThermP->geometry(), QRect(8, 10, 73, 157));
     EXPECT_TRUE(w.ui().mStartStop->shortcut() == QKeySequence(Qt::Key_F9));
@@ -102,13 +105,13 @@ TEST_F(MainWindowTest, DemonstrationQuestionDecidesTheStart)
     EXPECT_EQ(asked.buttons, (QList<MsgButton>{MsgButton::Yes, MsgButton::No}));
     EXPECT_EQ(asked.defaultButton, MsgButton::Yes);
     EXPECT_EQ(asked.caption, QStringLiteral("KP36"));
-    EXPECT_EQ(w.readTemp(), nullptr);
+    EXPECT_EQ(w.session().thread(), nullptr);
     EXPECT_EQ(w.ui().btnStartStop->text(), Texts::Start);
     EXPECT_TRUE(w.ui().mReset->isEnabled());
 
     messages.answers = {MsgButton::Yes};
     w.onStartStopClicked();
-    ASSERT_NE(w.readTemp(), nullptr);
+    ASSERT_NE(w.session().thread(), nullptr);
     EXPECT_EQ(w.ui().btnStartStop->text(), Texts::Stop);
     EXPECT_EQ(w.ui().mStartStop->text(), Texts::Stop);
     EXPECT_FALSE(w.ui().mReset->isEnabled());
@@ -116,19 +119,19 @@ TEST_F(MainWindowTest, DemonstrationQuestionDecidesTheStart)
     ASSERT_TRUE(waitFor([&] { return samples() >= 3; }));
     EXPECT_TRUE(w.applicationTitle().startsWith(QStringLiteral("KP36   (")));
     EXPECT_TRUE(w.applicationTitle().endsWith(QStringLiteral(" °C)")));
-    EXPECT_TRUE(w.trayIcon().toolTip().startsWith(Texts::UnknownDevice + QStringLiteral(" (")));
-    const auto trayPicture = [&] { return w.trayIcon().icon().pixmap(16, 16).toImage(); };
+    EXPECT_TRUE(w.tray().icon().toolTip().startsWith(Texts::UnknownDevice + QStringLiteral(" (")));
+    const auto trayPicture = [&] { return w.tray().icon().icon().pixmap(16, 16).toImage(); };
     const QImage ownIcon = w.windowIcon().pixmap(16, 16).toImage();
     EXPECT_NE(trayPicture(), ownIcon) << "the tray shows the temperature's digits";
 
     w.onStartStopClicked();
-    EXPECT_EQ(w.readTemp(), nullptr);
+    EXPECT_EQ(w.session().thread(), nullptr);
     EXPECT_EQ(state.Measuring, 0);
     EXPECT_EQ(w.applicationTitle(), QStringLiteral("KP36"));
     EXPECT_EQ(w.ui().btnStartStop->text(), Texts::Start);
     EXPECT_TRUE(w.ui().mReset->isEnabled());
     EXPECT_TRUE(w.ui().mPort->isEnabled());
-    EXPECT_FALSE(w.blinkTimer().isActive());
+    EXPECT_FALSE(w.alarm().blinkTimer().isActive());
     EXPECT_EQ(trayPicture(), ownIcon) << "stopping puts the program's icon back";
 
     // The history survives the stop; Reset clears it and the wave starts again from Phase 0.
@@ -147,7 +150,7 @@ TEST_F(MainWindowTest, ClosingWhileMeasuringEndsTheThreadBeforeTheLibrary)
     w.onStartStopClicked();
     ASSERT_TRUE(waitFor([&] { return samples() >= 2; }));
     w.close();
-    EXPECT_EQ(w.readTemp(), nullptr);
+    EXPECT_EQ(w.session().thread(), nullptr);
     EXPECT_EQ(state.Measuring, 0);
     const QStringList calls = adapter.calls();
     ASSERT_FALSE(calls.isEmpty());
@@ -163,10 +166,10 @@ TEST_F(MainWindowTest, StopAndStartInQuickSuccessionNeverHang)
     adapter.steady.bytes = {0x50, 0x00, 0, 0, 0, 0, 0, 0};
     for (int i = 0; i < 20; ++i) {
         w.onStartStopClicked();
-        ASSERT_NE(w.readTemp(), nullptr);
+        ASSERT_NE(w.session().thread(), nullptr);
         waitFor([&] { return state.copyHistory().Phase % 2 == static_cast<unsigned>(i % 2); }, 50);
         w.onStartStopClicked();
-        ASSERT_EQ(w.readTemp(), nullptr);
+        ASSERT_EQ(w.session().thread(), nullptr);
     }
     EXPECT_FALSE(adapter.overlapped());
 }
@@ -191,7 +194,7 @@ TEST_F(MainWindowTest, MinimisingWithoutATrayKeepsTheWindow)
     w.showMinimized();
     QCoreApplication::processEvents();
     EXPECT_TRUE(w.isVisible());
-    w.onMinimizeRestoreClicked();
+    w.tray().restoreWindow();
     EXPECT_FALSE(w.isMinimized());
 }
 
@@ -274,5 +277,5 @@ TEST_F(MainWindowTest, OneBalloonPerFailureStreak)
     w.onStartStopClicked();
     ASSERT_TRUE(waitFor([&] { return conversions > scripted + 2; }));
     w.onStartStopClicked();
-    EXPECT_EQ(w.balloonsShown(), 2);
+    EXPECT_EQ(w.tray().balloonsShown(), 2);
 }

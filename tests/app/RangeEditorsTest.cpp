@@ -1,5 +1,6 @@
 // The range editors as the main window runs them: keys, focus and arrows reach the values, and only
 // the chart range refreshes the display.
+#include "FakeAlarmSound.h"
 #include "WindowTestBase.h"
 
 #include "FormatTemp.h"
@@ -23,7 +24,7 @@ class RangeEditorsTest : public WindowTestBase
 protected:
     RangeEditorsTest()
     {
-        window = std::make_unique<MainWindow>(state, adapter, clock, messages, settings);
+        window = std::make_unique<MainWindow>(state, adapter, clock, messages, sound, settings);
         // Both groups unlocked; the default settings check ControlT and AutoScale.
         ui().AutoScale->click();
         setValues(0.0, 30.0, 10.0, 30.0);
@@ -71,6 +72,7 @@ protected:
         QCoreApplication::sendEvent(edit, &out);
     }
 
+    FakeAlarmSound sound;
     std::unique_ptr<MainWindow> window;
 };
 } // namespace

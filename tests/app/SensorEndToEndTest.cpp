@@ -1,9 +1,9 @@
 // The whole program against the simulated bus: the real adapter library reached through KP36_PORTS,
 // the main window, the detection dialog and the measuring thread, with the fake clock for every delay.
 #include "BusSimulator.h"
+#include "FakeAlarmSound.h"
 #include "FakeClock.h"
 #include "MessageAnswerer.h"
-#include "QtTestApp.h"
 #include "WaitFor.h"
 
 #include "DetectionDialog.h"
@@ -45,7 +45,6 @@ QString romText(const std::array<std::uint8_t, 8>& rom)
 
 TEST(SensorEndToEnd, FindsTheDS18B20SetsTwelveBitsShowsItsReadingAndSurvivesAReplug)
 {
-    qtTestApp();
     QTemporaryDir home;
     qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toUtf8());
     qputenv("XDG_DATA_HOME", home.filePath(QStringLiteral("data")).toUtf8());
@@ -64,8 +63,9 @@ TEST(SensorEndToEnd, FindsTheDS18B20SetsTwelveBitsShowsItsReadingAndSurvivesARep
     ProgramState state;
     WatchedClock clock;
     MessageAnswerer messages;
+    FakeAlarmSound sound;
     MainWindow window(
-        state, *kernel, clock, messages,
+        state, *kernel, clock, messages, sound,
         {home.filePath(QStringLiteral("settings.reg")), QStringLiteral("HKEY_CURRENT_USER\\Software\\kp36")});
 
     // What the detection dialog shows while its result stands.

@@ -1,11 +1,11 @@
 // The whole program on a thermometer of the kernel's 1-Wire bus: the real adapter library reading a fake
 // sysfs tree through KP36_W1_ROOT, the main window, the detection dialog, the measuring thread and the
 // data file, with the fake clock for every delay of the program.
+#include "FakeAlarmSound.h"
 #include "FakeClock.h"
+#include "FakeW1Tree.h"
 #include "MessageAnswerer.h"
-#include "QtTestApp.h"
 #include "WaitFor.h"
-#include "kernel/FakeW1Tree.h"
 
 #include "DataFile.h"
 #include "Folders.h"
@@ -53,7 +53,6 @@ int linesWith(const QByteArrayList& lines, const char* text)
 
 TEST(W1SensorEndToEnd, FindsTheDS18B20LogsItsReadingsAndRidesOutAnUnplug)
 {
-    qtTestApp();
     QTemporaryDir home;
     qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toUtf8());
     qputenv("XDG_DATA_HOME", home.filePath(QStringLiteral("data")).toUtf8());
@@ -72,8 +71,9 @@ TEST(W1SensorEndToEnd, FindsTheDS18B20LogsItsReadingsAndRidesOutAnUnplug)
     MessageAnswerer messages;
     DataFile dataFile(state, clock, messages);
     dataFile.setFormats({QLocale::c(), QStringLiteral("dd.MM.yyyy"), QStringLiteral("H:mm:ss")});
+    FakeAlarmSound sound;
     MainWindow window(
-        state, *kernel, clock, messages,
+        state, *kernel, clock, messages, sound,
         {home.filePath(QStringLiteral("settings.reg")), QStringLiteral("HKEY_CURRENT_USER\\Software\\kp36")},
         &dataFile);
     dataFile.setCloseMainWindow([&] { window.close(); });

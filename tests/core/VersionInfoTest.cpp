@@ -1,5 +1,7 @@
 #include "VersionInfo.h"
 
+#include "BuildVersion.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -15,12 +17,12 @@ TEST(VersionInfo, TheProgramsOwnTable)
     const VersionInfo info;
     EXPECT_EQ(info.ProductName, QStringLiteral("KP36"));
     EXPECT_EQ(info.CompanyName, QStringLiteral("???"));
-    EXPECT_EQ(info.Version.Major, 5u);
-    EXPECT_EQ(info.Version.Minor, 10u);
-    EXPECT_EQ(info.Version.Release, 2u);
-    EXPECT_EQ(info.Version.Build, 116u);
-    EXPECT_EQ(info.Version.Str, QStringLiteral("5.10"));
-    EXPECT_EQ(info.versionString(QStringLiteral("FileVersion")), QStringLiteral("5.10.2.116"));
+    EXPECT_EQ(info.Version.Major, kBuildVersionMajor);
+    EXPECT_EQ(info.Version.Minor, kBuildVersionMinor);
+    EXPECT_EQ(info.Version.Release, kBuildVersionRelease);
+    EXPECT_EQ(info.Version.Build, kBuildVersionBuild);
+    EXPECT_EQ(info.Version.Str, QLatin1String(kBuildVersionShown));
+    EXPECT_EQ(info.versionString(QStringLiteral("FileVersion")), QLatin1String(kBuildVersion));
     EXPECT_EQ(info.versionString(QStringLiteral("ProductVersion")), QStringLiteral("1.0.0.0"));
 }
 

@@ -17,6 +17,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -108,39 +110,52 @@ TEST_F(DataFileTest, AppendingCutsAtTheFirstCtrlZAmongTheLast128BytesAndEndsAnUn
     }
 }
 
-TEST_F(DataFileTest, FirstLineAfterMidnightGoesToTheNewDaysFile)
+// The first line after midnight opens the file again for the new day: the automatic name follows the
+// date, the user's own file goes on.
+TEST_F(DataFileTest, FirstLineAfterMidnightGoesWhereTheFileKindSays)
 {
-    clock.set(QDateTime(QDate(2015, 12, 14), QTime(23, 59, 59)));
-    ASSERT_TRUE(file->openDataFile(true));
-    ASSERT_TRUE(file->writeLine(20.0, -55.0, 125.0));
-    clock.advanceMs(2000);
-    ASSERT_TRUE(file->writeLine(19.5, -55.0, 125.0));
-
     const QString yesterday = dayFile("14-12-2015.csv");
     const QString today = dayFile("15-12-2015.csv");
-    EXPECT_EQ(readAll(yesterday), QByteArray("23:59:59,20.0,-55.0,125.0\r\n"));
-    EXPECT_EQ(readAll(today), QByteArray("0:00:01,19.5,-55.0,125.0\r\n"));
-    EXPECT_EQ(state.FileSave, today);
-    EXPECT_EQ(state.FileDate, QDate(2015, 12, 15));
-    // Yesterday's file is no longer held: another writer could lock it now; today's is held.
-    EXPECT_NE(AppendFile::open(yesterday), nullptr);
-    EXPECT_EQ(AppendFile::open(today), nullptr);
-    EXPECT_TRUE(messages.shown.empty());
-}
+    const QString mine = dir.path() + QStringLiteral("/mine.csv");
+    const QByteArray before = "23:59:59,20.0,-55.0,125.0\r\n";
+    const QByteArray after = "0:00:01,19.5,-55.0,125.0\r\n";
+    struct Case
+    {
+        const char* what;
+        std::uint8_t fileType;
+        QString fileSave;                                  // the user's file; automatic names are made anew
+        QString written;                                   // the file after midnight, and FileSave
+        std::vector<std::pair<QString, QByteArray>> files; // what each file holds afterwards
+        QString released;                                  // a file let go, if any
+    };
+    const Case cases[] = {
+        // A new file for the new day; yesterday's is let go, so another writer could lock it now.
+        {"automatic name", 0, QString(), today, {{yesterday, before}, {today, after}}, yesterday},
+        {"user's own file", 1, mine, mine, {{mine, before + after}}, QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(QDir(dataFolder()).removeRecursively());
+        state.FileType = c.fileType;
+        state.FileSave = c.fileSave;
+        clock.set(QDateTime(QDate(2015, 12, 14), QTime(23, 59, 59)));
+        ASSERT_TRUE(file->openDataFile(true));
+        ASSERT_TRUE(file->writeLine(20.0, -55.0, 125.0));
+        clock.advanceMs(2000);
+        ASSERT_TRUE(file->writeLine(19.5, -55.0, 125.0));
 
-TEST_F(DataFileTest, UsersOwnFileGoesOnAcrossMidnight)
-{
-    state.FileType = 1;
-    state.FileSave = dir.path() + QStringLiteral("/mine.csv");
-    clock.set(QDateTime(QDate(2015, 12, 14), QTime(23, 59, 59)));
-    ASSERT_TRUE(file->openDataFile(true));
-    ASSERT_TRUE(file->writeLine(20.0, -55.0, 125.0));
-    clock.advanceMs(2000);
-    ASSERT_TRUE(file->writeLine(19.5, -55.0, 125.0));
-    EXPECT_EQ(readAll(state.FileSave), QByteArray("23:59:59,20.0,-55.0,125.0\r\n"
-                                                  "0:00:01,19.5,-55.0,125.0\r\n"));
-    EXPECT_EQ(state.FileSave, dir.path() + QStringLiteral("/mine.csv"));
-    EXPECT_TRUE(QDir(dataFolder()).exists()); // the data folder is made whatever the file kind
+        for (const auto& [path, lines] : c.files)
+            EXPECT_EQ(readAll(path), lines) << path.toStdString();
+        EXPECT_EQ(state.FileSave, c.written);
+        EXPECT_EQ(state.FileDate, QDate(2015, 12, 15));
+        EXPECT_EQ(AppendFile::open(c.written), nullptr); // held
+        if (!c.released.isEmpty()) {
+            EXPECT_NE(AppendFile::open(c.released), nullptr);
+        }
+        EXPECT_TRUE(QDir(dataFolder()).exists()); // the data folder is made whatever the file kind
+        EXPECT_TRUE(messages.shown.empty());
+        file->close();
+    }
 }
 
 struct FailureCase

@@ -1,10 +1,10 @@
 #include "AboutDialog.h"
 
+#include "BuildVersion.h"
 #include "DisplayFont.h"
 #include "Texts.h"
 #include "VersionInfo.h"
 
-#include <QApplication>
 #include <QDesktopServices>
 #include <QFontDatabase>
 #include <QFontInfo>
@@ -15,33 +15,9 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <vector>
 
 namespace {
-// The suite's application object, gone before the program's exit handlers run: with an application font
-// registered, the application's destructor still needs Qt's font cache, itself destroyed at exit.
-class WidgetAppEnvironment : public ::testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        static int argc = 1;
-        static char name[] = "kp36-test";
-        static char* argv[] = {name, nullptr};
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        m_app = std::make_unique<QApplication>(argc, argv);
-    }
-    void TearDown() override { m_app.reset(); }
-
-private:
-    std::unique_ptr<QApplication> m_app;
-};
-
-[[maybe_unused]] ::testing::Environment* const kEnvironment =
-    ::testing::AddGlobalTestEnvironment(new WidgetAppEnvironment);
-
 // Stands in for the desktop: takes the addresses the program asks to open.
 class UrlCatcher : public QObject
 {
@@ -87,7 +63,8 @@ TEST(AboutDialog, ShowsTheVersionAndTheMaker)
     const AboutDialog dialog(version);
     EXPECT_EQ(dialog.windowTitle(), Texts::AboutCaption);
     EXPECT_EQ(dialog.size(), QSize(360, 271));
-    EXPECT_EQ(label(dialog, "lbVersion")->text(), QStringLiteral("Версия: 5.10"));
+    EXPECT_EQ(label(dialog, "lbVersion")->text(),
+              QStringLiteral("Версия: ") + QLatin1String(kBuildVersionShown));
     EXPECT_EQ(label(dialog, "EMail")->text(), MakerContacts::compiledIn().mail);
     EXPECT_FALSE(MakerContacts::compiledIn().mail.isEmpty());
 }

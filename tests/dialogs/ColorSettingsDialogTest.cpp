@@ -3,7 +3,6 @@
 
 #include "Colors.h"
 #include "ProgramState.h"
-#include "QtTestApp.h"
 #include "Texts.h"
 
 #include <QGroupBox>
@@ -47,7 +46,6 @@ struct ColorDialogFixture : ::testing::Test
 
     ColorDialogFixture()
     {
-        qtTestApp();
         state.TempColor = 0x000001;
         state.HPTColor = 0x000002;
         state.LPTColor = 0x000003;

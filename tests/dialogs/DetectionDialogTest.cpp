@@ -154,41 +154,50 @@ TEST(Detection, AllThreeLampsLitWhenTheDeviceAnswersAtTheThirdAttempt)
     EXPECT_EQ(d.elapsedMs(), 500 + 3 * 200 + 2 * 500 + 500 + 1000);
 }
 
-TEST(Detection, PortZeroIsNotSearchedAndNotReported)
+// Without an open port no serial number is asked for: no port is marked, nothing is found, and the dialog
+// keeps only its first tick, the lamps' hiding and the result's showing: 500 + 500 + 1000 ms.
+TEST(Detection, NoSearchWithoutAnOpenPort)
 {
-    Detection d;
-    d.state.Port = 0;
-    d.adapter.serial = QStringLiteral("2891A2B3C4D5E6F7");
-    const Detection::Shown shown = d.run();
+    const struct
+    {
+        const char* what;
+        std::uint8_t port;
+        std::int32_t initResult;
+        QStringList calls;
+        const char* portPanel; // "COM3" before
+        const char* message;   // the error shown first, if any
+    } cases[] = {
+        // Port 0 stands for none chosen: nothing is opened or reported, and the panel is left alone.
+        {"port 0", 0, 1, {"kpDone"}, "COM3", nullptr},
+        // A port that does not open is reported before the result, and the panel names no port.
+        {"port 7 does not open", 7, 0, {"kpDone", "kpInit(7)"}, "", "Порт COM7 недоступен!"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Detection d;
+        d.state.Port = c.port;
+        d.adapter.initResult = c.initResult;
+        d.adapter.serial = QStringLiteral("2891A2B3C4D5E6F7");
+        d.view.portPanel = QStringLiteral("COM3");
+        const Detection::Shown shown = d.run();
 
-    EXPECT_EQ(d.adapter.calls(), QStringList({"kpDone"}));
-    EXPECT_EQ(d.view.log, QStringList({"uncheck"}));
-    EXPECT_TRUE(d.messages.shown.empty());
-    EXPECT_EQ(shown.sensor, "Датчик не обнаружен!");
-    EXPECT_EQ(d.state.SensorFound, 0);
-    EXPECT_EQ(d.state.SensorType, kSensorUnknown);
-    EXPECT_EQ(d.elapsedMs(), 500 + 500 + 1000);
-}
-
-TEST(Detection, PortThatDoesNotOpenIsReportedFirst)
-{
-    Detection d;
-    d.state.Port = 7;
-    d.adapter.initResult = 0;
-    d.adapter.serial = QStringLiteral("2891A2B3C4D5E6F7");
-    d.view.portPanel = QStringLiteral("COM3");
-    const Detection::Shown shown = d.run();
-
-    ASSERT_EQ(d.messages.shown.size(), 1u);
-    EXPECT_EQ(d.messages.shown[0].text, "Порт COM7 недоступен!");
-    EXPECT_EQ(d.messages.shown[0].icon, MsgIcon::Error);
-    EXPECT_EQ(d.messages.shown[0].buttons, QList<MsgButton>({MsgButton::Ok}));
-    EXPECT_EQ(d.adapter.calls(), QStringList({"kpDone", "kpInit(7)"}));
-    EXPECT_EQ(d.view.checkedPort, -1);
-    EXPECT_EQ(d.view.portPanel, "");
-    EXPECT_EQ(shown.sensor, "Датчик не обнаружен!");
-    EXPECT_EQ(d.state.SensorFound, 0);
-    EXPECT_EQ(d.state.SensorType, kSensorUnknown);
+        EXPECT_EQ(d.adapter.calls(), c.calls);
+        EXPECT_EQ(d.view.log, QStringList({"uncheck"}));
+        EXPECT_EQ(d.view.checkedPort, -1);
+        EXPECT_EQ(d.view.portPanel, QString::fromUtf8(c.portPanel));
+        if (c.message) {
+            ASSERT_EQ(d.messages.shown.size(), 1u);
+            EXPECT_EQ(d.messages.shown[0].text, QString::fromUtf8(c.message));
+            EXPECT_EQ(d.messages.shown[0].icon, MsgIcon::Error);
+            EXPECT_EQ(d.messages.shown[0].buttons, QList<MsgButton>({MsgButton::Ok}));
+        } else {
+            EXPECT_TRUE(d.messages.shown.empty());
+        }
+        EXPECT_EQ(shown.sensor, "Датчик не обнаружен!");
+        EXPECT_EQ(d.state.SensorFound, 0);
+        EXPECT_EQ(d.state.SensorType, kSensorUnknown);
+        EXPECT_EQ(d.elapsedMs(), 500 + 500 + 1000);
+    }
 }
 
 TEST(Detection, UserCannotCloseTheDialog)
@@ -232,11 +241,4 @@ TEST(openPort, OpensAndMarksThePort)
     EXPECT_EQ(view.log, QStringList({"uncheck", "check 12"}));
     EXPECT_EQ(view.portPanel, "COM12");
     EXPECT_TRUE(messages.shown.empty());
-}
-
-int main(int argc, char** argv)
-{
-    QApplication app(argc, argv);
-    testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
 }

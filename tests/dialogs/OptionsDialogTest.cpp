@@ -6,11 +6,11 @@
 #include "LoopStandIn.h"
 #include "MessageAnswerer.h"
 #include "ProgramState.h"
-#include "QtTestApp.h"
 #include "TestFiles.h"
 #include "Texts.h"
 #include "WaitFor.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QDirIterator>
@@ -74,8 +74,6 @@ class OptionsDialogTest : public ::testing::Test
 public:
     OptionsDialogTest()
     {
-        qtTestApp();
-        QGuiApplication::setApplicationDisplayName(QStringLiteral("KP36"));
         state.DataDir = dir.path() + QStringLiteral("/");
         state.Save = 1;
         state.PeriodSave = 4;

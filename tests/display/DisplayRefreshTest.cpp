@@ -7,8 +7,6 @@
 #include "Texts.h"
 #include "ThermometerGeometry.h"
 
-#include <QTimer>
-
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -83,7 +81,6 @@ struct DisplayRefreshFixture : ::testing::Test
         state.LoL = 10.0;
         state.HiL = 30.0;
         state.Measuring = 1;
-        timer.setInterval(400);
         indicator.setSurface([this](const QImage& image) { drawn.push_back(image); });
     }
 
@@ -96,11 +93,10 @@ struct DisplayRefreshFixture : ::testing::Test
     ProgramState state;
     TemperatureIndicator indicator;
     std::vector<QImage> drawn;
-    QTimer timer;
     FakeSound sound;
     FakeAlarmView alarmView;
     FakeDisplayView view;
-    Alarm alarm{state, indicator, timer, sound, alarmView};
+    Alarm alarm{state, indicator, sound, alarmView};
     DisplayRefresh display{state, indicator, alarm, view};
 };
 } // namespace
@@ -245,7 +241,7 @@ TEST_F(DisplayRefreshFixture, StopCommandSilencesTheAlarm)
     display.refreshDisplay();
 
     EXPECT_FALSE(sound.playing);
-    EXPECT_FALSE(timer.isActive());
+    EXPECT_FALSE(alarm.blinkTimer().isActive());
     EXPECT_EQ(indicator.color(), kStop);
 }
 

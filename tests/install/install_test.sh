@@ -2,10 +2,11 @@
 # Installs the build into a temporary prefix and checks it as a user's system would see it: the program
 # answers --version through bin/, finds its adapter library and closes cleanly on SIGTERM, the desktop
 # entry and metainfo validate, and cpack builds a Debian package that holds every piece.
-# Usage: install_test.sh <build folder> <bus simulator program>
+# Usage: install_test.sh <build folder> <bus simulator program> <the project's version>
 set -euo pipefail
 build=$1
 bussim=$2
+version=$3
 work=$(mktemp -d /tmp/kp36-install-test.XXXXXX)
 sim_pid=""
 cleanup() {
@@ -22,8 +23,8 @@ prefix=$work/prefix
 cmake --install "$build" --prefix "$prefix" >/dev/null
 
 # --version through the link in bin/, with no display and no settings folder touched.
-version=$(env -u DISPLAY XDG_CONFIG_HOME="$work/config" "$prefix/bin/kp36" --version)
-[ "$version" = "kp36 5.10.2.116" ] || fail "--version printed '$version'"
+printed=$(env -u DISPLAY XDG_CONFIG_HOME="$work/config" "$prefix/bin/kp36" --version)
+[ "$printed" = "kp36 $version" ] || fail "--version printed '$printed'"
 [ ! -e "$work/config" ] || fail "--version touched the settings folder"
 
 # The installed program binds its library and finds the simulated sensor on COM8: it starts, and a
@@ -55,7 +56,7 @@ appstreamcli validate --no-net --pedantic "$prefix/share/metainfo/org.example.kp
 
 # The Debian package.
 (cd "$build" && cpack -G DEB -B "$work/package" >/dev/null)
-deb=$(ls "$work"/package/kp36_5.10.2.116_*.deb)
+deb=$(ls "$work"/package/kp36_"$version"_*.deb)
 listing=$(dpkg-deb -c "$deb")
 for path in ./usr/lib/kp36/kp36 ./usr/lib/kp36/libKP36Kernel.so ./usr/bin/kp36 \
     ./usr/share/applications/org.example.kp36.desktop \

@@ -142,7 +142,7 @@ protected:
     std::string blockingW1Slave(const std::string& device)
     {
         tree.addDevice(device);
-        const std::string fifo = tree.path(device, "w1_slave");
+        std::string fifo = tree.path(device, "w1_slave");
         EXPECT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
         return fifo;
     }
@@ -260,7 +260,8 @@ TEST_P(W1SlaveTest, ScratchpadComesFromACheckedKernelText)
 
 std::string withoutNinthByte(std::string text)
 {
-    return text.erase(8 * 3, 3);
+    constexpr std::size_t kByteText = 3; // "xx "
+    return text.erase(8 * kByteText, kByteText);
 }
 
 std::array<std::uint8_t, 9> withWrongCrc(const Bytes8& bytes)

@@ -21,24 +21,31 @@ TEST(KernelBinding, BindsTheRealLibraryAndCopiesTexts)
     kernel->kpDone(); // harmless with nothing open
 }
 
-TEST(KernelBinding, NamesTheFileAndTheMissingOperation)
+TEST(KernelBinding, RefusesWhatItCannotBindAndSaysWhy)
 {
-    QString error;
-    EXPECT_FALSE(KernelBinding::load(besideTests("libkp36_partial_kernel.so"), &error));
-    EXPECT_TRUE(error.contains(QStringLiteral("libkp36_partial_kernel.so")));
-    EXPECT_TRUE(error.contains(QStringLiteral("kpWriteScratchpadDS1820")));
-
-    error.clear();
-    EXPECT_FALSE(KernelBinding::load(besideTests("no-such-library.so"), &error));
-    EXPECT_TRUE(error.contains(QStringLiteral("no-such-library.so")));
-}
-
-TEST(KernelBinding, RefusesARelativePath)
-{
-    // A bare name would let the loader search the current folder and the system's.
-    QString error;
-    EXPECT_FALSE(KernelBinding::load(QStringLiteral("libKP36Kernel.so"), &error));
-    EXPECT_FALSE(error.isEmpty());
+    const struct
+    {
+        const char* what;
+        QString path;
+        QStringList named; // in the error text
+    } cases[] = {
+        // The file and the first operation it lacks.
+        {"an operation missing",
+         besideTests("libkp36_partial_kernel.so"),
+         {"libkp36_partial_kernel.so", "kpWriteScratchpadDS1820"}},
+        {"no such file", besideTests("no-such-library.so"), {"no-such-library.so"}},
+        // The real library, but by a bare name, which would let the loader search the current folder and
+        // the system's.
+        {"a relative path", QStringLiteral("libKP36Kernel.so"), {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QString error;
+        EXPECT_FALSE(KernelBinding::load(c.path, &error));
+        EXPECT_FALSE(error.isEmpty());
+        for (const QString& name : c.named)
+            EXPECT_TRUE(error.contains(name)) << error.toStdString();
+    }
 }
 
 TEST(KernelBinding, NullTextReadsAsEmpty)

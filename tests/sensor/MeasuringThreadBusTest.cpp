@@ -3,7 +3,6 @@
 #include "BusSimulator.h"
 #include "FakeClock.h"
 #include "FakeMeasureView.h"
-#include "QtTestApp.h"
 
 #include "History.h"
 #include "KernelBinding.h"
@@ -39,7 +38,7 @@ protected:
     // The resolution bits of a DS18B20 configuration both clear: 9 bits, steps of half a degree.
     static constexpr std::uint8_t kNineBits = 0x1F;
 
-    ReadTempBusTest() : view(state) { qtTestApp(); }
+    ReadTempBusTest() : view(state) {}
 
     void SetUp() override
     {

@@ -2,7 +2,6 @@
 #include "FakeClock.h"
 #include "FakeDataWriter.h"
 #include "FakeMeasureView.h"
-#include "QtTestApp.h"
 #include "WaitFor.h"
 
 #include "DemoWave.h"
@@ -51,7 +50,6 @@ class ReadTempTest : public ::testing::Test
 protected:
     ReadTempTest() : view(state)
     {
-        qtTestApp();
         state.Save = 1;
         state.PeriodSave = 1;
         state.LoL = -10.0;
@@ -120,27 +118,69 @@ TEST_F(ReadTempTest, DemonstrationWaveDiscardsTheFirstReadingThenFollowsThePhase
         EXPECT_TRUE(c.onUiThread);
 }
 
-TEST_F(ReadTempTest, SensorFailingFromTheStartIsReportedAfterTheAllowance)
+namespace {
+// A sensor failing from the start, one way or another.
+struct FailureCase
 {
+    const char* name;
+    FakeAdapter::Reading answer;
+    bool readsScratchpad;
+};
+
+void PrintTo(const FailureCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class FailingSensorTest : public ReadTempTest, public ::testing::WithParamInterface<FailureCase>
+{
+};
+
+FakeAdapter::Reading refused()
+{
+    FakeAdapter::Reading r;
+    r.convertOk = false;
+    return r;
+}
+} // namespace
+
+// Cycle 1 is discarded, cycles 2 and 3 pass silently, cycles 4 and 5 are reported; every cycle still
+// waits out a conversion time.
+TEST_P(FailingSensorTest, IsReportedAfterTheAllowanceAndKeepsThePeriod)
+{
+    const FailureCase& c = GetParam();
     state.SensorFound = 1;
-    adapter.steady = failed();
+    adapter.steady = c.answer;
+    std::vector<qint64> sleptBefore; // the clock's slept time at each conversion
+    adapter.onConvert = [&] { sleptBefore.push_back(clock.sleptMs()); };
     run(2);
-    // Cycle 1 discarded, cycles 2 and 3 pass silently, cycles 4 and 5 are reported.
+
     ASSERT_EQ(view.calls.size(), 5u);
     EXPECT_EQ(view.calls[0].kind, Kind::Refresh);
     EXPECT_EQ(view.calls[1].kind, Kind::Refresh);
     EXPECT_EQ(view.calls[2].kind, Kind::Error);
     EXPECT_EQ(view.count(Kind::Error), 2);
     EXPECT_EQ(adapter.calls().count(QStringLiteral("kpConvertTempDS1820")), 5);
+    EXPECT_EQ(adapter.calls().contains(QStringLiteral("kpReadMemDS1820")), c.readsScratchpad);
+    ASSERT_EQ(sleptBefore.size(), 5u);
+    sleptBefore.push_back(clock.sleptMs());
+    for (std::size_t i = 1; i < sleptBefore.size(); ++i)
+        EXPECT_GE(sleptBefore[i] - sleptBefore[i - 1], MeasuringThread::kConversionMs) << "cycle " << i;
     EXPECT_EQ(state.copyHistory().SensorError, 1);
     EXPECT_EQ(state.copyHistory().SampleCount, 0);
-    // Failed counted cycles are logged with 1000.0 and the newest record's limits (none yet: 0.0).
+    // One line per reported cycle, with 1000.0 and the newest record's limits (none yet: 0.0).
     const auto lines = writer.lines();
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0].t, kNoReading);
     EXPECT_EQ(lines[0].lo, 0.0);
     EXPECT_EQ(lines[0].hi, 0.0);
 }
+
+INSTANTIATE_TEST_SUITE_P(ReadTempTest, FailingSensorTest,
+                         ::testing::Values(FailureCase{"ReadFails", failed(), true},
+                                           // An adapter that is gone refuses the conversion at once.
+                                           FailureCase{"ConversionRefused", refused(), false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ReadTempTest, AllowanceIsTwoPerRunNotPerStreak)
 {
@@ -163,25 +203,6 @@ TEST_F(ReadTempTest, AllowanceIsTwoPerRunNotPerStreak)
               (std::vector<Kind>{Kind::Reading, Kind::Reading, Kind::Reading, Kind::Error, Kind::Reading}));
     EXPECT_EQ(view.readings().front(), 25.0625);
     EXPECT_EQ(state.copyHistory().SensorError, 0) << "a valid reading clears the error";
-}
-
-// An adapter that is gone refuses at once; the loop still waits out a conversion time every cycle.
-TEST_F(ReadTempTest, RefusedConversionsKeepThePeriod)
-{
-    state.SensorFound = 1;
-    FakeAdapter::Reading refused;
-    refused.convertOk = false;
-    adapter.steady = refused;
-    std::vector<qint64> sleptBefore; // the clock's slept time at each conversion
-    adapter.onConvert = [&] { sleptBefore.push_back(clock.sleptMs()); };
-    run(2);
-    // Five cycles: one discarded, two let pass, two reported.
-    ASSERT_EQ(sleptBefore.size(), 5u);
-    sleptBefore.push_back(clock.sleptMs());
-    for (std::size_t i = 1; i < sleptBefore.size(); ++i)
-        EXPECT_GE(sleptBefore[i] - sleptBefore[i - 1], MeasuringThread::kConversionMs) << "cycle " << i;
-    EXPECT_FALSE(adapter.calls().contains(QStringLiteral("kpReadMemDS1820")));
-    EXPECT_EQ(writer.lines().size(), 2u) << "one line per reported cycle";
 }
 
 namespace {

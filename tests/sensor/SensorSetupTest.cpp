@@ -2,7 +2,7 @@
 #include "TemperatureBytes.h"
 #include "Types.h"
 
-#include "support/FakeAdapter.h"
+#include "FakeAdapter.h"
 
 #include <gtest/gtest.h>
 

@@ -13,7 +13,7 @@
 class FakeClock : public Clock
 {
 public:
-    explicit FakeClock(QDateTime start = QDateTime(QDate(2026, 12, 15), QTime(9, 5, 3)))
+    explicit FakeClock(const QDateTime& start = QDateTime(QDate(2026, 12, 15), QTime(9, 5, 3)))
         : m_now(wallClock(start))
     {
     }

@@ -3,7 +3,6 @@
 #include "FakeAdapter.h"
 #include "FakeClock.h"
 #include "MessageAnswerer.h"
-#include "QtTestApp.h"
 
 #include "ProgramState.h"
 #include "SettingsStore.h"
@@ -17,8 +16,6 @@
 class WindowTestBase : public ::testing::Test
 {
 protected:
-    WindowTestBase() { qtTestApp(); }
-
     ProgramState state;
     FakeAdapter adapter;
     FakeClock clock;

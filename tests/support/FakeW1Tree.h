@@ -4,8 +4,9 @@
 // library through KP36_W1_ROOT for the life of the object.
 //
 //     FakeW1Tree tree;
-//     tree.addDevice("28-0000075d0a1b", FakeW1Tree::w1Slave({0x91, 0x01, 0x4B, 0x46, 0x7F, 0xFF, 0x0F,
-//     0x10})); kpInit(97);   // the first thermometer folder, in the order of the names
+//     tree.addDevice("28-0000075d0a1b",
+//                    FakeW1Tree::w1Slave({0x91, 0x01, 0x4B, 0x46, 0x7F, 0xFF, 0x0F, 0x10}));
+//     kpInit(97); // the first thermometer folder, in the order of the names
 //
 // Files are plain files; a test that needs the kernel's blocking read puts a FIFO in place of w1_slave.
 

@@ -1,0 +1,181 @@
+#include "MeasuringSession.h"
+
+#include "Adapter.h"
+#include "DataFile.h"
+#include "DetectionDialog.h"
+#include "MeasuringThread.h"
+#include "MessageBoxes.h"
+#include "ProgramState.h"
+#include "SensorSetup.h"
+#include "Texts.h"
+
+#include <QApplication>
+#include <QWidget>
+
+MeasuringSession::MeasuringSession(ProgramState& state, Adapter& adapter, Clock& clock,
+                                   MessageBoxes& messages, DataFile* dataFile, QWidget& window,
+                                   SessionView& view)
+    : m_program(state), m_adapter(adapter), m_clock(clock), m_messages(messages), m_dataFile(dataFile),
+      m_window(window), m_view(view)
+{
+}
+
+MeasuringSession::~MeasuringSession()
+{
+    if (m_thread) {
+        m_program.Measuring = 0;
+        endThread();
+    }
+}
+
+bool MeasuringSession::threadEnded() const
+{
+    return !m_thread || m_thread->isFinished();
+}
+
+void MeasuringSession::startOrStop()
+{
+    if (m_state == State::Stopping || m_state == State::Closed)
+        return; // a stop or the closing is still ending the thread, or the program has closed
+    if (m_program.Measuring == 0 && !m_thread)
+        start();
+    else
+        stop();
+}
+
+void MeasuringSession::start()
+{
+    WaitScope wait(*this);
+    if (m_program.SensorFound == 0)
+        showDetection();
+    if (m_closePending)
+        return; // closing instead
+    if (m_program.SensorFound == 0 &&
+        m_messages.show(MsgIcon::Question, Texts::AskDemo, {MsgButton::Yes, MsgButton::No}, MsgButton::Yes) !=
+            MsgButton::Yes)
+        return;
+    if (m_closePending)
+        return; // the question was dismissed by a close request
+    m_program.SaveCounter = m_program.PeriodSave.load();
+    m_thread =
+        std::make_unique<MeasuringThread>(m_program, m_adapter, m_clock, m_dataFile, m_view, &m_window);
+    m_state = State::Measuring;
+    m_view.showRunStarted();
+    // The sensor's set-up runs here, before the thread's first conversion: the thread begins with a
+    // refresh that this thread serves only after the command has returned.
+    setUpSensor(m_adapter, m_program.SensorType);
+}
+
+void MeasuringSession::stop()
+{
+    m_view.showRunStopping();
+    endRun();
+    m_view.showRunEnded();
+}
+
+void MeasuringSession::measuringFailed()
+{
+    if (m_state == State::Measuring)
+        stop();
+}
+
+void MeasuringSession::endRun()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    if (m_thread) {
+        m_program.Measuring = 0;
+        endThread();
+    }
+    QApplication::restoreOverrideCursor();
+}
+
+void MeasuringSession::endThread()
+{
+    WaitScope wait(*this);
+    // The closing ends the thread in the Closed state and stays there.
+    const bool stopping = m_state == State::Measuring;
+    if (stopping)
+        m_state = State::Stopping;
+    m_thread->waitServingCalls();
+    m_thread.reset();
+    if (stopping)
+        m_state = State::Idle;
+}
+
+bool MeasuringSession::detect()
+{
+    if (m_state == State::Closed)
+        return false; // e.g. a queued first activation that came round after the closing
+    showDetection();
+    return !m_closePending;
+}
+
+void MeasuringSession::showDetection()
+{
+    if (m_closePending)
+        return;
+    // Modal, created for this one showing; it sets SensorFound, SensorType and SerialNumber.
+    DetectionDialog dialog(m_program, m_adapter, m_view, m_messages, m_clock, &m_window);
+    WaitScope wait(*this);
+    m_view.setDialogCommandsEnabled(false);
+    m_detection = &dialog;
+    const bool fromIdle = m_state == State::Idle;
+    if (fromIdle)
+        m_state = State::Detecting;
+    dialog.exec();
+    if (fromIdle && m_state == State::Detecting)
+        m_state = State::Idle;
+    m_detection = nullptr;
+    m_view.setDialogCommandsEnabled(true);
+}
+
+void MeasuringSession::showModal(QDialog& dialog)
+{
+    if (m_closePending)
+        return;
+    WaitScope wait(*this);
+    m_view.setDialogCommandsEnabled(false);
+    m_dialog = &dialog;
+    dialog.exec();
+    m_dialog = nullptr;
+    m_view.setDialogCommandsEnabled(true);
+}
+
+void MeasuringSession::requestClose(bool unattended)
+{
+    m_closePending = true;
+    if (unattended)
+        m_messages.setUnattended(); // also dismisses the open boxes
+    else
+        m_messages.dismissOpen();
+    if (m_detection)
+        m_detection->giveWay();
+    if (m_dialog)
+        m_dialog->reject();
+    m_window.close(); // put off by close() while a wait is in progress
+}
+
+bool MeasuringSession::close()
+{
+    if (m_waits > 0) {
+        // Closing in the middle of a stop, a detection, a dialog or a question: finish it first.
+        m_closePending = true;
+        return false;
+    }
+    if (m_state != State::Closed) {
+        m_state = State::Closed;
+        endRun();
+        if (m_dataFile && m_program.Save == 1)
+            m_dataFile->close();
+        m_adapter.kpDone();
+        m_view.writeSettings();
+    }
+    return true;
+}
+
+void MeasuringSession::afterWait()
+{
+    // A close that arrived during the wait goes ahead now, from the event loop.
+    if (m_closePending && m_state != State::Closed)
+        QMetaObject::invokeMethod(&m_window, &QWidget::close, Qt::QueuedConnection);
+}

@@ -1,0 +1,130 @@
+#pragma once
+
+#include "MeasureView.h"
+#include "PortView.h"
+
+#include <QString>
+
+#include <memory>
+
+class Adapter;
+class Clock;
+class DataFile;
+class DetectionDialog;
+class MeasuringThread;
+class MessageBoxes;
+class QDialog;
+class QWidget;
+struct ProgramState;
+
+// What the measuring session asks of the main window, besides the views the measuring thread and the
+// detection report to. Every call runs on the user-interface thread.
+class SessionView : public MeasureView, public PortView
+{
+public:
+    // A run has begun: "Стоп" on the start/stop command, Reset and the port menu disabled, the
+    // run's first failure announced again.
+    virtual void showRunStarted() = 0;
+    // A stop begins, before the wait for the thread: "Старт" on the command, the alarm silent.
+    virtual void showRunStopping() = 0;
+    // The run has ended: Reset and the port menu enabled, the program's icon in the tray, the passive
+    // display.
+    virtual void showRunEnded() = 0;
+    // The commands that open dialogs, disabled while a modal dialog is shown.
+    virtual void setDialogCommandsEnabled(bool enabled) = 0;
+    // The last step of closing.
+    virtual void writeSettings() = 0;
+};
+
+// The measuring session: starting (the detection first when no sensor is known, then the measuring
+// thread), stopping and closing, and the user-interface thread's local waits around them. A wait
+// serves events in a local loop, never blocking; a close that arrives during one is carried out once
+// the outermost wait is over.
+class MeasuringSession
+{
+public:
+    enum class State {
+        Idle,      // no measuring thread
+        Detecting, // the detection dialog is shown, no thread
+        Measuring, // the thread runs (or has ended by itself and waits to be collected)
+        Stopping,  // waiting for the thread's end while serving its calls
+        Closed,    // the closing sequence has run; nothing starts again
+    };
+
+    // `window` parents the dialogs, serves the thread's calls and is closed by a close request; its
+    // close event asks close(). Without a data file nothing is logged.
+    MeasuringSession(ProgramState& state, Adapter& adapter, Clock& clock, MessageBoxes& messages,
+                     DataFile* dataFile, QWidget& window, SessionView& view);
+    // A session torn down without closing (tests) still ends its thread.
+    ~MeasuringSession();
+    MeasuringSession(const MeasuringSession&) = delete;
+    MeasuringSession& operator=(const MeasuringSession&) = delete;
+
+    // The start/stop command: starts when nothing runs, otherwise stops; ignored while a stop or the
+    // closing is ending the thread.
+    void startOrStop();
+    // Shows the detection dialog; false when the session is closing or closed instead.
+    bool detect();
+    // Shows a dialog modally as a wait; meanwhile the dialog commands are disabled, and a close
+    // request rejects it. Not shown at all once a close is pending.
+    void showModal(QDialog& dialog);
+    // Measuring has ended by itself (a data-file line could not be written): stops as the command
+    // does, unless a stop or the closing is already ending the thread.
+    void measuringFailed();
+
+    // A request to close the program. It always wins: open message boxes, the detection and the modal
+    // dialog are dismissed as if cancelled, and the window closes as soon as the wait it interrupted
+    // has unwound. `unattended`: nobody is there to answer, so later messages go to standard error.
+    void requestClose(bool unattended);
+    // The window's close event: false while a wait is in progress (the close follows it). Otherwise
+    // true, and the first time ends the run, closes the data file and the adapter and saves the
+    // settings.
+    bool close();
+
+    State state() const { return m_state; }
+    bool closePending() const { return m_closePending; }
+    const MeasuringThread* thread() const { return m_thread.get(); }
+    // No thread, or its loop has returned.
+    bool threadEnded() const;
+
+private:
+    void start();
+    void stop();
+    void showDetection();
+    // Clears Measuring and waits, under the wait cursor, for the thread's end.
+    void endRun();
+    void endThread();
+    void afterWait();
+
+    // Marks a local wait of the user-interface thread (a dialog, a message box, the end of the
+    // measuring thread).
+    class WaitScope
+    {
+    public:
+        explicit WaitScope(MeasuringSession& s) : m_s(s) { ++m_s.m_waits; }
+        ~WaitScope()
+        {
+            if (--m_s.m_waits == 0)
+                m_s.afterWait();
+        }
+        WaitScope(const WaitScope&) = delete;
+        WaitScope& operator=(const WaitScope&) = delete;
+
+    private:
+        MeasuringSession& m_s;
+    };
+
+    ProgramState& m_program;
+    Adapter& m_adapter;
+    Clock& m_clock;
+    MessageBoxes& m_messages;
+    DataFile* m_dataFile;
+    QWidget& m_window;
+    SessionView& m_view;
+    State m_state = State::Idle;
+    bool m_closePending = false; // a close was requested, or arrived during a wait
+    int m_waits = 0;             // local waits in progress (WaitScope)
+    std::unique_ptr<MeasuringThread> m_thread;
+    DetectionDialog* m_detection = nullptr; // the detection dialog while it is shown
+    QDialog* m_dialog = nullptr;            // the other modal dialog shown now, if any
+};

@@ -1,0 +1,50 @@
+#include "PortMenu.h"
+
+#include "PortList.h"
+#include "Texts.h"
+
+#include <QActionGroup>
+#include <QMenu>
+
+PortMenu::PortMenu(QMenu& menu, std::function<void(std::uint8_t port)> select)
+    : QObject(&menu), m_menu(menu), m_select(std::move(select))
+{
+}
+
+void PortMenu::build(const QString& portList)
+{
+    m_menu.clear();
+    auto* group = new QActionGroup(&m_menu);
+    group->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
+    for (const PortEntry& port : parsePortList(portList)) {
+        QAction* item = m_menu.addAction(port.caption);
+        item->setCheckable(true);
+        item->setData(port.number);
+        group->addAction(item);
+        const std::uint8_t number = port.number;
+        connect(item, &QAction::triggered, this, [this, item, number](bool checked) {
+            // The check mark belongs to the port the detection opened, not to the click: undo the
+            // click's toggle (picking the port in use keeps its mark) and let the detection decide.
+            item->setChecked(!checked);
+            m_select(number);
+        });
+    }
+    if (m_menu.isEmpty())
+        m_menu.addAction(Texts::NoPorts)->setEnabled(false);
+}
+
+void PortMenu::uncheckAll()
+{
+    for (QAction* item : m_menu.actions())
+        item->setChecked(false);
+}
+
+void PortMenu::check(std::uint8_t port)
+{
+    for (QAction* item : m_menu.actions()) {
+        if (item->isCheckable() && item->data().toInt() == port) {
+            item->setChecked(true);
+            return;
+        }
+    }
+}

@@ -1,0 +1,84 @@
+#include "TrayIcon.h"
+
+#include "FormatTemp.h"
+#include "Icons.h"
+#include "ProgramState.h"
+#include "SensorName.h"
+#include "Texts.h"
+#include "TrayGlyphs.h"
+
+#include <QMenu>
+#include <QSystemTrayIcon>
+#include <QWidget>
+
+TrayIcon::TrayIcon(QWidget& window, const ProgramState& state)
+    : m_window(window), m_state(state), m_menu(std::make_unique<QMenu>(&window)),
+      m_icon(std::make_unique<QSystemTrayIcon>(window.windowIcon(), &window))
+{
+    auto* open = new QAction(Icons::picture(Icons::Open), Texts::PM_MinRes, m_menu.get());
+    open->setObjectName(QStringLiteral("PM_MinRes"));
+    QObject::connect(open, &QAction::triggered, m_icon.get(), [this] { restoreWindow(); });
+    m_menu->addAction(open);
+    m_menu->setDefaultAction(open);
+    m_icon->setContextMenu(m_menu.get());
+    QObject::connect(m_icon.get(), &QSystemTrayIcon::activated, m_icon.get(),
+                     [this](QSystemTrayIcon::ActivationReason reason) {
+                         if (reason == QSystemTrayIcon::DoubleClick)
+                             restoreWindow();
+                     });
+}
+
+TrayIcon::~TrayIcon() = default;
+
+void TrayIcon::show()
+{
+    showProgramIcon();
+    m_icon->show();
+}
+
+void TrayIcon::setHint(const QString& text)
+{
+    m_icon->setToolTip(text);
+}
+
+void TrayIcon::showProgramIcon()
+{
+    m_icon->setIcon(m_window.windowIcon());
+}
+
+void TrayIcon::showReading(double t)
+{
+    m_errorAnnounced = false; // readings are back: the next failure is news again
+    setHint(Texts::MeasuringHint.arg(sensorName(m_state.SensorType), formatTemp(t)));
+    m_icon->setIcon(QIcon(QPixmap::fromImage(trayTemperatureImage(t, m_state.LPTColor, m_state.HPTColor))));
+}
+
+void TrayIcon::showSensorError(const QString& hint)
+{
+    showProgramIcon();
+    setHint(hint);
+    if (!m_errorAnnounced) {
+        m_errorAnnounced = true;
+        ++m_balloons;
+        m_icon->showMessage(Texts::BalloonTitle, hint, QSystemTrayIcon::Critical);
+    }
+}
+
+void TrayIcon::startRun()
+{
+    m_errorAnnounced = false;
+}
+
+void TrayIcon::windowMinimized()
+{
+    // Hidden with no tray to bring it back from, the window would be lost: without a tray it stays.
+    if (m_state.HideInTray && QSystemTrayIcon::isSystemTrayAvailable())
+        QMetaObject::invokeMethod(&m_window, &QWidget::hide, Qt::QueuedConnection);
+}
+
+void TrayIcon::restoreWindow()
+{
+    m_window.showNormal();
+    m_window.raise();
+    m_window.activateWindow();
+}

@@ -1,0 +1,216 @@
+// The measuring session's life cycle on its own: what a close request and a data-file failure do in
+// each of its states, the close arriving inside the local waits included.
+#include "FakeAdapter.h"
+#include "FakeClock.h"
+#include "MessageAnswerer.h"
+#include "WaitFor.h"
+
+#include "MeasuringSession.h"
+#include "ProgramState.h"
+
+#include <QCloseEvent>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <functional>
+#include <optional>
+#include <thread>
+#include <utility>
+
+namespace {
+using State = MeasuringSession::State;
+
+// The window: its close event asks the session, and what the session shows is logged.
+class SessionWindow : public QWidget, public SessionView
+{
+public:
+    MeasuringSession* session = nullptr;
+    QStringList log;                // what the session showed, in order (served calls of the thread apart)
+    std::function<void()> onServed; // runs in each served refresh of the measuring thread
+    std::atomic<int> refreshes{0};
+
+    void refreshDisplay() override
+    {
+        ++refreshes;
+        if (onServed)
+            onServed();
+    }
+    void showReading(double) override {}
+    void showSensorError() override {}
+    void uncheckAllPorts() override {}
+    void checkPort(std::uint8_t) override {}
+    void setSensorPanel(const QString&) override {}
+    void setPortPanel(const QString&) override {}
+    void showRunStarted() override { log << QStringLiteral("started"); }
+    void showRunStopping() override { log << QStringLiteral("stopping"); }
+    void showRunEnded() override { log << QStringLiteral("ended"); }
+    void setDialogCommandsEnabled(bool) override {}
+    void writeSettings() override { log << QStringLiteral("settings"); }
+
+protected:
+    void closeEvent(QCloseEvent* e) override
+    {
+        if (session->close())
+            e->accept();
+        else
+            e->ignore();
+    }
+};
+
+// A session with its window, a fake adapter (a DS18B20 at 25.0625 °C) and a fake clock.
+struct Rig
+{
+    Rig()
+    {
+        window.session = &session;
+        // Without a known sensor a start runs the detection first, on COM1, where it finds nothing.
+        state.Port = 1;
+        adapter.steady.bytes = {0x91, 0x01, 0x4B, 0x46, 0x7F, 0xFF, 0x0F, 0x10};
+        adapter.onConvert = [this] {
+            if (!holdInConversion)
+                return;
+            held = true;
+            while (state.Measuring != 0)
+                std::this_thread::yield();
+        };
+    }
+    ~Rig() { state.Measuring = 0; } // releases a held thread
+
+    void startWithSensor()
+    {
+        state.SensorFound = 1;
+        session.startOrStop();
+        ASSERT_TRUE(waitFor([&] { return window.refreshes >= 2; }));
+    }
+
+    // Brings the session into `target` and runs `event` while it is there.
+    void runIn(State target, const std::function<void()>& event)
+    {
+        const auto once = [this, event] {
+            seen = session.state();
+            event();
+        };
+        switch (target) {
+        case State::Idle:
+            once();
+            break;
+        case State::Detecting:
+            // The detection a start runs first, while it asks for the serial number.
+            adapter.onReadSN = [once, fired = false]() mutable {
+                if (!std::exchange(fired, true))
+                    once();
+            };
+            session.startOrStop();
+            break;
+        case State::Measuring:
+            startWithSensor();
+            once();
+            break;
+        case State::Stopping:
+            // The thread is held inside a conversion until the stop has cleared Measuring, so its last
+            // refresh comes while the stop waits for it.
+            startWithSensor();
+            holdInConversion = true;
+            ASSERT_TRUE(waitFor([&] { return held.load(); }));
+            window.onServed = [this, once, fired = false]() mutable {
+                if (session.state() == State::Stopping && !std::exchange(fired, true))
+                    once();
+            };
+            session.startOrStop();
+            break;
+        case State::Closed:
+            window.close();
+            once();
+            break;
+        }
+    }
+
+    ProgramState state;
+    FakeAdapter adapter;
+    FakeClock clock;
+    MessageAnswerer messages;
+    SessionWindow window;
+    MeasuringSession session{state, adapter, clock, messages, nullptr, window, window};
+    std::optional<State> seen; // the state the event arrived in
+    std::atomic<bool> holdInConversion{false};
+    std::atomic<bool> held{false};
+};
+
+const char* name(State s)
+{
+    switch (s) {
+    case State::Idle:
+        return "Idle";
+    case State::Detecting:
+        return "Detecting";
+    case State::Measuring:
+        return "Measuring";
+    case State::Stopping:
+        return "Stopping";
+    case State::Closed:
+        return "Closed";
+    }
+    return "?";
+}
+} // namespace
+
+TEST(MeasuringSession, ACloseInEachStateClosesOnceAfterTheWaitItInterrupted)
+{
+    struct Row
+    {
+        State state;
+        QStringList log; // what the window showed, up to the end of the closing
+    };
+    const Row rows[] = {
+        {State::Idle, {"settings"}},
+        // The start that ran the detection goes no further: no question, no thread.
+        {State::Detecting, {"settings"}},
+        // The closing ends the thread itself, without the stop's display.
+        {State::Measuring, {"started", "settings"}},
+        // The stop it interrupted finishes first.
+        {State::Stopping, {"started", "stopping", "ended", "settings"}},
+        // A second close does nothing more.
+        {State::Closed, {"settings"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(name(row.state));
+        Rig t;
+        t.runIn(row.state, [&t] { t.session.requestClose(true); });
+        ASSERT_EQ(t.seen, row.state);
+        ASSERT_TRUE(waitFor([&] { return t.session.state() == State::Closed; }));
+        QCoreApplication::processEvents(); // a second, queued close would come now
+        EXPECT_EQ(t.window.log, row.log);
+        EXPECT_EQ(t.adapter.calls().last(), QStringLiteral("kpDone"));
+        EXPECT_EQ(t.session.thread(), nullptr);
+        EXPECT_EQ(t.state.Measuring, 0);
+        EXPECT_TRUE(t.messages.shown.empty());
+    }
+}
+
+TEST(MeasuringSession, ADataFileFailureStopsOnlyARunningMeasurement)
+{
+    struct Row
+    {
+        State state;
+        QStringList log;
+        State after;
+    };
+    const Row rows[] = {
+        {State::Idle, {}, State::Idle},
+        {State::Measuring, {"started", "stopping", "ended"}, State::Idle},
+        // The stop under way is not started again from inside its own wait.
+        {State::Stopping, {"started", "stopping", "ended"}, State::Idle},
+        {State::Closed, {"settings"}, State::Closed},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(name(row.state));
+        Rig t;
+        t.runIn(row.state, [&t] { t.session.measuringFailed(); });
+        ASSERT_EQ(t.seen, row.state);
+        EXPECT_EQ(t.window.log, row.log);
+        EXPECT_EQ(t.session.state(), row.after);
+        EXPECT_EQ(t.session.thread(), nullptr);
+    }
+}
