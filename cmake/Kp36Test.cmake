@@ -1,6 +1,7 @@
 include(GoogleTest)
 
-# The program's version as the tests expect it, from the project's version (tests/support/BuildVersion.h.in).
+# The program's version and product as the tests expect them, from the project's version and the product
+# cache variables KP36_PRODUCT_NAME and KP36_PRODUCT_VERSION (tests/support/BuildVersion.h.in).
 configure_file(${PROJECT_SOURCE_DIR}/tests/support/BuildVersion.h.in
                ${PROJECT_BINARY_DIR}/tests/support/BuildVersion.h @ONLY)
 

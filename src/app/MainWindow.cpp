@@ -43,35 +43,21 @@ void setLabelColor(QWidget* label, TColor color)
 }
 } // namespace
 
-class MainWindow::StoredUi : public SettingsUi
-{
-public:
-    explicit StoredUi(MainWindow& w) : m_w(w) {}
-    bool controlT() const override { return m_w.m_ui->ControlT->isChecked(); }
-    void setControlT(bool checked) override { m_w.m_ui->ControlT->setChecked(checked); }
-    bool autoScale() const override { return m_w.m_ui->AutoScale->isChecked(); }
-    void setAutoScale(bool checked) override { m_w.m_ui->AutoScale->setChecked(checked); }
-    TColor fontColor() const override { return m_w.m_indicator.textColor(); }
-    void setFontColor(TColor color) override { m_w.m_indicator.setTextColor(color); }
-
-private:
-    MainWindow& m_w;
-};
-
 MainWindow::MainWindow(ProgramState& state, Adapter& adapter, Clock& clock, MessageBoxes& messages,
                        AlarmSound& sound, const SettingsLocation& settings, DataFile* dataFile,
                        QWidget* parent)
     : QMainWindow(parent), m_state(state), m_adapter(adapter), m_messages(messages),
-      m_ui(std::make_unique<Ui::MainWindow>()), m_storedUi(std::make_unique<StoredUi>(*this)),
-      m_settings(settings), m_dataFile(dataFile),
+      m_ui(std::make_unique<Ui::MainWindow>()), m_settings(settings), m_dataFile(dataFile),
       m_session(std::make_unique<MeasuringSession>(state, adapter, clock, messages, dataFile, *this, *this))
 {
     m_ui->setupUi(this);
     // The display: the indicator draws into the client area, the refresh and the alarm work through
     // this window's views.
-    m_indicator.setSurface([this](const QImage& image) { m_ui->centralWidget->setIndicatorImage(image); });
-    m_alarm = std::make_unique<Alarm>(m_state, m_indicator, sound, *this);
-    m_display = std::make_unique<DisplayRefresh>(m_state, m_indicator, *m_alarm, *this);
+    m_display = std::make_unique<DisplayPanel>(m_state,
+                                               DisplayPanel::Widgets{m_ui->centralWidget, m_ui->ThermP,
+                                                                     m_ui->OutMAX, m_ui->OutMIN, m_ui->OutAVG,
+                                                                     m_ui->ControlT, m_ui->AutoScale},
+                                               sound, *this, [this] { showProductTitle(); });
     m_editors = std::make_unique<RangeEditors>(
         m_state,
         RangeEditors::Controls{m_ui->edtLoT, m_ui->edtHiT, m_ui->SpinLoT, m_ui->SpinHiT, m_ui->edtLoL,
@@ -144,7 +130,7 @@ void MainWindow::initialize()
     m_state.DataDir = Folders::userDataFolder() + Folders::programName() + QLatin1Char('/');
 
     // Settings, with their checks.
-    loadSettings(m_state, *m_storedUi, m_settings);
+    loadSettings(m_state, *m_display, m_settings);
 
     m_ui->edtHiT->setText(formatTemp(m_state.HiT));
     m_ui->edtLoT->setText(formatTemp(m_state.LoT));
@@ -153,7 +139,7 @@ void MainWindow::initialize()
 
     showRangeLabelColors();
 
-    m_alarm->showSignalUse();
+    m_display->alarm().showSignalUse();
     m_ui->mAutoRun->setChecked(m_state.AutoRun);
 
     onControlTClicked();
@@ -245,10 +231,11 @@ void MainWindow::setDialogCommandsEnabled(bool enabled)
 
 void MainWindow::onColorSettingsClicked()
 {
-    ColorSettingsDialog dialog(m_state,
-                               IndicatorLink{[this] { return m_indicator.text(); }, m_indicator.textColor(),
-                                             [this](TColor color) { m_indicator.setTextColor(color); }},
-                               chooseColorOnDesktop, this);
+    ColorSettingsDialog dialog(
+        m_state,
+        IndicatorLink{[this] { return m_display->indicator().text(); }, m_display->indicator().textColor(),
+                      [this](TColor color) { m_display->indicator().setTextColor(color); }},
+        chooseColorOnDesktop, this);
     m_session->showModal(dialog);
     // Whatever closed the dialog, the range labels and the display take the colours now held: a
     // repaint only shows the images already drawn.
@@ -299,7 +286,7 @@ void MainWindow::showRunStarted()
 void MainWindow::showRunStopping()
 {
     setStartStopCaption(Texts::Start);
-    m_alarm->stop(); // the sound and the blink timer, at once
+    m_display->alarm().stop(); // the sound and the blink timer, at once
 }
 
 void MainWindow::showRunEnded()
@@ -329,7 +316,7 @@ void MainWindow::onAutoRunClicked()
 
 void MainWindow::onSignalUseClicked()
 {
-    m_alarm->toggleSignalUse();
+    m_display->alarm().toggleSignalUse();
 }
 
 void MainWindow::showSignalUse(bool on)
@@ -372,34 +359,7 @@ QString MainWindow::applicationTitle() const
 
 void MainWindow::refreshDisplay()
 {
-    m_display->refreshDisplay();
-}
-
-bool MainWindow::controlT() const
-{
-    return m_ui->ControlT->isChecked();
-}
-
-bool MainWindow::autoScale() const
-{
-    return m_ui->AutoScale->isChecked();
-}
-
-void MainWindow::showReadouts(const QString& max, const QString& min, const QString& avg)
-{
-    m_ui->OutMAX->setText(max);
-    m_ui->OutMIN->setText(min);
-    m_ui->OutAVG->setText(avg);
-}
-
-void MainWindow::showThermometer(const QImage& image)
-{
-    m_ui->ThermP->setImage(image);
-}
-
-void MainWindow::showChart(const QImage& image)
-{
-    m_ui->centralWidget->setChartImage(image);
+    m_display->refresh();
 }
 
 void MainWindow::showProductTitle()
@@ -435,5 +395,5 @@ void MainWindow::writeSettings()
 {
     // A store that cannot be written is reported once; closing goes on. The version data lives as long
     // as the window: an event after closing may still refresh it.
-    saveSettings(m_state, *m_storedUi, m_messages, m_settings);
+    saveSettings(m_state, *m_display, m_messages, m_settings);
 }

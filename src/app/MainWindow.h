@@ -1,10 +1,9 @@
 #pragma once
 
 #include "Alarm.h"
-#include "DisplayRefresh.h"
+#include "DisplayPanel.h"
 #include "MeasuringSession.h"
 #include "SettingsStore.h"
-#include "TemperatureIndicator.h"
 
 #include <QMainWindow>
 
@@ -29,7 +28,7 @@ class MainWindow;
 // The main window: its widgets and menus, the commands behind them and the views the display, the
 // alarm, the detection and the measuring session show through. The tray icon and the measuring
 // session's life cycle are parts it owns.
-class MainWindow : public QMainWindow, public SessionView, public DisplayView, public AlarmView
+class MainWindow : public QMainWindow, public SessionView, public AlarmView
 {
     Q_OBJECT
 public:
@@ -75,13 +74,6 @@ public:
     void setSensorPanel(const QString& text) override;
     void setPortPanel(const QString& text) override;
 
-    // DisplayView: what the display refresh reads and shows.
-    bool controlT() const override;
-    bool autoScale() const override;
-    void showReadouts(const QString& max, const QString& min, const QString& avg) override;
-    void showThermometer(const QImage& image) override;
-    void showChart(const QImage& image) override;
-    void showProductTitle() override;
     // AlarmView: the alarm brings the window back and shows SignalUse on its menu item.
     void restoreAndRaise() override;
     void showSignalUse(bool on) override;
@@ -101,7 +93,7 @@ public:
     Ui::MainWindow& ui() { return *m_ui; }
     TrayIcon& tray() { return *m_tray; }
     MeasuringSession& session() { return *m_session; }
-    const Alarm& alarm() const { return *m_alarm; }
+    const Alarm& alarm() const { return m_display->alarm(); }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -114,20 +106,19 @@ private:
     void onControlTClicked();
     void onAutoScaleClicked();
     void setStartStopCaption(const QString& caption);
+    // The product name back in the title and the tray hint.
+    void showProductTitle();
     void showRangeLabelColors();
 
     ProgramState& m_state;
     Adapter& m_adapter;
     MessageBoxes& m_messages;
     std::unique_ptr<Ui::MainWindow> m_ui;
-    // The stored settings that live in the window: its two check boxes and the indicator's text colour.
-    class StoredUi;
-    std::unique_ptr<StoredUi> m_storedUi;
     SettingsLocation m_settings;
     std::unique_ptr<VersionInfo> m_versionInfo; // the program's VersionInfo, from start-up to closing
-    TemperatureIndicator m_indicator;           // the temperature indicator
-    std::unique_ptr<Alarm> m_alarm;
-    std::unique_ptr<DisplayRefresh> m_display;
+    // The indicator, readouts, thermometer and chart, with the alarm; also holds the stored settings
+    // that live in the window (its two check boxes and the indicator's text colour).
+    std::unique_ptr<DisplayPanel> m_display;
     std::unique_ptr<RangeEditors> m_editors; // the chart-range and permitted-range editors
     std::unique_ptr<PortMenu> m_portMenu;
     std::unique_ptr<TrayIcon> m_tray;

@@ -1,6 +1,5 @@
 // A close request always wins: whatever box or dialog waits for an answer, a termination signal or the
 // exit command dismisses it and the program closes the normal way (adapter closed, settings written).
-#include "FakeAlarmSound.h"
 #include "WaitFor.h"
 #include "WindowTestBase.h"
 
@@ -47,7 +46,6 @@ public:
         return n;
     }
 
-    FakeAlarmSound sound;
     std::unique_ptr<MainWindow> window;
 };
 
@@ -68,21 +66,17 @@ struct BoxCase
     // What the user did that brought up the box.
     std::function<void(MainWindow&)> act;
     Request request;
-    bool settingsWritable;
 };
 
 const BoxCase kBoxCases[] = {
     // "Порт COMn недоступен!" during the search at the first showing.
     {"PortUnavailable", [](MainWindowCloseTest& t) { t.failToOpenPorts(); }, [](MainWindow& w) { w.show(); },
-     Request::Signal, true},
+     Request::Signal},
     // The demonstration question after a search that found nothing.
     {"DemonstrationQuestion", [](MainWindowCloseTest&) {}, [](MainWindow& w) { w.onStartStopClicked(); },
-     Request::Signal, true},
+     Request::Signal},
     {"DemonstrationQuestionExitCommand", [](MainWindowCloseTest&) {},
-     [](MainWindow& w) { w.onStartStopClicked(); }, Request::ExitCommand, true},
-    // The settings-not-saved box of the closing itself.
-    {"SettingsNotSaved", [](MainWindowCloseTest& t) { t.makeSettingsUnwritable(); },
-     [](MainWindow& w) { w.close(); }, Request::Signal, false},
+     [](MainWindow& w) { w.onStartStopClicked(); }, Request::ExitCommand},
 };
 
 class CloseDuringBox : public MainWindowCloseTest, public ::testing::WithParamInterface<BoxCase>
@@ -111,24 +105,80 @@ TEST_P(CloseDuringBox, DismissesTheBoxThatWaitsAndClosesNormally)
     EXPECT_EQ(messages.openBoxes(), 0);
     EXPECT_EQ(w.session().thread(), nullptr) << "a dismissed question starts nothing";
     EXPECT_EQ(state.Measuring, 0);
-    EXPECT_EQ(QFile::exists(settings.filePath), c.settingsWritable);
+    EXPECT_TRUE(QFile::exists(settings.filePath));
 }
 
 INSTANTIATE_TEST_SUITE_P(Boxes, CloseDuringBox, ::testing::ValuesIn(kBoxCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(MainWindowCloseTest, ASignalCloseReportsUnsavedSettingsOnStandardError)
+namespace {
+// Who closes the window when its settings cannot be written.
+enum class Closer {
+    User,           // the close command; the box is answered
+    UserThenSignal, // the close command, and the session ends while the box waits
+    Signal,         // the session ends; nobody is there to answer a box
+};
+
+struct UnsavedCase
 {
+    const char* name;
+    Closer closer;
+    int dismissed;       // boxes closed unanswered
+    int toStandardError; // reports that went to standard error instead of a box
+};
+
+// A store that cannot be written is reported once, with its path, and does not stop the closing.
+const UnsavedCase kUnsavedCases[] = {
+    // The box is shown and answered.
+    {"CloseCommand", Closer::User, 0, 0},
+    // The box is dismissed unanswered.
+    {"SignalWhileTheBoxWaits", Closer::UserThenSignal, 1, 0},
+    // No box: the report goes to standard error.
+    {"Signal", Closer::Signal, 0, 1},
+};
+
+class UnwritableSettings : public MainWindowCloseTest, public ::testing::WithParamInterface<UnsavedCase>
+{
+};
+} // namespace
+
+TEST_P(UnwritableSettings, AreReportedOnceAndTheWindowClosesNormally)
+{
+    const UnsavedCase& c = GetParam();
     makeSettingsUnwritable();
     makeWindow();
     MainWindow& w = *window;
+    EXPECT_EQ(state.Port, 1) << "the defaults";
     w.show();
     SessionSignals session([&w] { w.requestClose(true); });
-    std::raise(SIGTERM);
+    switch (c.closer) {
+    case Closer::User:
+        w.close();
+        break;
+    case Closer::UserThenSignal:
+        messages.holdOpen = true;
+        messages.whileHeld = [] { std::raise(SIGTERM); };
+        w.close();
+        break;
+    case Closer::Signal:
+        std::raise(SIGTERM);
+        break;
+    }
     ASSERT_TRUE(waitFor([&] { return closedNormally(); }));
-    EXPECT_EQ(messages.toStandardError, 1) << "nobody is there to answer a box";
-    EXPECT_EQ(messages.dismissed, 0);
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(w.session().thread(), nullptr);
+    EXPECT_EQ(state.Measuring, 0);
+    EXPECT_FALSE(QFile::exists(settings.filePath));
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].icon, MsgIcon::Error);
+    EXPECT_TRUE(messages.shown[0].text.contains(settings.filePath));
+    EXPECT_EQ(messages.dismissed, c.dismissed);
+    EXPECT_EQ(messages.openBoxes(), 0);
+    EXPECT_EQ(messages.toStandardError, c.toStandardError);
 }
+
+INSTANTIATE_TEST_SUITE_P(Closers, UnwritableSettings, ::testing::ValuesIn(kUnsavedCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MainWindowCloseTest, ACloseDuringTheSearchEndsItWithoutWaitingForTheAttempts)
 {

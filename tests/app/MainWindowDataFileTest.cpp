@@ -18,6 +18,7 @@
 #include <QTimer>
 
 #include <csignal>
+#include <string>
 
 #include <QDir>
 #include <QFile>
@@ -106,29 +107,51 @@ TEST_F(MainWindowDataFileTest, StartUpOpensTheDaysFileTheLoopWritesAndClosingClo
     EXPECT_EQ(ends, 0);
 }
 
-TEST_F(MainWindowDataFileTest, FileThatCannotBeOpenedAtStartUpEndsTheProgram)
+struct OpenFailureCase
 {
-    ASSERT_TRUE(QDir().mkpath(dayFile("14-12-2015.csv")));
+    const char* name;
+    QTime startTime;         // on 14 December 2015
+    bool measuring;          // the measuring loop runs, and opens the next day's file at midnight
+    const char* failingFile; // a folder stands where it belongs, so it cannot be opened
+    bool programEnds;        // the program is ended at once
+    bool windowCloses;       // the window closes the normal way: loop ended, settings written
+    bool dayWritten;         // lines went into the 14th's file first
+};
+
+// A day's file that cannot be opened is reported, with its path, and the program does not go on.
+const OpenFailureCase kOpenFailureCases[] = {
+    // At start-up, before the window is up: the program ends there.
+    {"AtStartUp", QTime(9, 5, 3), false, "14-12-2015.csv", true, false, false},
+    // At midnight, the new day's file: the loop ends and the window closes.
+    {"AtMidnight", QTime(23, 59, 58), true, "15-12-2015.csv", false, true, true},
+};
+
+class DayFileThatCannotBeOpened : public MainWindowDataFileTest,
+                                  public ::testing::WithParamInterface<OpenFailureCase>
+{
+};
+
+TEST_P(DayFileThatCannotBeOpened, IsReportedAndTheProgramDoesNotGoOn)
+{
+    const OpenFailureCase& c = GetParam();
+    clock.set(QDateTime(QDate(2015, 12, 14), c.startTime));
+    ASSERT_TRUE(QDir().mkpath(dayFile(c.failingFile)));
     auto window = makeWindow();
-    EXPECT_EQ(ends, 1);
+    if (c.measuring) {
+        startWithSensor(*window);
+        ASSERT_TRUE(
+            waitFor([&] { return !messages.shown.empty() && window->session().thread() == nullptr; }));
+    }
     ASSERT_EQ(messages.shown.size(), 1u);
-    EXPECT_EQ(messages.shown[0].text, Texts::DataFileFailed.arg(dayFile("14-12-2015.csv")));
+    EXPECT_EQ(messages.shown[0].text, Texts::DataFileFailed.arg(dayFile(c.failingFile)));
+    EXPECT_EQ(window->session().thread(), nullptr);
+    EXPECT_EQ(ends, c.programEnds ? 1 : 0);
+    EXPECT_EQ(QFile::exists(settings.filePath), c.windowCloses);
+    EXPECT_EQ(!lines(dayFile("14-12-2015.csv")).isEmpty(), c.dayWritten);
 }
 
-TEST_F(MainWindowDataFileTest, FailureAtMidnightEndsTheLoopAndClosesTheWindow)
-{
-    clock.set(QDateTime(QDate(2015, 12, 14), QTime(23, 59, 58)));
-    auto window = makeWindow();
-    ASSERT_TRUE(QDir().mkpath(dayFile("15-12-2015.csv"))); // a folder where the new day's file belongs
-    startWithSensor(*window);
-
-    ASSERT_TRUE(waitFor([&] { return !messages.shown.empty() && window->session().thread() == nullptr; }));
-    ASSERT_EQ(messages.shown.size(), 1u);
-    EXPECT_EQ(messages.shown[0].text, Texts::DataFileFailed.arg(dayFile("15-12-2015.csv")));
-    EXPECT_TRUE(QFile::exists(settings.filePath)); // the closing sequence ran: settings written
-    EXPECT_FALSE(lines(dayFile("14-12-2015.csv")).isEmpty());
-    EXPECT_EQ(ends, 0);
-}
+INSTANTIATE_TEST_SUITE_P(When, DayFileThatCannotBeOpened, ::testing::ValuesIn(kOpenFailureCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MainWindowDataFileTest, FullDiskStopsMeasuringVisiblyAndStartWorksAgainOnceThereIsRoom)
 {

@@ -1,6 +1,5 @@
 // The dialogs the main window opens from its menus and the tray menu: each command opens its own, and
 // while one is open no other can be opened.
-#include "FakeAlarmSound.h"
 #include "MenuClicks.h"
 #include "WindowTestBase.h"
 
@@ -41,7 +40,6 @@ protected:
         return seen;
     }
 
-    FakeAlarmSound sound;
     MainWindow window{state, adapter, clock, messages, sound, settings};
 };
 

@@ -1,6 +1,5 @@
 // The display as the main window shows it: its surfaces keep their last images, and the stop
 // command ends an alarm.
-#include "FakeAlarmSound.h"
 #include "WaitFor.h"
 #include "WindowTestBase.h"
 
@@ -51,7 +50,6 @@ protected:
         window->refreshDisplay();
     }
 
-    FakeAlarmSound sound;
     std::unique_ptr<MainWindow> window;
 };
 } // namespace

@@ -1,5 +1,4 @@
 #include "BuildVersion.h"
-#include "FakeAlarmSound.h"
 #include "TestFiles.h"
 #include "WindowTestBase.h"
 
@@ -9,20 +8,18 @@
 #include "Texts.h"
 #include "ui_MainWindow.h"
 
-#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
-// Start-up takes the version and the stored settings; closing writes the settings back.
+// Start-up takes the version and the stored settings; closing writes the settings back (a store that
+// cannot be written: MainWindowCloseTest.cpp).
 namespace {
 class MainWindowSettingsTest : public WindowTestBase
 {
 protected:
     void writeStore(const QByteArray& text) { writeFile(settings.filePath, text); }
     QByteArray store() const { return readAll(settings.filePath, QByteArray()); }
-
-    FakeAlarmSound sound;
 };
 } // namespace
 
@@ -57,21 +54,4 @@ TEST_F(MainWindowSettingsTest, StartUpShowsTheVersionAndTheStoredSettings)
     EXPECT_TRUE(written.contains("\"LoL\"=hex:00,00,00,00,00,00,24,40\n"));
     EXPECT_TRUE(written.contains("\"ShowTempInTray\"=\"1\"\n"));
     EXPECT_TRUE(messages.shown.empty());
-}
-
-TEST_F(MainWindowSettingsTest, AStoreThatCannotBeWrittenDoesNotStopClosing)
-{
-    // Where the store's folder should be there is a file.
-    QFile blocker(settingsDir.filePath(QStringLiteral("kp36")));
-    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
-    blocker.close();
-    MainWindow w(state, adapter, clock, messages, sound, settings);
-    EXPECT_EQ(state.Port, 1);
-    w.show();
-    w.close();
-    EXPECT_FALSE(w.isVisible());
-    EXPECT_EQ(adapter.calls().last(), QStringLiteral("kpDone"));
-    ASSERT_EQ(messages.shown.size(), 1u);
-    EXPECT_EQ(messages.shown[0].icon, MsgIcon::Error);
-    EXPECT_TRUE(messages.shown[0].text.contains(settings.filePath));
 }

@@ -1,4 +1,3 @@
-#include "FakeAlarmSound.h"
 #include "MenuClicks.h"
 #include "WaitFor.h"
 #include "WindowTestBase.h"
@@ -20,6 +19,7 @@
 
 #include <atomic>
 #include <csignal>
+#include <string>
 
 namespace {
 class MainWindowTest : public WindowTestBase
@@ -33,7 +33,6 @@ protected:
     }
     int samples() const { return state.copyHistory().SampleCount; }
 
-    FakeAlarmSound sound;
     std::unique_ptr<MainWindow> m_window;
 };
 
@@ -50,12 +49,18 @@ TEST_F(MainWindowTest, PortMenuFollowsTheAdapterList)
         QString list;
         QStringList captions;
         QList<int> tags;
+        bool enabled;
     };
     const Case cases[] = {
-        {QStringLiteral("COM1:COM3:COM12"), {"COM1", "COM3", "COM12"}, {1, 3, 12}},
-        {QStringLiteral("COM1::X5:COM0:COM300:COMx:COM7"), {"COM1", "COM7"}, {1, 7}},
+        // One item per port, in the list's order, tagged with its number.
+        {QStringLiteral("COM1:COM3:COM12"), {"COM1", "COM3", "COM12"}, {1, 3, 12}, true},
+        // Entries that are no port of 1 to 255 are left out.
+        {QStringLiteral("COM1::X5:COM0:COM300:COMx:COM7"), {"COM1", "COM7"}, {1, 7}, true},
+        // No port at all: one item that says so, with no number, which cannot be picked.
+        {QString(), {Texts::NoPorts}, {0}, false},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.list.toStdString());
         adapter.portList = c.list;
         m_window.reset();
         QStringList captions;
@@ -63,18 +68,12 @@ TEST_F(MainWindowTest, PortMenuFollowsTheAdapterList)
         for (QAction* a : portItems(window())) {
             captions << a->text();
             tags << a->data().toInt();
-            EXPECT_TRUE(a->isEnabled());
+            EXPECT_EQ(a->isEnabled(), c.enabled);
             EXPECT_FALSE(a->isChecked());
         }
         EXPECT_EQ(captions, c.captions);
         EXPECT_EQ(tags, c.tags);
     }
-
-    adapter.portList.clear();
-    m_window.reset();
-    ASSERT_EQ(portItems(window()).size(), 1);
-    EXPECT_EQ(portItems(window())[0]->text(), Texts::NoPorts);
-    EXPECT_FALSE(portItems(window())[0]->isEnabled());
 }
 
 TEST_F(MainWindowTest, StartsPassiveWithTheProductNameAsTitle)
@@ -142,23 +141,6 @@ TEST_F(MainWindowTest, DemonstrationQuestionDecidesTheStart)
     EXPECT_EQ(state.copyHistory().TMax, 125.0);
 }
 
-TEST_F(MainWindowTest, ClosingWhileMeasuringEndsTheThreadBeforeTheLibrary)
-{
-    MainWindow& w = window();
-    state.SensorFound = 1;
-    adapter.steady.bytes = {0x91, 0x01, 0, 0, 0, 0, 0, 0};
-    w.onStartStopClicked();
-    ASSERT_TRUE(waitFor([&] { return samples() >= 2; }));
-    w.close();
-    EXPECT_EQ(w.session().thread(), nullptr);
-    EXPECT_EQ(state.Measuring, 0);
-    const QStringList calls = adapter.calls();
-    ASSERT_FALSE(calls.isEmpty());
-    EXPECT_EQ(calls.last(), QStringLiteral("kpDone"));
-    EXPECT_EQ(calls.count(QStringLiteral("kpDone")), 1);
-    EXPECT_FALSE(adapter.overlapped());
-}
-
 TEST_F(MainWindowTest, StopAndStartInQuickSuccessionNeverHang)
 {
     MainWindow& w = window();
@@ -174,17 +156,6 @@ TEST_F(MainWindowTest, StopAndStartInQuickSuccessionNeverHang)
     EXPECT_FALSE(adapter.overlapped());
 }
 
-TEST_F(MainWindowTest, PickingThePortAlreadyInUseDoesNothing)
-{
-    MainWindow& w = window();
-    state.Port = 3;
-    const qsizetype before = adapter.calls().size();
-    w.selectPort(3);
-    EXPECT_EQ(adapter.calls().size(), before);
-    w.selectPort(12);
-    EXPECT_EQ(state.Port, 12);
-}
-
 TEST_F(MainWindowTest, MinimisingWithoutATrayKeepsTheWindow)
 {
     ASSERT_FALSE(QSystemTrayIcon::isSystemTrayAvailable()) << "headless runs have no tray";
@@ -198,15 +169,62 @@ TEST_F(MainWindowTest, MinimisingWithoutATrayKeepsTheWindow)
     EXPECT_FALSE(w.isMinimized());
 }
 
-TEST_F(MainWindowTest, TerminationSignalClosesTheWindowNormally)
+namespace {
+// How the window is told to close.
+enum class CloseBy { Command, TerminationSignal };
+
+struct CloseCase
 {
+    const char* name;
+    bool measuring;
+    CloseBy by;
+};
+
+// Every way closes the normal way: the measuring thread ends before the adapter library is closed,
+// and the library is closed once, last.
+const CloseCase kCloseCases[] = {
+    {"CommandWhileMeasuring", true, CloseBy::Command},
+    {"CommandWhileStopped", false, CloseBy::Command},
+    // The end of the session (SIGTERM) is a close like any other.
+    {"SignalWhileMeasuring", true, CloseBy::TerminationSignal},
+    {"SignalWhileStopped", false, CloseBy::TerminationSignal},
+};
+
+class WaysToClose : public MainWindowTest, public ::testing::WithParamInterface<CloseCase>
+{
+};
+} // namespace
+
+TEST_P(WaysToClose, EndTheThreadBeforeTheLibrary)
+{
+    const CloseCase& c = GetParam();
     MainWindow& w = window();
     w.show();
+    QCoreApplication::processEvents(); // the search of the first showing
     SessionSignals session([&w] { w.close(); });
-    std::raise(SIGTERM);
+    if (c.measuring) {
+        state.SensorFound = 1;
+        adapter.steady.bytes = {0x91, 0x01, 0, 0, 0, 0, 0, 0};
+        w.onStartStopClicked();
+        ASSERT_TRUE(waitFor([&] { return samples() >= 2; }));
+    }
+    const qsizetype before = adapter.calls().size();
+    if (c.by == CloseBy::Command)
+        w.close();
+    else
+        std::raise(SIGTERM);
     ASSERT_TRUE(waitFor([&] { return !w.isVisible(); }));
-    EXPECT_EQ(adapter.calls().last(), QStringLiteral("kpDone"));
+    EXPECT_EQ(w.session().thread(), nullptr);
+    EXPECT_EQ(state.Measuring, 0);
+    const QStringList closing = adapter.calls().mid(before);
+    ASSERT_FALSE(closing.isEmpty());
+    EXPECT_EQ(closing.last(), QStringLiteral("kpDone"));
+    EXPECT_EQ(closing.count(QStringLiteral("kpDone")), 1) << closing.join(u' ').toStdString();
+    EXPECT_FALSE(adapter.overlapped());
 }
+
+INSTANTIATE_TEST_SUITE_P(Ways, WaysToClose, ::testing::ValuesIn(kCloseCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 namespace {
 QString checkedPort(QMenu* ports)
@@ -219,7 +237,7 @@ QString checkedPort(QMenu* ports)
 }
 } // namespace
 
-TEST_F(MainWindowTest, PortMenuIsReachedFromTheSettingsMenuAndKeepsTheMarkOfThePortInUse)
+TEST_F(MainWindowTest, PortMenuIsReachedFromTheSettingsMenuAndItsPicksSearchOnlyAnotherPort)
 {
     adapter.portList = QStringLiteral("COM3:COM12");
     MainWindow& w = window();
@@ -236,23 +254,41 @@ TEST_F(MainWindowTest, PortMenuIsReachedFromTheSettingsMenuAndKeepsTheMarkOfTheP
     ASSERT_NE(ports, nullptr);
     EXPECT_TRUE(settingsMenu->actions()[port]->isVisible());
 
-    // Another port: the search runs on it and its item carries the mark.
-    clickItem(ports, QStringLiteral("COM12"));
-    EXPECT_EQ(state.Port, 12);
-    EXPECT_TRUE(adapter.calls().contains(QStringLiteral("kpInit(12)")));
-    EXPECT_EQ(checkedPort(ports), QStringLiteral("COM12"));
-
-    // The port in use again: nothing happens, and its mark stays.
-    const qsizetype calls = adapter.calls().size();
-    clickItem(ports, QStringLiteral("COM12"));
-    EXPECT_EQ(adapter.calls().size(), calls);
-    EXPECT_EQ(checkedPort(ports), QStringLiteral("COM12"));
-
-    // A port that cannot be opened: no mark at all.
-    adapter.initResult = 0;
-    clickItem(ports, QStringLiteral("COM3"));
-    EXPECT_EQ(state.Port, 3);
-    EXPECT_EQ(checkedPort(ports), QString());
+    // Picks in turn, each from where the one before left the port; the window starts on COM1.
+    const struct
+    {
+        const char* item;
+        std::int32_t initResult; // what opening the port answers
+        int port;
+        bool searched;
+        const char* mark; // the item checked afterwards
+    } picks[] = {
+        // Another port: the search runs on it and its item carries the mark.
+        {"COM12", 1, 12, true, "COM12"},
+        // The port in use again: nothing happens, and its mark stays.
+        {"COM12", 1, 12, false, "COM12"},
+        // A port that cannot be opened: no mark at all.
+        {"COM3", 0, 3, true, ""},
+        // It is still the port in use, though it did not open: picking it again does nothing.
+        {"COM3", 0, 3, false, ""},
+        // Another port after it is searched as always.
+        {"COM12", 1, 12, true, "COM12"},
+    };
+    for (const auto& pick : picks) {
+        SCOPED_TRACE(std::string(pick.item) + (pick.searched ? " searched" : " in use"));
+        adapter.initResult = pick.initResult;
+        const qsizetype before = adapter.calls().size();
+        clickItem(ports, QString::fromLatin1(pick.item));
+        EXPECT_EQ(state.Port, pick.port);
+        const QStringList calls = adapter.calls().mid(before);
+        if (pick.searched) {
+            EXPECT_TRUE(calls.contains(QStringLiteral("kpInit(%1)").arg(pick.port)))
+                << calls.join(u' ').toStdString();
+        } else {
+            EXPECT_TRUE(calls.isEmpty()) << calls.join(u' ').toStdString();
+        }
+        EXPECT_EQ(checkedPort(ports), QString::fromLatin1(pick.mark));
+    }
 }
 
 TEST_F(MainWindowTest, OneBalloonPerFailureStreak)

@@ -1,6 +1,5 @@
 // The range editors as the main window runs them: keys, focus and arrows reach the values, and only
 // the chart range refreshes the display.
-#include "FakeAlarmSound.h"
 #include "WindowTestBase.h"
 
 #include "FormatTemp.h"
@@ -11,6 +10,7 @@
 #include "UpDown.h"
 #include "ui_MainWindow.h"
 
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -18,7 +18,20 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <string>
+
 namespace {
+// The four range values: the chart range and the permitted range.
+enum class End { LoT, HiT, LoL, HiL };
+
+struct Values
+{
+    double LoT, HiT, LoL, HiL;
+};
+// What each test starts with.
+constexpr Values kStart{0.0, 30.0, 10.0, 30.0};
+
 class RangeEditorsTest : public WindowTestBase
 {
 protected:
@@ -27,7 +40,7 @@ protected:
         window = std::make_unique<MainWindow>(state, adapter, clock, messages, sound, settings);
         // Both groups unlocked; the default settings check ControlT and AutoScale.
         ui().AutoScale->click();
-        setValues(0.0, 30.0, 10.0, 30.0);
+        setValues(kStart);
         // A reading is held but not yet shown: the next refresh changes the readouts, so they tell
         // whether a refresh ran.
         state.Measuring = 1;
@@ -39,16 +52,32 @@ protected:
     Ui::MainWindow& ui() { return window->ui(); }
     bool refreshed() { return ui().OutMAX->text() != Texts::ReadoutNoReading; }
 
-    void setValues(double LoT, double HiT, double LoL, double HiL)
+    void setValues(const Values& v)
     {
-        state.LoT = LoT;
-        state.HiT = HiT;
-        state.LoL = LoL;
-        state.HiL = HiL;
-        ui().edtLoT->setText(formatTemp(LoT));
-        ui().edtHiT->setText(formatTemp(HiT));
-        ui().edtLoL->setText(formatTemp(LoL));
-        ui().edtHiL->setText(formatTemp(HiL));
+        state.LoT = v.LoT;
+        state.HiT = v.HiT;
+        state.LoL = v.LoL;
+        state.HiL = v.HiL;
+        ui().edtLoT->setText(formatTemp(v.LoT));
+        ui().edtHiT->setText(formatTemp(v.HiT));
+        ui().edtLoL->setText(formatTemp(v.LoL));
+        ui().edtHiL->setText(formatTemp(v.HiL));
+    }
+
+    QLineEdit* edit(End e)
+    {
+        QLineEdit* const edits[] = {ui().edtLoT, ui().edtHiT, ui().edtLoL, ui().edtHiL};
+        return edits[static_cast<int>(e)];
+    }
+    UpDown* arrows(End e)
+    {
+        UpDown* const spins[] = {ui().SpinLoT, ui().SpinHiT, ui().SpinLoL, ui().SpinHiL};
+        return spins[static_cast<int>(e)];
+    }
+    double value(End e) const
+    {
+        const double values[] = {state.LoT, state.HiT, state.LoL.load(), state.HiL.load()};
+        return values[static_cast<int>(e)];
     }
 
     static void key(QLineEdit* edit, int code, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
@@ -72,30 +101,54 @@ protected:
         QCoreApplication::sendEvent(edit, &out);
     }
 
-    FakeAlarmSound sound;
     std::unique_ptr<MainWindow> window;
 };
+
+// A table of cases, each run on a window of its own.
+template <class Case>
+class RangeEditorsTable : public RangeEditorsTest, public ::testing::WithParamInterface<Case>
+{
+};
+
+const auto caseName = [](const auto& info) { return std::string(info.param.name); };
 } // namespace
 
-TEST_F(RangeEditorsTest, EnterInAChartEditStoresShowsAndRefreshes)
+namespace {
+struct EnterCase
 {
-    type(ui().edtLoT, QStringLiteral("12."));
-    enter(ui().edtLoT);
-    EXPECT_EQ(state.LoT, 12.0);
-    EXPECT_EQ(ui().edtLoT->text(), QStringLiteral("12.0"));
-    EXPECT_EQ(ui().edtLoT->selectedText(), QStringLiteral("12.0"));
-    EXPECT_TRUE(refreshed());
+    const char* name;
+    End end;
+    const char* typed;
+    double stored;
+    const char* shown;
+    bool refreshes;
+};
+
+const EnterCase kEnterCases[] = {
+    // In a chart edit the completed text is stored and shown, and the display is redrawn on it.
+    {"ChartEdit", End::LoT, "12.", 12.0, "12.0", true},
+    // In a permitted-range edit the value is rounded to one decimal; the display waits for the next
+    // reading.
+    {"PermittedEdit", End::HiL, "15.25", 15.2, "15.2", false},
+};
+
+using EnterInAnEdit = RangeEditorsTable<EnterCase>;
+} // namespace
+
+TEST_P(EnterInAnEdit, StoresAndShowsTheValueSelected)
+{
+    const EnterCase& c = GetParam();
+    QLineEdit* e = edit(c.end);
+    type(e, QString::fromLatin1(c.typed));
+    EXPECT_EQ(e->text(), QString::fromLatin1(c.typed)) << "typing alone changes nothing";
+    enter(e);
+    EXPECT_EQ(value(c.end), c.stored);
+    EXPECT_EQ(e->text(), QString::fromLatin1(c.shown));
+    EXPECT_EQ(e->selectedText(), QString::fromLatin1(c.shown));
+    EXPECT_EQ(refreshed(), c.refreshes);
 }
 
-TEST_F(RangeEditorsTest, EnterInAPermittedEditStoresWithoutRefreshing)
-{
-    type(ui().edtHiL, QStringLiteral("15.25"));
-    EXPECT_EQ(ui().edtHiL->text(), QStringLiteral("15.25"));
-    enter(ui().edtHiL);
-    EXPECT_EQ(state.HiL.load(), 15.2);
-    EXPECT_EQ(ui().edtHiL->text(), QStringLiteral("15.2"));
-    EXPECT_FALSE(refreshed());
-}
+INSTANTIATE_TEST_SUITE_P(Edits, EnterInAnEdit, ::testing::ValuesIn(kEnterCases), caseName);
 
 TEST_F(RangeEditorsTest, OtherCharactersAreDiscarded)
 {
@@ -122,57 +175,100 @@ TEST_F(RangeEditorsTest, PastedTextIsValidatedWhenFocusMovesOn)
     EXPECT_FALSE(refreshed());
 }
 
-TEST_F(RangeEditorsTest, ArrowKeysStepOnlyWithoutModifiers)
+namespace {
+// An arrow key in the edit, or the upper button of the arrows beside it.
+enum class Press { UpKey, DownKey, UpButton };
+
+struct ArrowCase
 {
-    key(ui().edtLoT, Qt::Key_Up, Qt::ShiftModifier);
-    key(ui().edtLoT, Qt::Key_Down, Qt::ControlModifier);
-    EXPECT_EQ(state.LoT, 0.0);
-    EXPECT_FALSE(refreshed());
+    const char* name;
+    Values start;
+    End end;
+    const char* typed; // text in the edit, not yet applied; null: the value's own
+    Press press;
+    Qt::KeyboardModifiers modifiers;
+    double value;
+    const char* shown;
+    bool refreshes;
+};
 
-    key(ui().edtLoT, Qt::Key_Up);
-    EXPECT_EQ(state.LoT, 1.0);
-    EXPECT_EQ(ui().edtLoT->text(), QStringLiteral("1.0"));
-    EXPECT_TRUE(refreshed());
+const ArrowCase kArrowCases[] = {
+    // An arrow key with Shift or Control held is no step.
+    {"ShiftUpKey", kStart, End::LoT, nullptr, Press::UpKey, Qt::ShiftModifier, 0.0, "0.0", false},
+    {"ControlDownKey", kStart, End::LoT, nullptr, Press::DownKey, Qt::ControlModifier, 0.0, "0.0", false},
+    // A plain arrow key steps one degree; only a step of the chart range redraws the display.
+    {"UpKeyInAChartEdit", kStart, End::LoT, nullptr, Press::UpKey, {}, 1.0, "1.0", true},
+    {"DownKeyInAPermittedEdit", kStart, End::HiL, nullptr, Press::DownKey, {}, 29.0, "29.0", false},
+    // A step into the 1-degree gap between the ends is taken back: nothing changes.
+    {"IntoTheGap", {29.0, 30.0, 10.0, 30.0}, End::LoT, nullptr, Press::UpButton, {}, 29.0, "29.0", false},
+    // The other end, stepping away from the gap, moves.
+    {"AwayFromTheGap", {29.0, 30.0, 10.0, 30.0}, End::HiT, nullptr, Press::UpButton, {}, 31.0, "31.0", true},
+    // At the top of the sensors' range the value stays, and its text is written out in full and the
+    // display redrawn all the same.
+    {"AtTheTop", {0.0, 125.0, 10.0, 30.0}, End::HiT, "125", Press::UpButton, {}, 125.0, "125.0", true},
+};
 
-    key(ui().edtHiL, Qt::Key_Down);
-    EXPECT_EQ(state.HiL.load(), 29.0);
-    EXPECT_EQ(ui().edtHiL->text(), QStringLiteral("29.0"));
+using ArrowOnAnEdit = RangeEditorsTable<ArrowCase>;
+} // namespace
+
+TEST_P(ArrowOnAnEdit, StepsTheValue)
+{
+    const ArrowCase& c = GetParam();
+    setValues(c.start);
+    QLineEdit* e = edit(c.end);
+    if (c.typed)
+        e->setText(QString::fromLatin1(c.typed));
+    switch (c.press) {
+    case Press::UpKey:
+        key(e, Qt::Key_Up, c.modifiers);
+        break;
+    case Press::DownKey:
+        key(e, Qt::Key_Down, c.modifiers);
+        break;
+    case Press::UpButton:
+        emit arrows(c.end)->clicked(UpDown::Button::Next);
+        break;
+    }
+    EXPECT_EQ(value(c.end), c.value);
+    EXPECT_EQ(e->text(), QString::fromLatin1(c.shown));
+    EXPECT_EQ(refreshed(), c.refreshes);
 }
 
-TEST_F(RangeEditorsTest, ArrowIntoTheGapChangesNothing)
-{
-    setValues(29.0, 30.0, 10.0, 30.0);
-    emit ui().SpinLoT->clicked(UpDown::Button::Next);
-    EXPECT_EQ(state.LoT, 29.0);
-    EXPECT_EQ(ui().edtLoT->text(), QStringLiteral("29.0"));
-    EXPECT_FALSE(refreshed());
+INSTANTIATE_TEST_SUITE_P(Arrows, ArrowOnAnEdit, ::testing::ValuesIn(kArrowCases), caseName);
 
-    emit ui().SpinHiT->clicked(UpDown::Button::Next);
-    EXPECT_EQ(state.HiT, 31.0);
-    EXPECT_TRUE(refreshed());
+namespace {
+struct LockCase
+{
+    const char* name;
+    QCheckBox* Ui::MainWindow::*box;
+    std::array<End, 2> locked, unlocked;
+    bool refreshes;
+};
+
+const LockCase kLockCases[] = {
+    // ControlT off: no limits are watched, so the permitted range is locked; the display waits.
+    {"ControlT", &Ui::MainWindow::ControlT, {End::LoL, End::HiL}, {End::LoT, End::HiT}, false},
+    // AutoScale on: the chart range follows the readings, so it is locked, and the display is redrawn
+    // on the new scale.
+    {"AutoScale", &Ui::MainWindow::AutoScale, {End::LoT, End::HiT}, {End::LoL, End::HiL}, true},
+};
+
+using CheckBoxClick = RangeEditorsTable<LockCase>;
+} // namespace
+
+TEST_P(CheckBoxClick, LocksItsGroupOnly)
+{
+    const LockCase& c = GetParam();
+    (ui().*c.box)->click();
+    for (End end : c.locked) {
+        EXPECT_FALSE(edit(end)->isEnabled()) << edit(end)->objectName().toStdString();
+        EXPECT_FALSE(arrows(end)->isEnabled()) << arrows(end)->objectName().toStdString();
+    }
+    for (End end : c.unlocked) {
+        EXPECT_TRUE(edit(end)->isEnabled()) << edit(end)->objectName().toStdString();
+        EXPECT_TRUE(arrows(end)->isEnabled()) << arrows(end)->objectName().toStdString();
+    }
+    EXPECT_EQ(refreshed(), c.refreshes);
 }
 
-TEST_F(RangeEditorsTest, UpperArrowAtTheTopRewritesAndRefreshes)
-{
-    setValues(0.0, 125.0, 10.0, 30.0);
-    ui().edtHiT->setText(QStringLiteral("125"));
-    emit ui().SpinHiT->clicked(UpDown::Button::Next);
-    EXPECT_EQ(state.HiT, 125.0);
-    EXPECT_EQ(ui().edtHiT->text(), QStringLiteral("125.0"));
-    EXPECT_TRUE(refreshed());
-}
-
-TEST_F(RangeEditorsTest, CheckBoxesLockTheirGroups)
-{
-    ui().ControlT->click();
-    for (QWidget* w : {static_cast<QWidget*>(ui().edtLoL), static_cast<QWidget*>(ui().edtHiL),
-                       static_cast<QWidget*>(ui().SpinLoL), static_cast<QWidget*>(ui().SpinHiL)})
-        EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
-    EXPECT_FALSE(refreshed());
-
-    ui().AutoScale->click();
-    for (QWidget* w : {static_cast<QWidget*>(ui().edtLoT), static_cast<QWidget*>(ui().edtHiT),
-                       static_cast<QWidget*>(ui().SpinLoT), static_cast<QWidget*>(ui().SpinHiT)})
-        EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
-    EXPECT_TRUE(refreshed());
-}
+INSTANTIATE_TEST_SUITE_P(Boxes, CheckBoxClick, ::testing::ValuesIn(kLockCases), caseName);

@@ -15,7 +15,7 @@ VersionInfo withFileVersion(const char* fileVersion)
 TEST(VersionInfo, TheProgramsOwnTable)
 {
     const VersionInfo info;
-    EXPECT_EQ(info.ProductName, QStringLiteral("KP36"));
+    EXPECT_EQ(info.ProductName, QString::fromUtf8(kBuildProductName));
     EXPECT_EQ(info.CompanyName, QStringLiteral("???"));
     EXPECT_EQ(info.Version.Major, kBuildVersionMajor);
     EXPECT_EQ(info.Version.Minor, kBuildVersionMinor);
@@ -23,7 +23,7 @@ TEST(VersionInfo, TheProgramsOwnTable)
     EXPECT_EQ(info.Version.Build, kBuildVersionBuild);
     EXPECT_EQ(info.Version.Str, QLatin1String(kBuildVersionShown));
     EXPECT_EQ(info.versionString(QStringLiteral("FileVersion")), QLatin1String(kBuildVersion));
-    EXPECT_EQ(info.versionString(QStringLiteral("ProductVersion")), QStringLiteral("1.0.0.0"));
+    EXPECT_EQ(info.versionString(QStringLiteral("ProductVersion")), QString::fromUtf8(kBuildProductVersion));
 }
 
 TEST(VersionInfo, FileVersions)

@@ -24,13 +24,17 @@ HistoryGroup history(int n, double T, double LoL = 10.0, double HiL = 30.0, int 
     return h;
 }
 
-void setStatistics(HistoryGroup& h)
+// The history with its `count` newest readings replaced by T, and its statistics kept.
+HistoryGroup withNewest(HistoryGroup h, int count, double T)
 {
+    for (int k = 0; k < count; ++k)
+        h.Samples[k].T = T;
     h.TMax = h.TMin = h.Samples[0].T;
     for (int k = 1; k < h.SampleCount; ++k) {
         h.TMax = std::max(h.TMax, h.Samples[k].T);
         h.TMin = std::min(h.TMin, h.Samples[k].T);
     }
+    return h;
 }
 
 ChartOptions options(bool controlT, bool autoScale = false, double LoT = -55.0, double HiT = 125.0)
@@ -79,20 +83,25 @@ TEST(Chart, AutoScaledCurveOnRow108WithRightAlignedLabels)
 
 TEST(Chart, ValuesBeyondTheRangeSitOnRows5And212UnderTheFrame)
 {
-    // Manual range 10..30, readings of 35: row 5, which the 1-pixel frame paints over.
-    const QImage above = drawChart(history(3, 35.0, 15.0, 25.0), options(true, false, 10.0, 30.0));
-    EXPECT_EQ(pixelAt(above, 45, 4), kTemp);
-    EXPECT_EQ(pixelAt(above, 45, 5), Colors::clBtnFace);
-    EXPECT_EQ(pixelAt(above, 45, 6), kTemp);
-
-    // Auto-scaled with TMin -60: lo is -55 and the two newest readings lie on row 212.
-    HistoryGroup h = history(4, 20.0);
-    h.Samples[0].T = h.Samples[1].T = -60.0;
-    setStatistics(h);
-    const QImage below = drawChart(h, options(true, true));
-    EXPECT_EQ(pixelAt(below, 51, 211), kTemp);
-    EXPECT_EQ(pixelAt(below, 51, 212), Colors::clBtnFace);
-    EXPECT_EQ(pixelAt(below, 51, 213), kTemp);
+    const struct
+    {
+        const char* what;
+        HistoryGroup history;
+        ChartOptions options;
+        int x, row;
+    } cases[] = {
+        // Manual range 10..30, readings of 35: row 5, which the 1-pixel frame paints over.
+        {"above", history(3, 35.0, 15.0, 25.0), options(true, false, 10.0, 30.0), 45, 5},
+        // Auto-scaled with TMin -60: lo is -55 and the two newest readings lie on row 212.
+        {"below", withNewest(history(4, 20.0), 2, -60.0), options(true, true), 51, 212},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QImage image = drawChart(c.history, c.options);
+        EXPECT_EQ(pixelAt(image, c.x, c.row - 1), kTemp);
+        EXPECT_EQ(pixelAt(image, c.x, c.row), Colors::clBtnFace);
+        EXPECT_EQ(pixelAt(image, c.x, c.row + 1), kTemp);
+    }
 }
 
 TEST(Chart, VerticalGridFollowsPhaseFromN139)
@@ -130,42 +139,39 @@ TEST(Chart, NoCurveBelowTwoReadingsAndAOnePixelFrame)
     }
 }
 
-TEST(Chart, TwoReadingsMakeOneSegmentPerCurve)
+TEST(Chart, EachCurveSpansItsReadingsWithTheEndPointLeftOut)
 {
-    const QImage image = drawChart(history(2, 20.0, 10.0, 30.0), options(true));
+    const struct
+    {
+        int count, phase;
+        // The first and last column each curve covers at its row.
+        int tempFirst, tempLast, limitFirst, limitLast;
+    } cases[] = {
+        // Two readings make one segment per curve, from x 44 towards x 40 with its end point left
+        // out: the limits cover 41..44 and the 3-pixel-wide temperature one more on each side.
+        {2, 0, 42, 45, 41, 44},
+        // A full history spans x 40 to 596.
+        {140, 5, 42, 597, 41, 596},
+    };
     const ChartGeometry::Range range{-55.0, 125.0};
     const int yT = ChartGeometry::tempToY(20.0, range);
     const int yLo = ChartGeometry::tempToY(10.0, range);
     const int yHi = ChartGeometry::tempToY(30.0, range);
-    // Temperature: from x 44 to x 42, end point left out, 3 pixels wide.
-    EXPECT_NE(pixelAt(image, 41, yT), kTemp);
-    EXPECT_EQ(pixelAt(image, 42, yT), kTemp);
-    EXPECT_EQ(pixelAt(image, 45, yT), kTemp);
-    EXPECT_NE(pixelAt(image, 46, yT), kTemp);
-    // Limits: from x 44 to x 40, end point left out.
-    for (auto [y, color] : {std::pair{yLo, kLower}, std::pair{yHi, kUpper}}) {
-        EXPECT_NE(pixelAt(image, 40, y), color);
-        EXPECT_EQ(pixelAt(image, 41, y), color);
-        EXPECT_EQ(pixelAt(image, 44, y), color);
-        EXPECT_NE(pixelAt(image, 45, y), color);
-        EXPECT_NE(pixelAt(image, 44, y + 1), color); // 1 pixel wide
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.count);
+        const QImage image = drawChart(history(c.count, 20.0, 10.0, 30.0, c.phase), options(true));
+        EXPECT_NE(pixelAt(image, c.tempFirst - 1, yT), kTemp);
+        EXPECT_EQ(pixelAt(image, c.tempFirst, yT), kTemp);
+        EXPECT_EQ(pixelAt(image, c.tempLast, yT), kTemp);
+        EXPECT_NE(pixelAt(image, c.tempLast + 1, yT), kTemp);
+        for (auto [y, color] : {std::pair{yLo, kLower}, std::pair{yHi, kUpper}}) {
+            EXPECT_NE(pixelAt(image, c.limitFirst - 1, y), color);
+            EXPECT_EQ(pixelAt(image, c.limitFirst, y), color);
+            EXPECT_EQ(pixelAt(image, c.limitLast, y), color);
+            EXPECT_NE(pixelAt(image, c.limitLast + 1, y), color);
+            EXPECT_NE(pixelAt(image, c.limitLast, y + 1), color); // 1 pixel wide
+        }
     }
-}
-
-TEST(Chart, FullHistorySpansX40To596)
-{
-    const QImage image = drawChart(history(140, 20.0, 10.0, 30.0, 5), options(true));
-    const ChartGeometry::Range range{-55.0, 125.0};
-    const int yT = ChartGeometry::tempToY(20.0, range);
-    const int yLo = ChartGeometry::tempToY(10.0, range);
-    EXPECT_NE(pixelAt(image, 40, yLo), kLower);
-    EXPECT_EQ(pixelAt(image, 41, yLo), kLower);
-    EXPECT_EQ(pixelAt(image, 596, yLo), kLower);
-    EXPECT_NE(pixelAt(image, 597, yLo), kLower);
-    EXPECT_NE(pixelAt(image, 41, yT), kTemp);
-    EXPECT_EQ(pixelAt(image, 42, yT), kTemp);
-    EXPECT_EQ(pixelAt(image, 597, yT), kTemp);
-    EXPECT_NE(pixelAt(image, 598, yT), kTemp);
 }
 
 TEST(Chart, FrameIsThreePixelsWideWithoutControlT)

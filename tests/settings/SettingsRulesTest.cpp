@@ -4,10 +4,12 @@
 
 #include <QMap>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
 #include <sstream>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -56,15 +58,6 @@ std::string describe(const Settings& s)
         out << ' ';
     }
     return out.str();
-}
-
-std::uint32_t integer(const Settings& s, const char* name)
-{
-    return std::get<std::uint32_t>(s[name]);
-}
-double number(const Settings& s, const char* name)
-{
-    return std::get<double>(s[name]);
 }
 
 struct Case
@@ -170,17 +163,30 @@ const std::vector<Case>& cases()
 
 TEST(SettingsRules, DefaultsOfAFirstStart)
 {
+    const struct
+    {
+        const char* name;
+        SettingValue value;
+    } defaults[] = {
+        // COM1; logging on, every reading, into a file named for the day.
+        {"PORT", 1u},
+        {"Save", 1u},
+        {"FileType", 0u},
+        {"PeriodSave", 1u},
+        // Chart and permitted range: the sensors' whole range.
+        {"LoT", -55.0},
+        {"HiT", 125.0},
+        {"LoL", -55.0},
+        {"HiL", 125.0},
+        // Colours as TColor (0x00BBGGRR): the curve orange, the stopped indicator pink.
+        {"TempColor", makeTColor(255, 128, 0)},
+        {"StopColor", makeTColor(255, 206, 231)},
+    };
     const Settings s = load({});
-    EXPECT_EQ(integer(s, "PORT"), 1u);
-    EXPECT_EQ(integer(s, "Save"), 1u);
-    EXPECT_EQ(integer(s, "FileType"), 0u);
-    EXPECT_EQ(integer(s, "PeriodSave"), 1u);
-    EXPECT_EQ(number(s, "LoT"), -55.0);
-    EXPECT_EQ(number(s, "HiT"), 125.0);
-    EXPECT_EQ(number(s, "LoL"), -55.0);
-    EXPECT_EQ(number(s, "HiL"), 125.0);
-    EXPECT_EQ(integer(s, "TempColor"), makeTColor(255, 128, 0));
-    EXPECT_EQ(integer(s, "StopColor"), makeTColor(255, 206, 231));
+    for (const auto& d : defaults) {
+        SCOPED_TRACE(d.name);
+        EXPECT_TRUE(s[d.name] == d.value) << describe(s);
+    }
 }
 
 TEST(SettingsRules, LoadingTable)
@@ -196,13 +202,26 @@ TEST(SettingsRules, LoadingTable)
 
 TEST(SettingsRules, IntegersKeepTheirTextType)
 {
-    EXPECT_EQ(integerValue(3, sz("7")), sz("3"));
-    EXPECT_EQ(integerValue(-1, sz("x")), sz("-1"));
-    EXPECT_EQ(integerValue(3, std::nullopt), dword(3));
-    EXPECT_EQ(integerValue(3, dword(9)), dword(3));
-    // An integer stored as some other type is replaced by a proper one.
-    EXPECT_EQ(integerValue(3, RegValue::fromText(QStringLiteral("7"), RegType::ExpandSz)), dword(3));
-    EXPECT_EQ(integerValue(3, RegValue::fromBinary("\x07")), dword(3));
+    const struct
+    {
+        std::int32_t value;
+        std::optional<RegValue> stored;
+        RegValue written;
+    } cases[] = {
+        // An integer stored as text stays text, whatever the text was.
+        {3, sz("7"), sz("3")},
+        {-1, sz("x"), sz("-1")},
+        // A new one, or one stored as a DWORD, is a DWORD.
+        {3, std::nullopt, dword(3)},
+        {3, dword(9), dword(3)},
+        // An integer stored as some other type is replaced by a proper one.
+        {3, RegValue::fromText(QStringLiteral("7"), RegType::ExpandSz), dword(3)},
+        {3, RegValue::fromBinary("\x07"), dword(3)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        EXPECT_EQ(integerValue(c.value, c.stored), c.written);
+    }
 }
 
 TEST(SettingsRules, WritesEveryKeyInOrderWithItsType)
@@ -220,10 +239,29 @@ TEST(SettingsRules, WritesEveryKeyInOrderWithItsType)
     for (std::size_t i = 0; i < written.size(); ++i)
         EXPECT_EQ(written[i].first, QString::fromLatin1(kSettingTable[i].section) + u'/' +
                                         QString::fromLatin1(kSettingTable[i].name));
-    EXPECT_EQ(written[0].second, sz("1"));  // SignalUse
-    EXPECT_EQ(written[1].second, sz("0"));  // ControlT
-    EXPECT_EQ(written[4].second, dword(1)); // PORT
-    EXPECT_EQ(written[5].second, dword(0x0080FF));
-    EXPECT_EQ(written[14].second, RegValue::fromBinary(QByteArray::fromHex("0000000000804bc0"))); // LoT -55
-    EXPECT_EQ(written[21].second, sz("/data/t.csv"));
+
+    const struct
+    {
+        const char* name;
+        RegValue value;
+    } spots[] = {
+        // Flags as text, a default one and a changed one.
+        {"SignalUse", sz("1")},
+        {"ControlT", sz("0")},
+        // The port and the colours as DWORDs.
+        {"PORT", dword(1)},
+        {"TempColor", dword(0x0080FF)},
+        // Temperatures as the 8 bytes of a double: -55.
+        {"LoT", RegValue::fromBinary(QByteArray::fromHex("0000000000804bc0"))},
+        // The file name as text.
+        {"FileSave", sz("/data/t.csv")},
+    };
+    for (const auto& spot : spots) {
+        SCOPED_TRACE(spot.name);
+        const auto row = std::find_if(kSettingTable.begin(), kSettingTable.end(), [&](const SettingRow& r) {
+            return std::string_view(r.name) == spot.name;
+        });
+        ASSERT_NE(row, kSettingTable.end());
+        EXPECT_EQ(written[static_cast<std::size_t>(row - kSettingTable.begin())].second, spot.value);
+    }
 }

@@ -198,35 +198,51 @@ protected:
 };
 } // namespace
 
-TEST_F(SettingsStoreTest, FirstStartGivesTheDefaultsAndCloseWritesTheWholeStore)
+// A start loads the store (or its absence) and the close after it writes it back.
+TEST_F(SettingsStoreTest, AStartLoadsTheStoreAndTheCloseWritesItBack)
 {
-    EXPECT_TRUE(loaded() == Settings{});
-    EXPECT_TRUE(m_ui.controlT());
-    EXPECT_EQ(m_state.Port, 1);
-    EXPECT_EQ(m_state.LoL.load(), -55.0);
+    const struct
+    {
+        const char* what;
+        const char* before; // the store at start-up; none when null
+        Settings loaded;
+        const char* written;           // at the close that follows
+        const char* portWhenItChanges; // PORT's line once the port is changed to 5
+    } cases[] = {
+        // A first start has the defaults, and its close writes the whole store; PORT is a DWORD.
+        {"first start", nullptr, Settings{}, kFirstStart, "\"PORT\"=dword:00000005\n"},
+        // A restart keeps every value and its type, and what the program does not own; PORT stays
+        // the text it was made, even when it changes.
+        {"restart", kEdited, edited(), kEdited, "\"PORT\"=\"5\"\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(m_where.filePath);
+        if (c.before)
+            writeStore(c.before);
+        ProgramState state;
+        FakeUi ui;
+        loadSettings(state, ui, m_where);
+        EXPECT_TRUE(collectSettings(state, ui) == c.loaded);
+        // What the window keeps rather than the program state, and two of the state's values.
+        EXPECT_EQ(ui.controlT(), std::get<std::uint32_t>(c.loaded["ControlT"]) != 0);
+        EXPECT_EQ(ui.autoScale(), std::get<std::uint32_t>(c.loaded["AutoScale"]) != 0);
+        EXPECT_EQ(ui.fontColor(), std::get<std::uint32_t>(c.loaded["TempValueColor"]));
+        EXPECT_EQ(state.Port, std::get<std::uint32_t>(c.loaded["PORT"]));
+        EXPECT_EQ(state.LoL.load(), std::get<double>(c.loaded["LoL"]));
 
-    ASSERT_TRUE(saveSettings(m_state, m_ui, m_messages, m_where));
-    EXPECT_EQ(store().toStdString(), kFirstStart);
+        ASSERT_TRUE(saveSettings(state, ui, m_messages, m_where));
+        EXPECT_EQ(store().toStdString(), c.written);
+
+        state.Port = 5;
+        ASSERT_TRUE(saveSettings(state, ui, m_messages, m_where));
+        EXPECT_TRUE(store().contains(c.portWhenItChanges));
+        // A value removed by hand comes back as a DWORD.
+        writeStore(store().replace(c.portWhenItChanges, ""));
+        ASSERT_TRUE(saveSettings(state, ui, m_messages, m_where));
+        EXPECT_TRUE(store().contains("\"PORT\"=dword:00000005\n"));
+    }
     EXPECT_TRUE(m_messages.shown.empty());
-}
-
-TEST_F(SettingsStoreTest, RestartingKeepsEveryValueAndType)
-{
-    writeStore(kEdited);
-    EXPECT_TRUE(loaded() == edited());
-    EXPECT_EQ(m_ui.fontColor(), 0xFFFFFFu);
-    EXPECT_FALSE(m_ui.autoScale());
-
-    ASSERT_TRUE(saveSettings(m_state, m_ui, m_messages, m_where));
-    EXPECT_EQ(store().toStdString(), kEdited);
-
-    // PORT stays text when it changes; a value removed by hand comes back as a DWORD.
-    m_state.Port = 5;
-    ASSERT_TRUE(saveSettings(m_state, m_ui, m_messages, m_where));
-    EXPECT_TRUE(store().contains("\"PORT\"=\"5\"\n"));
-    writeStore(store().replace("\"PORT\"=\"5\"\n", ""));
-    ASSERT_TRUE(saveSettings(m_state, m_ui, m_messages, m_where));
-    EXPECT_TRUE(store().contains("\"PORT\"=dword:00000005\n"));
 }
 
 TEST_F(SettingsStoreTest, EachKeyLandsInItsPlaceInTheProgramStateOrTheWindow)
@@ -374,12 +390,14 @@ TEST_F(SettingsStoreTest, AStoreThatCannotBeWrittenIsReportedOnceAndClosingGoesO
 
 TEST(SettingsLocation, FollowsTheConfigFolderAndTheProgramName)
 {
-    static int argc = 1;
-    static char name[] = "kp36";
-    static char* argv[] = {name, nullptr};
-    QCoreApplication app(argc, argv);
+    const bool hadConfigHome = qEnvironmentVariableIsSet("XDG_CONFIG_HOME");
+    const QByteArray oldConfigHome = qgetenv("XDG_CONFIG_HOME");
     qputenv("XDG_CONFIG_HOME", "/cfg");
     const SettingsLocation where = SettingsLocation::standard();
+    if (hadConfigHome)
+        qputenv("XDG_CONFIG_HOME", oldConfigHome);
+    else
+        qunsetenv("XDG_CONFIG_HOME");
     const QString program = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
     EXPECT_EQ(where.filePath, QStringLiteral("/cfg/") + program + QStringLiteral("/settings.reg"));
     EXPECT_EQ(where.keyPath, QStringLiteral("HKEY_CURRENT_USER\\Software\\") + program);

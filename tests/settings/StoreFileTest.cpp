@@ -298,23 +298,41 @@ TEST_F(StoreFileTest, ADamagedFileIsKeptAsBackupBeforeItIsReplaced)
 
 TEST_F(StoreFileTest, UnwritablePlacesReportAReasonAndChangeNothing)
 {
-    // A folder that cannot be created: its parent is a file.
-    writeFile(path(QStringLiteral("plain")), "x");
-    StoreFile underFile(path(QStringLiteral("plain/kp36/settings.reg")));
-    EXPECT_TRUE(underFile.load());
-    QString reason;
-    EXPECT_FALSE(underFile.save(&reason));
-    EXPECT_FALSE(reason.isEmpty());
-
-    // A store that is a folder: nothing to read, and it cannot be replaced.
-    QDir().mkpath(path());
-    StoreFile folder(path());
-    EXPECT_FALSE(folder.load());
-    folder.document().set(kKey, QStringLiteral("PORT"), RegValue::fromDword(1));
-    EXPECT_FALSE(folder.save(&reason));
-    EXPECT_TRUE(QFileInfo(path()).isDir());
-    EXPECT_TRUE(entries(path()).isEmpty());
-    EXPECT_EQ(entries(QFileInfo(path()).path()), QStringList());
+    const struct
+    {
+        const char* what;
+        const char* blocker; // what is in the way, relative to the test's folder
+        bool blockerIsFolder;
+        const char* store;
+        bool loads;
+    } cases[] = {
+        // A folder that cannot be created: its parent is a file. Nothing to read is an empty store.
+        {"under a file", "plain", false, "plain/kp36/settings.reg", true},
+        // A store that is a folder: nothing to read, and it cannot be replaced.
+        {"a folder", "kp36/settings.reg", true, "kp36/settings.reg", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString blocker = path(QString::fromLatin1(c.blocker));
+        if (c.blockerIsFolder)
+            ASSERT_TRUE(QDir().mkpath(blocker));
+        else
+            writeFile(blocker, "x");
+        const QString where = path(QString::fromLatin1(c.store));
+        StoreFile store(where);
+        EXPECT_EQ(store.load(), c.loads);
+        store.document().set(kKey, QStringLiteral("PORT"), RegValue::fromDword(1));
+        QString reason;
+        EXPECT_FALSE(store.save(&reason));
+        EXPECT_FALSE(reason.isEmpty());
+        // What was in the way is as it was, and no file was left behind.
+        EXPECT_EQ(QFileInfo(blocker).isDir(), c.blockerIsFolder);
+        if (!c.blockerIsFolder) {
+            EXPECT_EQ(readAll(blocker), QByteArray("x"));
+        }
+        EXPECT_TRUE(entries(where).isEmpty());
+        EXPECT_EQ(entries(QFileInfo(where).path()), QStringList());
+    }
 }
 
 TEST_F(StoreFileTest, WritesThroughASymbolicLink)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FakeAdapter.h"
+#include "FakeAlarmSound.h"
 #include "FakeClock.h"
 #include "MessageAnswerer.h"
 
@@ -11,8 +12,9 @@
 
 #include <gtest/gtest.h>
 
-// What a test of the main window needs around it: its state, a fake adapter and clock, a message
-// answerer, and a settings file in the test's own folder, never in the user's.
+// What a test of the main window needs around it: its state, a fake adapter, clock and alarm sound, a
+// message answerer, and a settings file in the test's own folder, never in the user's. Declared here, they
+// outlive the window a derived fixture holds.
 class WindowTestBase : public ::testing::Test
 {
 protected:
@@ -20,6 +22,7 @@ protected:
     FakeAdapter adapter;
     FakeClock clock;
     MessageAnswerer messages;
+    FakeAlarmSound sound;
     QTemporaryDir settingsDir;
     SettingsLocation settings{settingsDir.filePath(QStringLiteral("kp36/settings.reg")),
                               QStringLiteral("HKEY_CURRENT_USER\\Software\\kp36")};

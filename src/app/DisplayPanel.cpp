@@ -1,0 +1,55 @@
+#include "DisplayPanel.h"
+
+#include "ClientArea.h"
+#include "PaintBox.h"
+
+#include <QCheckBox>
+#include <QLabel>
+
+DisplayPanel::DisplayPanel(ProgramState& state, const Widgets& widgets, AlarmSound& sound,
+                           AlarmView& alarmView, std::function<void()> showProductTitle)
+    : m_w(widgets), m_showProductTitle(std::move(showProductTitle))
+{
+    m_indicator.setSurface([this](const QImage& image) { m_w.clientArea->setIndicatorImage(image); });
+    m_alarm = std::make_unique<Alarm>(state, m_indicator, sound, alarmView);
+    m_refresh = std::make_unique<DisplayRefresh>(state, m_indicator, *m_alarm, *this);
+}
+
+DisplayPanel::~DisplayPanel() = default;
+
+bool DisplayPanel::controlT() const
+{
+    return m_w.controlT->isChecked();
+}
+
+bool DisplayPanel::autoScale() const
+{
+    return m_w.autoScale->isChecked();
+}
+
+void DisplayPanel::setControlT(bool checked)
+{
+    m_w.controlT->setChecked(checked);
+}
+
+void DisplayPanel::setAutoScale(bool checked)
+{
+    m_w.autoScale->setChecked(checked);
+}
+
+void DisplayPanel::showReadouts(const QString& max, const QString& min, const QString& avg)
+{
+    m_w.maxReadout->setText(max);
+    m_w.minReadout->setText(min);
+    m_w.avgReadout->setText(avg);
+}
+
+void DisplayPanel::showThermometer(const QImage& image)
+{
+    m_w.thermometer->setImage(image);
+}
+
+void DisplayPanel::showChart(const QImage& image)
+{
+    m_w.clientArea->setChartImage(image);
+}
