@@ -254,10 +254,10 @@ const RegValue* RegDocument::find(const QString& keyPath, const QString& name) c
 
 qsizetype RegDocument::keyPosition(const QString& keyPath)
 {
-    QString folded = keyPath.toCaseFolded();
+    const QString folded = keyPath.toCaseFolded();
     if (const auto it = m_keyPositions.constFind(folded); it != m_keyPositions.cend())
         return *it;
-    m_keyPositions.insert(std::move(folded), m_keys.size());
+    m_keyPositions.insert(folded, m_keys.size());
     m_keys.append(RegKey{keyPath, {}});
     return m_keys.size() - 1;
 }
@@ -276,12 +276,12 @@ const RegKey& RegDocument::key(const QString& keyPath)
 void RegDocument::setAt(qsizetype keyPos, const QString& name, const RegValue& value)
 {
     QList<RegNamedValue>& values = m_keys[keyPos].values;
-    ValueSlot slot{keyPos, name.toCaseFolded()};
+    const ValueSlot slot{keyPos, name.toCaseFolded()};
     if (const auto it = m_valuePositions.constFind(slot); it != m_valuePositions.cend()) {
         values[*it].value = value;
         return;
     }
-    m_valuePositions.insert(std::move(slot), values.size());
+    m_valuePositions.insert(slot, values.size());
     values.append(RegNamedValue{name, value});
 }
 

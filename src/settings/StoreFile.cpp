@@ -14,7 +14,7 @@
 
 namespace {
 // A settings file is a few kilobytes; anything far bigger is not one and is not read.
-constexpr qint64 kMaxStoreSize = 16 * 1024 * 1024;
+constexpr qint64 kMaxStoreSize = qint64{16} * 1024 * 1024;
 
 int renameFile(const QByteArray& from, const QByteArray& to)
 {

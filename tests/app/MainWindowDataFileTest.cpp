@@ -164,7 +164,7 @@ TEST_F(MainWindowDataFileTest, FullDiskStopsMeasuringVisiblyAndStartWorksAgainOn
     ASSERT_TRUE(dataFile.isOpen());
     // Most of the disk is taken by another file.
     const QString filler = dataHome.path() + QStringLiteral("/filler");
-    writeFile(filler, QByteArray(12 * 1024, 'x'));
+    writeFile(filler, QByteArray(qsizetype{12} * 1024, 'x'));
 
     startWithSensor(w);
     ASSERT_TRUE(waitFor([&] { return !messages.shown.empty() && w.session().thread() == nullptr; }));

@@ -109,7 +109,8 @@ TEST_F(MainWindowDisplayTest, TheAlarmSoundsUntilTheUserSilencesIt)
     ASSERT_TRUE(waitFor([&] { return !sound.playing; }));
     // A whole period of the wave (70 cycles) passes silently.
     const qint64 slept = clock.sleptMs();
-    ASSERT_TRUE(waitFor([&] { return clock.sleptMs() >= slept + 70 * MeasuringThread::kConversionMs; }));
+    ASSERT_TRUE(
+        waitFor([&] { return clock.sleptMs() >= slept + qint64{70} * MeasuringThread::kConversionMs; }));
     EXPECT_FALSE(sound.playing);
     EXPECT_EQ(sound.plays, 1);
     window->ui().mAS->trigger();
