@@ -3,12 +3,17 @@
 set -euo pipefail
 
 packages=(
-    cmake ninja-build g++ ccache pkg-config
-    qt6-base-dev qt6-multimedia-dev qt6-serialport-dev qt6-translations-l10n
-    libgtest-dev libgmock-dev libbenchmark-dev
-    fonts-dejavu-core fonts-liberation2
-    xvfb xauth locales
-    dpkg-dev file desktop-file-utils appstream
+    # The build.
+    cmake ninja-build g++ ccache
+    qt6-base-dev qt6-multimedia-dev
+    libgtest-dev libbenchmark-dev
+    # The program: Qt's own dialogs in Russian, the interface font.
+    qt6-translations-l10n fonts-liberation2
+    # The tests: the ru_RU locale (below); cpack, dpkg-shlibdeps and the desktop file checkers of the
+    # install test.
+    locales dpkg-dev file desktop-file-utils appstream
+    # CI: formatting and static checks.
+    clang-format clang-tidy
 )
 
 missing=()

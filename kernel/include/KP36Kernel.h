@@ -7,7 +7,7 @@
 #ifndef KP36KERNEL_H
 #define KP36KERNEL_H
 
-#include <stdint.h>
+#include <stdint.h> // NOLINT(modernize-deprecated-headers): C programs include this header too
 
 #ifdef __cplusplus
 extern "C" {

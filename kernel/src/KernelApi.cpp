@@ -62,6 +62,7 @@ const uint16_t* kpCOMPortList(void)
             text += ':';
         text += "COM" + std::to_string(port);
     }
+    // NOLINTNEXTLINE(clang-analyzer-cplusplus.InnerPointer): buffer is thread_local, outlives the call
     return toUtf16(buffer, text);
 }
 
@@ -92,9 +93,8 @@ const uint16_t* kpReadSN(void)
     std::lock_guard lock(g_mutex);
     RomCode rom{};
     const bool read = g_sensor.isOpen() ? g_sensor.readRom(rom) : g_port.ensureOpen() && readRom(g_link, rom);
-    if (!read)
-        return toUtf16(buffer, {});
-    return toUtf16(buffer, hexText(rom));
+    // NOLINTNEXTLINE(clang-analyzer-cplusplus.InnerPointer): buffer is thread_local, outlives the call
+    return toUtf16(buffer, read ? hexText(rom) : std::string());
 }
 
 int32_t kpConvertTempDS1820(void)

@@ -11,7 +11,7 @@ constexpr std::uint8_t kSlotOne = 0xFF;
 constexpr std::uint8_t kSlotZero = 0x00;
 
 // Room for the longest command plus reply (READ SCRATCHPAD: 2 + 9 bytes, 88 slots), with some to spare.
-constexpr std::size_t kMaxSlots = 16 * 8;
+constexpr std::size_t kMaxSlots = std::size_t{16} * 8;
 
 LinkStatus fromIo(IoStatus status)
 {

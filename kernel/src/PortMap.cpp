@@ -113,7 +113,7 @@ std::map<int, std::string> w1Ports(const std::map<int, std::string>& overrides)
             ++port;
         if (port > kHighestPort)
             break;
-        ports[port++] = root + '/' + name;
+        ports[port++] = (root + '/').append(name);
     }
     return ports;
 }

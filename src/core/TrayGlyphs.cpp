@@ -7,7 +7,7 @@
 #include <cmath>
 #include <limits>
 
-const std::array<std::uint16_t, 11 * kGlyphColumns> DigitGlyphs = {
+const std::array<std::uint16_t, kGlyphCount* kGlyphColumns> DigitGlyphs = {
     0x3FC, 0x3FE, 0x202, 0x3FE, 0x1FE, // 0
     0x208, 0x20C, 0x3FE, 0x3FE, 0x200, // 1
     0x38C, 0x3CE, 0x262, 0x23E, 0x21C, // 2

@@ -5,12 +5,14 @@
 #include <QImage>
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 // The tray icon's temperature digits: 11 glyphs ('0'..'9' and a bar for the minus sign) of 5 columns
 // each; bit i of a column's word is pixel row i.
+inline constexpr std::size_t kGlyphCount = 11;
 inline constexpr int kGlyphColumns = 5;
-extern const std::array<std::uint16_t, 11 * kGlyphColumns> DigitGlyphs;
+extern const std::array<std::uint16_t, kGlyphCount * kGlyphColumns> DigitGlyphs;
 
 // Size of the tray icon the digits are drawn into.
 inline constexpr int kTrayIconSize = 16;

@@ -40,12 +40,11 @@ QString KernelBinding::defaultLibraryPath()
 }
 
 namespace {
-template <typename F> bool bind(void* handle, const char* name, F& target, QString* missing)
+template <typename F> void bindSymbol(void* handle, const char* name, F& target, QString* missing)
 {
     target = reinterpret_cast<F>(dlsym(handle, name));
     if (!target && missing->isEmpty())
         *missing = QString::fromLatin1(name);
-    return target != nullptr;
 }
 } // namespace
 
@@ -64,14 +63,14 @@ std::unique_ptr<KernelBinding> KernelBinding::load(const QString& absolutePath, 
     }
     auto fn = std::make_unique<Functions>();
     QString missing;
-    bind(handle, "kpCOMPortList", fn->kpCOMPortList, &missing);
-    bind(handle, "kpInit", fn->kpInit, &missing);
-    bind(handle, "kpDone", fn->kpDone, &missing);
-    bind(handle, "kpReadSN", fn->kpReadSN, &missing);
-    bind(handle, "kpConvertTempDS1820", fn->kpConvertTempDS1820, &missing);
-    bind(handle, "kpReadMemDS1820", fn->kpReadMemDS1820, &missing);
-    bind(handle, "kpReadScratchpadDS1820", fn->kpReadScratchpadDS1820, &missing);
-    bind(handle, "kpWriteScratchpadDS1820", fn->kpWriteScratchpadDS1820, &missing);
+    bindSymbol(handle, "kpCOMPortList", fn->kpCOMPortList, &missing);
+    bindSymbol(handle, "kpInit", fn->kpInit, &missing);
+    bindSymbol(handle, "kpDone", fn->kpDone, &missing);
+    bindSymbol(handle, "kpReadSN", fn->kpReadSN, &missing);
+    bindSymbol(handle, "kpConvertTempDS1820", fn->kpConvertTempDS1820, &missing);
+    bindSymbol(handle, "kpReadMemDS1820", fn->kpReadMemDS1820, &missing);
+    bindSymbol(handle, "kpReadScratchpadDS1820", fn->kpReadScratchpadDS1820, &missing);
+    bindSymbol(handle, "kpWriteScratchpadDS1820", fn->kpWriteScratchpadDS1820, &missing);
     if (!missing.isEmpty()) {
         *error = Texts::OperationMissing.arg(absolutePath, missing);
         dlclose(handle);
