@@ -1,6 +1,6 @@
 #include "DisplayRefresh.h"
 #include "Alarm.h"
-#include "AlarmSound.h"
+#include "FakeAlarmSound.h"
 #include "History.h"
 #include "PixelTest.h"
 #include "TemperatureIndicator.h"
@@ -17,23 +17,6 @@ constexpr TColor kStop = 0xE7CEFF;
 constexpr TColor kError = 0xFFB7B7;
 constexpr TColor kLoT = 0xFFA953;
 constexpr TColor kHiT = 0xB366FF;
-
-struct FakeSound : AlarmSound
-{
-    void play() override
-    {
-        ++plays;
-        playing = true;
-    }
-    void stop() override
-    {
-        ++stops;
-        playing = false;
-    }
-    int plays = 0;
-    int stops = 0;
-    bool playing = false;
-};
 
 struct FakeAlarmView : AlarmView
 {
@@ -93,7 +76,7 @@ struct DisplayRefreshFixture : ::testing::Test
     ProgramState state;
     TemperatureIndicator indicator;
     std::vector<QImage> drawn;
-    FakeSound sound;
+    FakeAlarmSound sound;
     FakeAlarmView alarmView;
     FakeDisplayView view;
     Alarm alarm{state, indicator, sound, alarmView};
