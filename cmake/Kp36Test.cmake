@@ -8,7 +8,7 @@ configure_file(${PROJECT_SOURCE_DIR}/tests/support/BuildVersion.h.in
 # The main of the suites that need a Qt application: one QApplication for the whole run, made before the
 # first test and gone before the exit handlers (tests/support/QtTestMain.cpp).
 add_library(kp36_qt_test_main STATIC ${PROJECT_SOURCE_DIR}/tests/support/QtTestMain.cpp)
-target_link_libraries(kp36_qt_test_main PUBLIC Qt6::Widgets GTest::gtest)
+target_link_libraries(kp36_qt_test_main PUBLIC kp36_platform Qt6::Widgets GTest::gtest)
 
 # kp36_add_test(<name> [QT_APP] SOURCES <files...> LIBS <targets...>)
 # One executable per suite, linking only what it exercises. QT_APP: the suite runs inside the one

@@ -4,6 +4,7 @@
 
 #include "AboutDialog.h"
 #include "Adapter.h"
+#include "ApplicationTitle.h"
 #include "ColorSettingsDialog.h"
 #include "Colors.h"
 #include "DataFile.h"
@@ -27,7 +28,6 @@
 #include <QMenu>
 #include <QScreen>
 #include <QUrl>
-#include <QWindow>
 
 namespace {
 constexpr int kClientWidth = 634;
@@ -97,11 +97,10 @@ void MainWindow::buildMenus()
     connect(m_ui->mAbout, &QAction::triggered, this, &MainWindow::onAboutClicked);
 
     m_tray = std::make_unique<TrayIcon>(*this, m_state);
-    QMenu& trayMenu = m_tray->menu();
-    trayMenu.addAction(m_ui->mParams);
-    trayMenu.addAction(m_ui->mAbout);
-    trayMenu.addSeparator();
-    trayMenu.addAction(m_ui->mExit);
+    m_tray->addCommand(*m_ui->mParams);
+    m_tray->addCommand(*m_ui->mAbout);
+    m_tray->menu().addSeparator();
+    m_tray->addCommand(*m_ui->mExit);
 }
 
 void MainWindow::initialize()
@@ -344,17 +343,13 @@ void MainWindow::changeEvent(QEvent* e)
 
 void MainWindow::setApplicationTitle(const QString& title)
 {
-    QGuiApplication::setApplicationDisplayName(title);
-    // The platform composes "caption — title" when the caption is handed to it, and a widget passes on
-    // only a changed caption: hand it to the window itself so the new title shows.
-    setWindowTitle(Texts::WindowCaption);
-    if (QWindow* window = windowHandle())
-        window->setTitle(Texts::WindowCaption);
+    ApplicationTitle::set(title);
+    setWindowTitle(ApplicationTitle::windowTitle(Texts::WindowCaption));
 }
 
 QString MainWindow::applicationTitle() const
 {
-    return QGuiApplication::applicationDisplayName();
+    return ApplicationTitle::text();
 }
 
 void MainWindow::refreshDisplay()

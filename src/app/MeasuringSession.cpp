@@ -5,6 +5,7 @@
 #include "DetectionDialog.h"
 #include "MeasuringThread.h"
 #include "MessageBoxes.h"
+#include "ModalDialogs.h"
 #include "ProgramState.h"
 #include "SensorSetup.h"
 #include "Texts.h"
@@ -135,9 +136,7 @@ void MeasuringSession::showModal(QDialog& dialog)
         return;
     WaitScope wait(*this);
     m_view.setDialogCommandsEnabled(false);
-    m_dialog = &dialog;
     dialog.exec();
-    m_dialog = nullptr;
     m_view.setDialogCommandsEnabled(true);
 }
 
@@ -150,8 +149,8 @@ void MeasuringSession::requestClose(bool unattended)
         m_messages.dismissOpen();
     if (m_detection)
         m_detection->giveWay();
-    if (m_dialog)
-        m_dialog->reject();
+    // The modal dialog and whatever it opened in turn (a chooser, a box); the search ends by itself.
+    rejectOpenDialogs(m_detection);
     m_window.close(); // put off by close() while a wait is in progress
 }
 

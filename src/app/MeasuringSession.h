@@ -66,7 +66,7 @@ public:
     // Shows the detection dialog; false when the session is closing or closed instead.
     bool detect();
     // Shows a dialog modally as a wait; meanwhile the dialog commands are disabled, and a close
-    // request rejects it. Not shown at all once a close is pending.
+    // request rejects it and every dialog it opened. Not shown at all once a close is pending.
     void showModal(QDialog& dialog);
     // Measuring has ended by itself (a data-file line could not be written): stops as the command
     // does, unless a stop or the closing is already ending the thread.
@@ -126,5 +126,4 @@ private:
     int m_waits = 0;             // local waits in progress (WaitScope)
     std::unique_ptr<MeasuringThread> m_thread;
     DetectionDialog* m_detection = nullptr; // the detection dialog while it is shown
-    QDialog* m_dialog = nullptr;            // the other modal dialog shown now, if any
 };

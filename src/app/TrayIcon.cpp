@@ -30,6 +30,20 @@ TrayIcon::TrayIcon(QWidget& window, const ProgramState& state)
 
 TrayIcon::~TrayIcon() = default;
 
+void TrayIcon::addCommand(QAction& command)
+{
+    auto* item = new QAction(command.icon(), command.text(), m_menu.get());
+    item->setObjectName(command.objectName());
+    item->setEnabled(command.isEnabled());
+    QObject::connect(item, &QAction::triggered, &command, &QAction::trigger);
+    QObject::connect(&command, &QAction::changed, item, [item, &command] {
+        item->setText(command.text());
+        item->setIcon(command.icon());
+        item->setEnabled(command.isEnabled());
+    });
+    m_menu->addAction(item);
+}
+
 void TrayIcon::show()
 {
     showProgramIcon();

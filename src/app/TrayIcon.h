@@ -4,6 +4,7 @@
 
 #include <memory>
 
+class QAction;
 class QMenu;
 class QSystemTrayIcon;
 class QWidget;
@@ -20,6 +21,10 @@ public:
     ~TrayIcon();
     TrayIcon(const TrayIcon&) = delete;
     TrayIcon& operator=(const TrayIcon&) = delete;
+
+    // Adds an item below the others that runs `command`, with its caption, icon and enabled state but
+    // without its shortcut: keys reach the main window, not the tray menu, so the item shows none.
+    void addCommand(QAction& command);
 
     // Puts the program's icon in the tray.
     void show();

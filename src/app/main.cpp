@@ -1,5 +1,6 @@
 // KP36: composes the program from its parts and runs it until the main window closes.
 #include "AlarmSound.h"
+#include "ApplicationTitle.h"
 #include "CommandLine.h"
 #include "DataFile.h"
 #include "DisplayFont.h"
@@ -45,7 +46,7 @@ int main(int argc, char** argv)
     // The main window ends the program itself once its closing sequence has run (also from the tray).
     QApplication::setQuitOnLastWindowClosed(false);
     // The product name captions every message box, also one shown before the window exists.
-    QGuiApplication::setApplicationDisplayName(VersionInfo().ProductName);
+    ApplicationTitle::set(VersionInfo().ProductName);
 
     QtMessageBoxes messages;
     // A termination signal (kill, Ctrl+C, the end of the session) closes the program the normal way,

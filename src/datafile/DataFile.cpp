@@ -2,6 +2,7 @@
 
 #include "AppendFile.h"
 #include "Clock.h"
+#include "FilePause.h"
 #include "MessageBoxes.h"
 #include "ProgramState.h"
 #include "Texts.h"
@@ -35,20 +36,22 @@ bool DataFile::openDataFile(bool HaltOnError)
     return open(HaltOnError ? OnFailure::EndProgram : OnFailure::CloseMainWindow);
 }
 
-bool DataFile::openFromDialog()
+bool DataFile::open(OnFailure onFailure)
 {
-    return open(OnFailure::GoOn);
+    const QString problem = openFile(Texts::DataFileFailed);
+    if (problem.isEmpty())
+        return true;
+    fail(problem, onFailure);
+    return false;
 }
 
-bool DataFile::open(OnFailure onFailure)
+QString DataFile::openFile(const QString& cannotOpen)
 {
     close();
 
     const QString folder = m_state.DataDir + QStringLiteral("DATA/");
-    if (!makeDataFolder(folder)) {
-        fail(Texts::DataFolderFailed.arg(folder), onFailure);
-        return false;
-    }
+    if (!makeDataFolder(folder))
+        return Texts::DataFolderFailed.arg(folder);
 
     const QDate today = m_clock.today();
     m_state.FileDate = today;
@@ -60,12 +63,61 @@ bool DataFile::open(OnFailure onFailure)
     // A relative name would land wherever the program happened to be started.
     if (QDir::isAbsolutePath(path))
         m_file = AppendFile::open(path);
-    if (!m_file) {
-        fail((onFailure == OnFailure::GoOn ? Texts::DataFileNoAccess : Texts::DataFileFailed).arg(path),
-             onFailure);
-        return false;
+    return m_file ? QString() : cannotOpen.arg(path);
+}
+
+QString DataFile::setLogging(bool on, const std::function<bool()>& threadEnded)
+{
+    if (!on) {
+        if (m_state.Save == 1) {
+            pauseDataFile(m_state, threadEnded);
+            close();
+        }
+        // FilePause stays as the loop answered: it keeps away from the file until logging is on again.
+        m_state.Save = 0;
+        return {};
     }
-    return true;
+    if (m_state.Save == 1)
+        return {};
+    // Logging is off, so the measuring loop does not touch the file while it is opened here.
+    const QString problem = openFile(Texts::DataFileNoAccess);
+    if (!problem.isEmpty())
+        return problem;
+    resumeDataFile(m_state);
+    m_state.Save = 1;
+    return {};
+}
+
+QStringList DataFile::switchFile(std::uint8_t type, const QString& path,
+                                 const std::function<bool()>& threadEnded)
+{
+    if (m_state.Save == 0) {
+        setFileKind(type, path); // opened when logging is switched on
+        return {};
+    }
+    pauseDataFile(m_state, threadEnded);
+    const std::uint8_t oldType = fileType();
+    const QString oldPath = fileSave();
+    close(); // first, so a new path naming the same file can take its lock
+    setFileKind(type, path);
+    // With the automatic kind the opening names today's file, whatever the path said.
+    QStringList problems;
+    const QString problem = openFile(Texts::DataFileNoAccess);
+    if (problem.isEmpty()) {
+        resumeDataFile(m_state);
+        return problems;
+    }
+    problems << problem;
+    // The old file at once, before anyone is told: the loop is held off only for the two openings.
+    setFileKind(oldType, oldPath);
+    const QString again = openFile(Texts::DataFileNoAccess);
+    if (again.isEmpty()) {
+        resumeDataFile(m_state);
+    } else {
+        problems << again;
+        m_state.Save = 0; // not even the old file opens: logging is off, the loop keeps away
+    }
+    return problems;
 }
 
 bool DataFile::writeLine(double t, double lo, double hi)

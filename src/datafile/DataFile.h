@@ -5,6 +5,7 @@
 #include "FailureRelay.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <functional>
@@ -47,10 +48,6 @@ public:
     // interface's, it returns at once and the message and what follows it run later on that thread.
     // Returns whether the file is open.
     bool openDataFile(bool HaltOnError);
-    // Opens the file as openDataFile does, for the options dialog on the user-interface thread: a
-    // failure is shown (without the line saying the program cannot go on) and the program goes on;
-    // nothing ends or closes. Returns whether the file is open.
-    bool openFromDialog();
     // Writes one line, moving to a new file first when the date has changed and opening the file
     // at its path again when the open one was deleted, renamed or replaced. A line is written whole
     // or not at all. False ends the measuring loop; a failed write stops measuring and shows why
@@ -64,9 +61,22 @@ public:
     QString fileSave() const;
     // FileType as it is now; safe on any thread.
     std::uint8_t fileType() const;
-    // Changes FileType and FileSave together, so an opening on the measuring thread never sees the
-    // one without the other.
-    void setFileKind(std::uint8_t fileType, const QString& fileSave);
+
+    // The options' changes, on the user-interface thread. Each carries the whole change out (the pause
+    // handshake while measuring, closing, opening, going back to the old file) before it returns, and
+    // returns what went wrong instead of showing it: the caller reports it once the lines go on again,
+    // so no reading waits behind a message. `threadEnded`: no measuring thread runs, or its loop has
+    // returned (a wait for its answer then ends).
+
+    // Logging off: once the measuring loop keeps away from the file, closes it; the loop stays away
+    // until logging is on again. Logging on: opens the file of the current kind and lets the loop
+    // write. Returns why the file could not be opened (logging stays off), or nothing.
+    QString setLogging(bool on, const std::function<bool()>& threadEnded);
+    // Logs into the file of another kind and path from now on; with logging off they are only kept for
+    // when it is switched on. When the new file cannot be opened the old one is opened again at once
+    // (logging goes off when even that fails). Returns why, one text per failed opening, or nothing.
+    QStringList switchFile(std::uint8_t fileType, const QString& path,
+                           const std::function<bool()>& threadEnded);
 
     // The process end used when no other is set.
     static void endProgramNow();
@@ -76,6 +86,12 @@ private:
     using OnFailure = FailureRelay::Then;
 
     bool open(OnFailure onFailure);
+    // Opens the file of the current kind; returns why it could not be, with `cannotOpen` (a text taking
+    // the path) when the file itself would not open.
+    QString openFile(const QString& cannotOpen);
+    // Changes FileType and FileSave together, so an opening on the measuring thread never sees the
+    // one without the other.
+    void setFileKind(std::uint8_t fileType, const QString& fileSave);
     bool makeDataFolder(const QString& folder) const;
     void setFileSave(const QString& path);
     void fail(const QString& text, OnFailure onFailure);

@@ -20,7 +20,6 @@ public:
         EndProgram,      // at once, without the closing sequence
         CloseMainWindow, // the normal way
         StopMeasuring,   // the window goes back to its stopped state (before the message)
-        GoOn,            // nothing: the dialog that asked stays open
     };
     struct Failure
     {

@@ -3,7 +3,6 @@
 #include "ui_OptionsDialog.h"
 
 #include "DataFile.h"
-#include "FilePause.h"
 #include "MessageBoxes.h"
 #include "ProgramState.h"
 #include "Texts.h"
@@ -25,7 +24,8 @@ constexpr int kDialogFontPx = 11;
 constexpr int kFileAutomatic = 0;
 constexpr int kFileChosen = 1;
 
-const QString kFileFilter = QStringLiteral("Файлы CSV (*.csv);;Все файлы (*.*)");
+// "*" and not "*.*": here the pattern is matched as written, and names need no dot.
+const QString kFileFilter = QStringLiteral("Файлы CSV (*.csv);;Все файлы (*)");
 
 // The hourglass for as long as it lives.
 class WaitCursor
@@ -139,12 +139,6 @@ void OptionsDialog::showLoggingOff()
     m_ui->btnBrowse->setEnabled(false);
 }
 
-void OptionsDialog::pauseLogging()
-{
-    const WaitCursor hourglass;
-    pauseDataFile(m_state, m_threadEnded);
-}
-
 void OptionsDialog::onNoSaveDataClicked()
 {
     if (m_busy) {
@@ -154,27 +148,26 @@ void OptionsDialog::onNoSaveDataClicked()
     }
     const BusyScope busy(m_busy);
 
-    if (m_ui->cbNoSaveData->isChecked()) {
+    const bool on = !m_ui->cbNoSaveData->isChecked();
+    if (!on)
         showLoggingOff();
-        if (m_state.Save == 1 && m_dataFile) {
-            pauseLogging();
-            m_dataFile->close();
-        }
-        // FilePause stays as the loop answered: it keeps away from the file until logging is on again.
-        m_state.Save = 0;
+    QString problem;
+    if (m_dataFile) {
+        const WaitCursor hourglass;
+        problem = m_dataFile->setLogging(on, m_threadEnded);
+    } else {
+        m_state.Save = on ? 1 : 0;
+    }
+    if (!on)
+        return;
+    if (!problem.isEmpty()) {
+        showLoggingOff(); // logging stays off
+        m_messages.show(MsgIcon::Error, problem);
         return;
     }
-
     m_ui->edtSavePeriod->setEnabled(true);
     m_ui->rbFileData->setEnabled(true);
     onFileKindClicked();
-    // Logging is off, so the measuring loop does not touch the file while it is opened here.
-    if (m_dataFile && !m_dataFile->openFromDialog()) {
-        showLoggingOff(); // the message has said why; logging stays off
-        return;
-    }
-    resumeDataFile(m_state);
-    m_state.Save = 1;
 }
 
 void OptionsDialog::onBrowseClicked()
@@ -217,9 +210,17 @@ void OptionsDialog::accept()
         }
     }
     // The path counts as changed at any difference, letter case included.
-    if ((fileType != storedFileType() || path != storedFileSave()) && !changeFile(fileType, path)) {
-        m_ui->edtFilePath->setFocus();
-        return; // the settings stay as they were
+    if (fileType != storedFileType() || path != storedFileSave()) {
+        // Told only now, when the lines go on again in the old file (or logging is off).
+        const QStringList problems = changeFile(fileType, path);
+        if (!problems.isEmpty()) {
+            if (m_state.Save == 0)
+                showLoggingOff();
+            for (const QString& problem : problems)
+                m_messages.show(MsgIcon::Error, problem);
+            m_ui->edtFilePath->setFocus();
+            return; // the settings stay as they were
+        }
     }
 
     m_state.PeriodSave = static_cast<std::uint8_t>(m_ui->edtSavePeriod->value());
@@ -230,36 +231,13 @@ void OptionsDialog::accept()
     QDialog::accept();
 }
 
-bool OptionsDialog::changeFile(std::uint8_t fileType, const QString& path)
+QStringList OptionsDialog::changeFile(std::uint8_t fileType, const QString& path)
 {
     if (!m_dataFile) {
         m_state.FileType = fileType;
         m_state.FileSave = path;
-        return true;
+        return {};
     }
-    if (m_state.Save == 0) {
-        // Nothing is open: the new file is opened when logging is switched on.
-        m_dataFile->setFileKind(fileType, path);
-        return true;
-    }
-
-    pauseLogging();
-    const std::uint8_t oldType = m_dataFile->fileType();
-    const QString oldPath = m_dataFile->fileSave();
-    m_dataFile->close(); // first, so a new path naming the same file can take its lock
-    m_dataFile->setFileKind(fileType, path);
-    // With the automatic kind the opening names today's file, whatever the path said.
-    if (m_dataFile->openFromDialog()) {
-        resumeDataFile(m_state);
-        return true;
-    }
-    m_dataFile->setFileKind(oldType, oldPath);
-    if (m_dataFile->openFromDialog()) {
-        resumeDataFile(m_state);
-    } else {
-        // Not even the old file opens: logging is off, as if the box had been checked.
-        m_state.Save = 0;
-        showLoggingOff();
-    }
-    return false;
+    const WaitCursor hourglass;
+    return m_dataFile->switchFile(fileType, path, m_threadEnded);
 }

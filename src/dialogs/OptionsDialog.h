@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <functional>
@@ -59,13 +60,9 @@ private slots:
 private:
     // What the controls show with logging off (the check box checked by hand).
     void showLoggingOff();
-    // Asks the measuring loop to keep away from the data file and waits for its answer, with the
-    // hourglass cursor.
-    void pauseLogging();
-    // With logging on, closes the data file and opens it under the new kind and path; when that
-    // fails, goes back to the old ones (logging goes off when even that fails). False when the new
-    // file could not be opened.
-    bool changeFile(std::uint8_t fileType, const QString& path);
+    // Logs under the new kind and path, under the hourglass (see DataFile::switchFile); returns what
+    // failed, the old file in use again.
+    QStringList changeFile(std::uint8_t fileType, const QString& path);
     std::uint8_t chosenFileType() const;
     std::uint8_t storedFileType() const;
     QString storedFileSave() const;

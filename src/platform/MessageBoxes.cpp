@@ -1,8 +1,8 @@
 #include "MessageBoxes.h"
 
+#include "ApplicationTitle.h"
 #include "Texts.h"
 
-#include <QGuiApplication>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -55,13 +55,13 @@ MsgButton QtMessageBoxes::show(MsgIcon icon, const QString& text, const QList<Ms
                                MsgButton defaultButton)
 {
     if (m_unattended) {
-        std::fprintf(stderr, "%s: %s\n", qUtf8Printable(QGuiApplication::applicationDisplayName()),
+        std::fprintf(stderr, "%s: %s\n", qUtf8Printable(ApplicationTitle::text()),
                      qUtf8Printable(messageDisplayText(text)));
         std::fflush(stderr);
         return cancelAnswer(buttons);
     }
-    QMessageBox box(toIcon(icon), QGuiApplication::applicationDisplayName(), messageDisplayText(text),
-                    QMessageBox::NoButton, m_parent);
+    QMessageBox box(toIcon(icon), ApplicationTitle::text(), messageDisplayText(text), QMessageBox::NoButton,
+                    m_parent);
     for (MsgButton b : buttons) {
         QPushButton* button = box.addButton(toStandard(b));
         button->setText(b == MsgButton::Yes  ? Texts::ButtonYes

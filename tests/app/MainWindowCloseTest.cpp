@@ -1,5 +1,6 @@
 // A close request always wins: whatever box or dialog waits for an answer, a termination signal or the
 // exit command dismisses it and the program closes the normal way (adapter closed, settings written).
+#include "MenuClicks.h"
 #include "WaitFor.h"
 #include "WindowTestBase.h"
 
@@ -8,8 +9,14 @@
 #include "Texts.h"
 #include "TrayIcon.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QFile>
 #include <QMenu>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -193,3 +200,70 @@ TEST_F(MainWindowCloseTest, ACloseDuringTheSearchEndsItWithoutWaitingForTheAttem
     EXPECT_EQ(state.SensorFound, 0);
     EXPECT_TRUE(QFile::exists(settings.filePath));
 }
+
+namespace {
+// A desktop chooser opened from a dialog, and what the user did to open it.
+struct ChooserCase
+{
+    const char* name;
+    const char* menu;
+    const char* command;
+    std::function<void(QDialog&)> openChooser; // inside the dialog the command opened
+    const char* chooserClass;
+};
+
+const ChooserCase kChooserCases[] = {
+    {"ColourChooser", "Настройки", "Датчик...",
+     [](QDialog& d) {
+         QTest::mouseDClick(d.findChild<QWidget*>(QStringLiteral("pnlTemp")), Qt::LeftButton, {},
+                            QPoint(12, 12));
+     },
+     "QColorDialog"},
+    {"FileChooser", "Настройки", "Параметры...",
+     [](QDialog& d) {
+         d.findChild<QRadioButton*>(QStringLiteral("rbFileManual"))->click();
+         d.findChild<QToolButton*>(QStringLiteral("btnBrowse"))->click();
+     },
+     "QFileDialog"},
+};
+
+class CloseDuringChooser : public MainWindowCloseTest, public ::testing::WithParamInterface<ChooserCase>
+{
+};
+} // namespace
+
+TEST_P(CloseDuringChooser, ClosesTheChooserItsDialogAndTheProgram)
+{
+    const ChooserCase& c = GetParam();
+    makeWindow();
+    MainWindow& w = *window;
+    SessionSignals session([&w] { w.requestClose(true); });
+    // Each step once its window is the one waiting: the dialog opens the chooser, the chooser gets the
+    // signal.
+    QDialog* dialog = nullptr;
+    QString chooser;
+    QTimer steps;
+    QObject::connect(&steps, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal)
+            return;
+        if (!dialog) {
+            dialog = qobject_cast<QDialog*>(modal);
+            QTimer::singleShot(0, [&] { c.openChooser(*dialog); });
+        } else if (modal != dialog && chooser.isEmpty()) {
+            chooser = QString::fromLatin1(modal->metaObject()->className());
+            std::raise(SIGTERM);
+        }
+    });
+    steps.start(10);
+
+    clickItem(menuTitled(w, QString::fromUtf8(c.menu)), QString::fromUtf8(c.command));
+    ASSERT_TRUE(waitFor([&] { return closedNormally(); }));
+    EXPECT_EQ(chooser, QLatin1String(c.chooserClass));
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_TRUE(QFile::exists(settings.filePath));
+}
+
+INSTANTIATE_TEST_SUITE_P(Choosers, CloseDuringChooser, ::testing::ValuesIn(kChooserCases),
+                         [](const auto& info) { return std::string(info.param.name); });

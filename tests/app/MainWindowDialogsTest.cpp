@@ -43,6 +43,17 @@ protected:
     MainWindow window{state, adapter, clock, messages, sound, settings};
 };
 
+// The title a window gets on X11 and Wayland: Qt appends the application's display name, when one is
+// set, to every window's own title that does not already end with it.
+QString titleOnTheDesktop(const QWidget& w)
+{
+    const QString displayName = QGuiApplication::applicationDisplayName();
+    const bool set = displayName != QCoreApplication::applicationName();
+    if (!set || w.windowTitle().endsWith(displayName))
+        return w.windowTitle();
+    return w.windowTitle() + QStringLiteral(" — ") + displayName;
+}
+
 QAction* trayItem(MainWindow& w, const QString& caption)
 {
     for (QAction* a : w.tray().menu().actions())
@@ -91,4 +102,58 @@ TEST_F(MainWindowDialogsTest, ColourDialogOkRecoloursTheRangeLabelsAtOnce)
     window.onColorSettingsClicked();
     EXPECT_EQ(window.ui().LoD->palette().color(QPalette::WindowText), QColor(0, 255, 0));
     EXPECT_EQ(window.ui().MinT->palette().color(QPalette::WindowText), QColor(0, 255, 0));
+}
+
+TEST_F(MainWindowDialogsTest, WhileMeasuringEachDialogIsTitledWithItsOwnCaptionOnly)
+{
+    // The product name is not said twice.
+    EXPECT_EQ(titleOnTheDesktop(window), QStringLiteral("Виртуальный термометр KP36"));
+    window.showReading(23.25);
+    ASSERT_EQ(window.applicationTitle(), QStringLiteral("KP36   (23.3 °C)"));
+    EXPECT_EQ(titleOnTheDesktop(window), QStringLiteral("Виртуальный термометр KP36 — KP36   (23.3 °C)"));
+
+    const struct
+    {
+        const char* menu;
+        const char* command;
+        const char* title;
+    } cases[] = {
+        {"Настройки", "Датчик...", "Параметры датчика"},
+        {"Настройки", "Параметры...", "Параметры"},
+        {"?", "О программе...", "О программе"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        QString title;
+        QTimer::singleShot(0, [&] {
+            if (QWidget* dialog = QApplication::activeModalWidget()) {
+                title = titleOnTheDesktop(*dialog);
+                qobject_cast<QDialog*>(dialog)->reject();
+            }
+        });
+        clickItem(menuTitled(window, QString::fromUtf8(c.menu)), QString::fromUtf8(c.command));
+        EXPECT_EQ(title, QString::fromUtf8(c.title));
+    }
+}
+
+TEST_F(MainWindowDialogsTest, TrayMenuOffersItsCommandsWithoutKeys)
+{
+    QStringList items;
+    for (QAction* a : window.tray().menu().actions()) {
+        items << a->text();
+        EXPECT_TRUE(a->shortcut().isEmpty()) << a->text().toStdString();
+    }
+    EXPECT_EQ(items, QStringList({"Открыть", "Параметры...", "О программе...", "", "Выход"}));
+    EXPECT_EQ(window.ui().mExit->shortcut(), QKeySequence(Qt::ALT | Qt::Key_X)) << "the main menu keeps it";
+
+    // The tray's items follow their commands: disabled while a dialog is open.
+    bool disabledMeanwhile = false;
+    QTimer::singleShot(0, [&] {
+        disabledMeanwhile = !trayItem(window, "Параметры...")->isEnabled();
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+            dialog->reject();
+    });
+    trayItem(window, "О программе...")->trigger();
+    EXPECT_TRUE(disabledMeanwhile);
+    EXPECT_TRUE(trayItem(window, "Параметры...")->isEnabled());
 }

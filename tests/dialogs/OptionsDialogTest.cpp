@@ -14,8 +14,10 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QDirIterator>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QListView>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -344,8 +346,17 @@ TEST_F(OptionsDialogTest, FileThatCannotBeOpenedKeepsTheOldOneAndTheProgramGoesO
     ui.period->setValue(9);
     ui.chosen->click();
     ui.path->setText(held);
+    // The user leaves the box up a while: the readings keep reaching the old file meanwhile.
+    messages.holdOpen = true;
+    bool linesWhileBoxUp = false;
+    messages.whileHeld = [&] {
+        linesWhileBoxUp = file.isOpen() && getsLines(today());
+        messages.dismissOpen();
+    };
     ui.ok->click();
+    messages.holdOpen = false;
 
+    EXPECT_TRUE(linesWhileBoxUp);
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.shown[0].text, Texts::DataFileNoAccess.arg(held));
     EXPECT_EQ(messages.shown[0].text, QStringLiteral("Нет доступа к файлу\r\n") + held);
@@ -525,5 +536,37 @@ TEST_F(OptionsDialogTest, BrowseButtonPutsTheChosenFileInThePath)
     ui.browse->click();
     EXPECT_EQ(ui.path->text(), at("other.csv"));
     EXPECT_EQ(startedFrom, QStringList({at("mine.csv"), at("other.csv")}));
+}
+TEST_F(OptionsDialogTest, FileChooserOffersEveryFileUnderAllFiles)
+{
+    // Names without a dot are common on this system; "Все файлы" must show them too.
+    writeFile(at("readings"), "x");
+    writeFile(at("log.csv"), "x");
+    state.FileType = 1;
+    state.FileSave = at("log.csv");
+    state.Save = 0;
+    const auto dialog = makeDialog();
+    QStringList listed;
+    QTimer::singleShot(0, [&] {
+        auto* chooser = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(chooser, nullptr);
+        const QStringList filters = chooser->nameFilters();
+        ASSERT_EQ(filters.size(), 2);
+        EXPECT_EQ(filters[0], QStringLiteral("Файлы CSV (*.csv)"));
+        chooser->selectNameFilter(filters[1]);
+        auto* list = chooser->findChild<QListView*>(QStringLiteral("listView"));
+        ASSERT_NE(list, nullptr);
+        // The folder is read in the background.
+        waitFor([&] {
+            listed.clear();
+            for (int row = 0; row < list->model()->rowCount(list->rootIndex()); ++row)
+                listed << list->model()->index(row, 0, list->rootIndex()).data().toString();
+            return listed.contains(QStringLiteral("readings")) && listed.contains(QStringLiteral("log.csv"));
+        });
+        chooser->reject();
+    });
+    Controls(*dialog).browse->click();
+    EXPECT_TRUE(listed.contains(QStringLiteral("readings"))) << listed.join(u' ').toStdString();
+    EXPECT_TRUE(listed.contains(QStringLiteral("log.csv")));
 }
 } // namespace

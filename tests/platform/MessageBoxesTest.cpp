@@ -1,4 +1,9 @@
 #include "MessageBoxes.h"
+#include "ApplicationTitle.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -12,4 +17,22 @@ TEST(MessageBoxes, LineBreaksShowAsTheyWereMeant)
     };
     for (const auto& [text, shown] : cases)
         EXPECT_EQ(messageDisplayText(QString::fromLatin1(text)), QString::fromLatin1(shown));
+}
+
+TEST(MessageBoxes, AreCaptionedWithTheApplicationTitleAndGiveWayToAClose)
+{
+    const QString before = ApplicationTitle::text();
+    ApplicationTitle::set(QStringLiteral("KP36   (23.3 °C)"));
+    QtMessageBoxes boxes;
+    QString caption;
+    QTimer::singleShot(0, [&] {
+        if (QWidget* box = QApplication::activeModalWidget())
+            caption = box->windowTitle();
+        boxes.dismissOpen();
+    });
+    EXPECT_EQ(
+        boxes.show(MsgIcon::Question, QStringLiteral("?"), {MsgButton::Yes, MsgButton::No}, MsgButton::Yes),
+        MsgButton::No);
+    EXPECT_EQ(caption, QStringLiteral("KP36   (23.3 °C)"));
+    ApplicationTitle::set(before);
 }

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "ApplicationTitle.h"
 #include "MessageBoxes.h"
 
 #include <QEventLoop>
-#include <QGuiApplication>
 
 #include <deque>
 #include <functional>
@@ -30,7 +30,7 @@ public:
     {
         {
             std::lock_guard lock(m_mutex);
-            shown.push_back({icon, text, buttons, defaultButton, QGuiApplication::applicationDisplayName()});
+            shown.push_back({icon, text, buttons, defaultButton, ApplicationTitle::text()});
             if (unattended) {
                 ++toStandardError;
                 return cancelAnswer(buttons);

@@ -2,6 +2,8 @@
 // timers, queued calls and widgets need an application. One QApplication (it serves widget and image
 // tests alike) is made before the first test, so before any QObject or pixmap, and the suites' fixtures
 // never make one.
+#include "ApplicationTitle.h"
+
 #include <QApplication>
 
 #include <gtest/gtest.h>
@@ -17,7 +19,7 @@ int main(int argc, char** argv)
     // cache.
     QApplication app(argc, argv);
     // Message boxes take the product name as their caption.
-    QApplication::setApplicationDisplayName(QStringLiteral("KP36"));
+    ApplicationTitle::set(QStringLiteral("KP36"));
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
