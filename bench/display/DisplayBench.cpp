@@ -24,8 +24,6 @@ struct Window : AlarmView, DisplayView
 {
     void restoreAndRaise() override {}
     void showSignalUse(bool) override {}
-    bool controlT() const override { return true; }
-    bool autoScale() const override { return true; }
     void showReadouts(const QString&, const QString&, const QString&) override {}
     void showThermometer(const QImage& image) override { benchmark::DoNotOptimize(image.constBits()); }
     void showChart(const QImage& image) override { benchmark::DoNotOptimize(image.constBits()); }
@@ -37,6 +35,8 @@ void BM_UpdateGR(benchmark::State& run)
     ProgramState state;
     state.Measuring = 1;
     state.SignalUse = 1;
+    state.ControlT = 1;
+    state.AutoScale = 1;
     state.LoL = -20.0;
     state.HiL = 20.0;
     state.TempColor = 0x0080FF;

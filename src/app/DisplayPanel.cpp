@@ -3,7 +3,6 @@
 #include "ClientArea.h"
 #include "PaintBox.h"
 
-#include <QCheckBox>
 #include <QLabel>
 
 DisplayPanel::DisplayPanel(ProgramState& state, const Widgets& widgets, AlarmSound& sound,
@@ -16,26 +15,6 @@ DisplayPanel::DisplayPanel(ProgramState& state, const Widgets& widgets, AlarmSou
 }
 
 DisplayPanel::~DisplayPanel() = default;
-
-bool DisplayPanel::controlT() const
-{
-    return m_w.controlT->isChecked();
-}
-
-bool DisplayPanel::autoScale() const
-{
-    return m_w.autoScale->isChecked();
-}
-
-void DisplayPanel::setControlT(bool checked)
-{
-    m_w.controlT->setChecked(checked);
-}
-
-void DisplayPanel::setAutoScale(bool checked)
-{
-    m_w.autoScale->setChecked(checked);
-}
 
 void DisplayPanel::showReadouts(const QString& max, const QString& min, const QString& avg)
 {

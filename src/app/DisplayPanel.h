@@ -2,7 +2,6 @@
 
 #include "Alarm.h"
 #include "DisplayRefresh.h"
-#include "SettingsUi.h"
 #include "TemperatureIndicator.h"
 
 #include <functional>
@@ -11,15 +10,13 @@
 class AlarmSound;
 class ClientArea;
 class PaintBox;
-class QCheckBox;
 class QLabel;
 struct ProgramState;
 
 // The main window's display: the temperature indicator and the chart in the client area, the
-// thermometer, the three readouts and the two check boxes that shape the chart, refreshed as one by the
-// display refresh, with the alarm that blinks the indicator. It also holds the stored settings that live
-// in these widgets. User-interface thread only.
-class DisplayPanel : public DisplayView, public SettingsUi
+// thermometer and the three readouts, refreshed as one by the display refresh, with the alarm that
+// blinks the indicator. User-interface thread only.
+class DisplayPanel : public DisplayView
 {
 public:
     // The window's widgets the display shows in; they outlive the panel.
@@ -30,8 +27,6 @@ public:
         QLabel* maxReadout;
         QLabel* minReadout;
         QLabel* avgReadout;
-        QCheckBox* controlT;  // "Контролировать"
-        QCheckBox* autoScale; // "Автомасштабирование"
     };
 
     // `showProductTitle` puts the product name back in the title when measuring stops.
@@ -45,19 +40,11 @@ public:
     Alarm& alarm() { return *m_alarm; }
     const Alarm& alarm() const { return *m_alarm; }
 
-    // DisplayView: what the display refresh reads and shows.
-    bool controlT() const override;
-    bool autoScale() const override;
+    // DisplayView: what the display refresh shows.
     void showReadouts(const QString& max, const QString& min, const QString& avg) override;
     void showThermometer(const QImage& image) override;
     void showChart(const QImage& image) override;
     void showProductTitle() override { m_showProductTitle(); }
-
-    // SettingsUi: the check boxes and the indicator's text colour.
-    void setControlT(bool checked) override;
-    void setAutoScale(bool checked) override;
-    TColor fontColor() const override { return m_indicator.textColor(); }
-    void setFontColor(TColor color) override { m_indicator.setTextColor(color); }
 
 private:
     Widgets m_w;

@@ -53,11 +53,10 @@ MainWindow::MainWindow(ProgramState& state, Adapter& adapter, Clock& clock, Mess
     m_ui->setupUi(this);
     // The display: the indicator draws into the client area, the refresh and the alarm work through
     // this window's views.
-    m_display = std::make_unique<DisplayPanel>(m_state,
-                                               DisplayPanel::Widgets{m_ui->centralWidget, m_ui->ThermP,
-                                                                     m_ui->OutMAX, m_ui->OutMIN, m_ui->OutAVG,
-                                                                     m_ui->ControlT, m_ui->AutoScale},
-                                               sound, *this, [this] { showProductTitle(); });
+    m_display = std::make_unique<DisplayPanel>(
+        m_state,
+        DisplayPanel::Widgets{m_ui->centralWidget, m_ui->ThermP, m_ui->OutMAX, m_ui->OutMIN, m_ui->OutAVG},
+        sound, *this, [this] { showProductTitle(); });
     m_editors = std::make_unique<RangeEditors>(
         m_state,
         RangeEditors::Controls{m_ui->edtLoT, m_ui->edtHiT, m_ui->SpinLoT, m_ui->SpinHiT, m_ui->edtLoL,
@@ -129,7 +128,7 @@ void MainWindow::initialize()
     m_state.DataDir = Folders::userDataFolder() + Folders::programName() + QLatin1Char('/');
 
     // Settings, with their checks.
-    loadSettings(m_state, *m_display, m_settings);
+    loadSettings(m_state, m_settings);
 
     m_ui->edtHiT->setText(formatTemp(m_state.HiT));
     m_ui->edtLoT->setText(formatTemp(m_state.LoT));
@@ -141,6 +140,9 @@ void MainWindow::initialize()
     m_display->alarm().showSignalUse();
     m_ui->mAutoRun->setChecked(m_state.AutoRun);
 
+    // The check boxes show their settings; a click writes it back.
+    m_ui->ControlT->setChecked(m_state.ControlT != 0);
+    m_ui->AutoScale->setChecked(m_state.AutoScale != 0);
     onControlTClicked();
     onAutoScaleClicked();
 
@@ -190,12 +192,14 @@ void MainWindow::setPortPanel(const QString& text)
 
 void MainWindow::onControlTClicked()
 {
-    m_editors->setPermittedRangeEnabled(m_ui->ControlT->isChecked());
+    m_state.ControlT = m_ui->ControlT->isChecked() ? 1 : 0;
+    m_editors->setPermittedRangeEnabled(m_state.ControlT != 0);
 }
 
 void MainWindow::onAutoScaleClicked()
 {
-    m_editors->setChartRangeEnabled(!m_ui->AutoScale->isChecked());
+    m_state.AutoScale = m_ui->AutoScale->isChecked() ? 1 : 0;
+    m_editors->setChartRangeEnabled(m_state.AutoScale == 0);
     refreshDisplay();
 }
 
@@ -230,12 +234,10 @@ void MainWindow::setDialogCommandsEnabled(bool enabled)
 
 void MainWindow::onColorSettingsClicked()
 {
-    ColorSettingsDialog dialog(
-        m_state,
-        IndicatorLink{[this] { return m_display->indicator().text(); }, m_display->indicator().textColor(),
-                      [this](TColor color) { m_display->indicator().setTextColor(color); }},
-        chooseColorOnDesktop, this);
+    ColorSettingsDialog dialog(m_state, m_display->indicator().text(), chooseColorOnDesktop, this);
+    m_colorSettings = &dialog;
     m_session->showModal(dialog);
+    m_colorSettings = nullptr;
     // Whatever closed the dialog, the range labels and the display take the colours now held: a
     // repaint only shows the images already drawn.
     showRangeLabelColors();
@@ -355,6 +357,8 @@ QString MainWindow::applicationTitle() const
 void MainWindow::refreshDisplay()
 {
     m_display->refresh();
+    if (m_colorSettings)
+        m_colorSettings->showReading(m_display->indicator().text());
 }
 
 void MainWindow::showProductTitle()
@@ -390,5 +394,5 @@ void MainWindow::writeSettings()
 {
     // A store that cannot be written is reported once; closing goes on. The version data lives as long
     // as the window: an event after closing may still refresh it.
-    saveSettings(m_state, *m_display, m_messages, m_settings);
+    saveSettings(m_state, m_messages, m_settings);
 }

@@ -13,6 +13,7 @@
 class Adapter;
 class AlarmSound;
 class Clock;
+class ColorSettingsDialog;
 class DataFile;
 class MessageBoxes;
 class PortMenu;
@@ -115,7 +116,8 @@ private:
     MessageBoxes& m_messages;
     std::unique_ptr<Ui::MainWindow> m_ui;
     SettingsLocation m_settings;
-    std::unique_ptr<VersionInfo> m_versionInfo; // the program's VersionInfo, from start-up to closing
+    std::unique_ptr<VersionInfo> m_versionInfo;     // the program's VersionInfo, from start-up to closing
+    ColorSettingsDialog* m_colorSettings = nullptr; // while it is shown: told of every new reading
     // The indicator, readouts, thermometer and chart, with the alarm; also holds the stored settings
     // that live in the window (its two check boxes and the indicator's text colour).
     std::unique_ptr<DisplayPanel> m_display;

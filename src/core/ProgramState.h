@@ -35,9 +35,12 @@ struct ProgramState
 
     // --- Settings (loaded at start-up, written back at closing) ---
     std::uint8_t SignalUse = 0;
+    std::uint8_t ControlT = 0;  // "Контролировать": the permitted range is watched
+    std::uint8_t AutoScale = 0; // "Автомасштабирование": the chart fits the readings
     std::uint8_t AutoRun = 0;
     std::uint8_t Port = 0;
     TColor TempColor = 0;
+    TColor TempValueColor = 0; // the indicator's text
     TColor NormalColor = 0;
     TColor StopColor = 0;
     TColor ErrorColor = 0;

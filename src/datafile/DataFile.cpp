@@ -88,12 +88,39 @@ QString DataFile::setLogging(bool on, const std::function<bool()>& threadEnded)
     return {};
 }
 
-QStringList DataFile::switchFile(std::uint8_t type, const QString& path,
-                                 const std::function<bool()>& threadEnded)
+QString DataFile::userFilePathProblem(const QString& path)
 {
+    if (path.isEmpty())
+        return Texts::DataPathEmpty;
+    // A relative name would land wherever the program happened to be started.
+    if (!QDir::isAbsolutePath(path))
+        return Texts::DataPathNotAbsolute.arg(path);
+    const QFileInfo file(path);
+    if (path.endsWith(QLatin1Char('/')) || file.isDir())
+        return Texts::DataPathIsFolder.arg(path);
+    if (!QFileInfo(file.absolutePath()).isDir())
+        return Texts::DataPathNoFolder.arg(path);
+    // A FIFO would block the measuring thread once full, a device or terminal would receive the lines.
+    if (file.exists() && !file.isFile())
+        return Texts::DataPathNotFile.arg(path);
+    return {};
+}
+
+DataFile::SwitchProblems DataFile::switchFile(std::uint8_t type, const QString& path,
+                                              const std::function<bool()>& threadEnded)
+{
+    SwitchProblems problems;
+    if (type == 1) {
+        problems.refused = userFilePathProblem(path);
+        if (!problems.refused.isEmpty())
+            return problems;
+    }
+    // The path counts as changed at any difference, letter case included.
+    if (type == fileType() && path == fileSave())
+        return problems;
     if (m_state.Save == 0) {
         setFileKind(type, path); // opened when logging is switched on
-        return {};
+        return problems;
     }
     pauseDataFile(m_state, threadEnded);
     const std::uint8_t oldType = fileType();
@@ -101,20 +128,19 @@ QStringList DataFile::switchFile(std::uint8_t type, const QString& path,
     close(); // first, so a new path naming the same file can take its lock
     setFileKind(type, path);
     // With the automatic kind the opening names today's file, whatever the path said.
-    QStringList problems;
     const QString problem = openFile(Texts::DataFileNoAccess);
     if (problem.isEmpty()) {
         resumeDataFile(m_state);
         return problems;
     }
-    problems << problem;
+    problems.failed << problem;
     // The old file at once, before anyone is told: the loop is held off only for the two openings.
     setFileKind(oldType, oldPath);
     const QString again = openFile(Texts::DataFileNoAccess);
     if (again.isEmpty()) {
         resumeDataFile(m_state);
     } else {
-        problems << again;
+        problems.failed << again;
         m_state.Save = 0; // not even the old file opens: logging is off, the loop keeps away
     }
     return problems;

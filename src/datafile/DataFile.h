@@ -72,11 +72,24 @@ public:
     // until logging is on again. Logging on: opens the file of the current kind and lets the loop
     // write. Returns why the file could not be opened (logging stays off), or nothing.
     QString setLogging(bool on, const std::function<bool()>& threadEnded);
+    // What stopped a change of file: a path refused before anything was touched, or the openings that
+    // failed, in order.
+    struct SwitchProblems
+    {
+        QString refused;
+        QStringList failed;
+        bool any() const { return !refused.isEmpty() || !failed.isEmpty(); }
+    };
     // Logs into the file of another kind and path from now on; with logging off they are only kept for
-    // when it is switched on. When the new file cannot be opened the old one is opened again at once
-    // (logging goes off when even that fails). Returns why, one text per failed opening, or nothing.
-    QStringList switchFile(std::uint8_t fileType, const QString& path,
-                           const std::function<bool()>& threadEnded);
+    // when it is switched on. A path of the user's own that cannot be used is refused and nothing
+    // changes; the same kind and path change nothing either. When the new file cannot be opened the old one
+    // is opened again at once (logging goes off when even that fails).
+    SwitchProblems switchFile(std::uint8_t fileType, const QString& path,
+                              const std::function<bool()>& threadEnded);
+
+    // Why a path of the user's own file cannot be used, as a message; empty when it can: an absolute
+    // path in an existing folder, naming a regular file or nothing yet.
+    static QString userFilePathProblem(const QString& path);
 
     // The process end used when no other is set.
     static void endProgramNow();

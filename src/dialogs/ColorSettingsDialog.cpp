@@ -9,18 +9,16 @@
 #include "Texts.h"
 #include "UiFont.h"
 
-#include <QTimer>
-
 namespace {
 // Font sizes in pixels: the dialog's own text and the reading.
 constexpr int kDialogFontPx = 11;
 constexpr int kReadingFontPx = 19;
 } // namespace
 
-ColorSettingsDialog::ColorSettingsDialog(ProgramState& state, IndicatorLink indicator, ColorChooser chooser,
+ColorSettingsDialog::ColorSettingsDialog(ProgramState& state, const QString& reading, ColorChooser chooser,
                                          QWidget* parent)
     : QDialog(parent), m_ui(std::make_unique<Ui::ColorSettingsDialog>()), m_state(state),
-      m_indicator(std::move(indicator)), m_chooser(std::move(chooser)), m_timer(new QTimer(this))
+      m_chooser(std::move(chooser))
 {
     m_ui->setupUi(this);
     setWindowTitle(Texts::ColorSettingsCaption);
@@ -31,7 +29,7 @@ ColorSettingsDialog::ColorSettingsDialog(ProgramState& state, IndicatorLink indi
     m_ui->pnlTemp->setColor(m_state.TempColor);
     m_ui->pnlUpT->setColor(m_state.HPTColor);
     m_ui->pnlDownT->setColor(m_state.LPTColor);
-    m_ui->pnlValueT->setColor(m_indicator.textColor);
+    m_ui->pnlValueT->setColor(m_state.TempValueColor);
     m_ui->pnlNormalT->setColor(m_state.NormalColor);
     m_ui->pnlLowerT->setColor(m_state.LoTColor);
     m_ui->pnlUpperT->setColor(m_state.HiTColor);
@@ -42,15 +40,10 @@ ColorSettingsDialog::ColorSettingsDialog(ProgramState& state, IndicatorLink indi
 
     m_ui->SensorCOD->setTitle(sensorName(m_state.SensorType));
     m_ui->EditSN->setText(m_state.SerialNumber);
-    showReading();
+    showReading(reading);
 
     connect(m_ui->btnOK, &QPushButton::clicked, this, &ColorSettingsDialog::storeAndClose);
     connect(m_ui->btnCancel, &QPushButton::clicked, this, &QDialog::reject);
-
-    // The display refresh goes on while the dialog is open; the reading shown follows it.
-    m_timer->setObjectName(QStringLiteral("Timer"));
-    connect(m_timer, &QTimer::timeout, this, &ColorSettingsDialog::showReading);
-    m_timer->start(kReadingRefreshMs);
 }
 
 ColorSettingsDialog::~ColorSettingsDialog() = default;
@@ -62,10 +55,9 @@ void ColorSettingsDialog::chooseColor(ColorSwatch* swatch)
         swatch->setColor(makeTColor(chosen.red(), chosen.green(), chosen.blue()));
 }
 
-void ColorSettingsDialog::showReading()
+void ColorSettingsDialog::showReading(const QString& text)
 {
-    if (m_indicator.readingText)
-        m_ui->TempValue->setText(m_indicator.readingText());
+    m_ui->TempValue->setText(text);
 }
 
 void ColorSettingsDialog::storeAndClose()
@@ -73,10 +65,7 @@ void ColorSettingsDialog::storeAndClose()
     m_state.TempColor = m_ui->pnlTemp->color();
     m_state.HPTColor = m_ui->pnlUpT->color();
     m_state.LPTColor = m_ui->pnlDownT->color();
-    // Redrawing the indicator is worth it only for a new colour.
-    const TColor textColor = m_ui->pnlValueT->color();
-    if (textColor != m_indicator.textColor && m_indicator.setTextColor)
-        m_indicator.setTextColor(textColor);
+    m_state.TempValueColor = m_ui->pnlValueT->color();
     m_state.NormalColor = m_ui->pnlNormalT->color();
     m_state.LoTColor = m_ui->pnlLowerT->color();
     m_state.HiTColor = m_ui->pnlUpperT->color();

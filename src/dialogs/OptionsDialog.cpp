@@ -95,24 +95,6 @@ QString OptionsDialog::chooseFileToSave(QWidget* parent, const QString& current)
                                         QFileDialog::DontConfirmOverwrite);
 }
 
-QString OptionsDialog::userFilePathProblem(const QString& path)
-{
-    if (path.isEmpty())
-        return Texts::DataPathEmpty;
-    // A relative name would land wherever the program happened to be started.
-    if (!QDir::isAbsolutePath(path))
-        return Texts::DataPathNotAbsolute.arg(path);
-    const QFileInfo file(path);
-    if (path.endsWith(QLatin1Char('/')) || file.isDir())
-        return Texts::DataPathIsFolder.arg(path);
-    if (!QFileInfo(file.absolutePath()).isDir())
-        return Texts::DataPathNoFolder.arg(path);
-    // A FIFO would block the measuring thread once full, a device or terminal would receive the lines.
-    if (file.exists() && !file.isFile())
-        return Texts::DataPathNotFile.arg(path);
-    return {};
-}
-
 void OptionsDialog::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
@@ -201,26 +183,17 @@ void OptionsDialog::accept()
 
     const std::uint8_t fileType = chosenFileType();
     const QString path = m_ui->edtFilePath->text();
-    if (fileType == 1) {
-        const QString problem = userFilePathProblem(path);
-        if (!problem.isEmpty()) {
-            m_messages.show(MsgIcon::Warning, problem);
-            m_ui->edtFilePath->setFocus();
-            return; // nothing stored
-        }
-    }
-    // The path counts as changed at any difference, letter case included.
-    if (fileType != storedFileType() || path != storedFileSave()) {
-        // Told only now, when the lines go on again in the old file (or logging is off).
-        const QStringList problems = changeFile(fileType, path);
-        if (!problems.isEmpty()) {
-            if (m_state.Save == 0)
-                showLoggingOff();
-            for (const QString& problem : problems)
-                m_messages.show(MsgIcon::Error, problem);
-            m_ui->edtFilePath->setFocus();
-            return; // the settings stay as they were
-        }
+    // Told only now, when the lines go on again in the old file (or logging is off).
+    const DataFile::SwitchProblems problems = changeFile(fileType, path);
+    if (problems.any()) {
+        if (m_state.Save == 0)
+            showLoggingOff();
+        if (!problems.refused.isEmpty())
+            m_messages.show(MsgIcon::Warning, problems.refused);
+        for (const QString& failure : problems.failed)
+            m_messages.show(MsgIcon::Error, failure);
+        m_ui->edtFilePath->setFocus();
+        return; // the settings stay as they were
     }
 
     m_state.PeriodSave = static_cast<std::uint8_t>(m_ui->edtSavePeriod->value());
@@ -231,12 +204,17 @@ void OptionsDialog::accept()
     QDialog::accept();
 }
 
-QStringList OptionsDialog::changeFile(std::uint8_t fileType, const QString& path)
+DataFile::SwitchProblems OptionsDialog::changeFile(std::uint8_t fileType, const QString& path)
 {
     if (!m_dataFile) {
-        m_state.FileType = fileType;
-        m_state.FileSave = path;
-        return {};
+        DataFile::SwitchProblems problems;
+        if (fileType == 1)
+            problems.refused = DataFile::userFilePathProblem(path);
+        if (!problems.any()) {
+            m_state.FileType = fileType;
+            m_state.FileSave = path;
+        }
+        return problems;
     }
     const WaitCursor hourglass;
     return m_dataFile->switchFile(fileType, path, m_threadEnded);

@@ -1,14 +1,14 @@
 #pragma once
 
+#include "DataFile.h"
+
 #include <QDialog>
 #include <QString>
-#include <QStringList>
 
 #include <cstdint>
 #include <functional>
 #include <memory>
 
-class DataFile;
 class MessageBoxes;
 class QButtonGroup;
 struct ProgramState;
@@ -40,10 +40,6 @@ public:
     // The save-file dialog: CSV files first, and no "replace?" question, since lines are appended.
     static QString chooseFileToSave(QWidget* parent, const QString& current);
 
-    // The problem with a path of the user's own file, as a message; empty when it can be used: an
-    // absolute path in an existing folder, naming a regular file or nothing yet.
-    static QString userFilePathProblem(const QString& path);
-
 public slots:
     // OK: checks the chosen path, changes the data file when its kind or path changed, stores the
     // period and the window options, and closes. Stays open when the file cannot be used.
@@ -62,7 +58,7 @@ private:
     void showLoggingOff();
     // Logs under the new kind and path, under the hourglass (see DataFile::switchFile); returns what
     // failed, the old file in use again.
-    QStringList changeFile(std::uint8_t fileType, const QString& path);
+    DataFile::SwitchProblems changeFile(std::uint8_t fileType, const QString& path);
     std::uint8_t chosenFileType() const;
     std::uint8_t storedFileType() const;
     QString storedFileSave() const;

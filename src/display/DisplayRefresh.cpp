@@ -23,6 +23,8 @@ void DisplayRefresh::refreshDisplay()
 {
     // The measuring thread may be recording a reading meanwhile: work on a copy taken under the lock.
     const HistoryGroup history = m_state.copyHistory();
+    // A new text colour shows with the text drawn below.
+    m_indicator.setTextColor(m_state.TempValueColor);
 
     if (!m_state.Measuring.load() || history.SampleCount == 0) {
         // An alarm that is running goes on: only a refresh with a reading, or Stop, ends it.
@@ -59,7 +61,7 @@ void DisplayRefresh::showPassive()
 void DisplayRefresh::decideAlarm(double T, double LoL, double HiL)
 {
     const bool outOfRange = T < LoL || T > HiL;
-    if (outOfRange && m_view.controlT()) {
+    if (outOfRange && m_state.ControlT) {
         m_state.AlarmColor = T >= LoL ? m_state.HiTColor : m_state.LoTColor;
         if (m_state.SignalUse && !m_alarm.isActive())
             m_alarm.start();
@@ -82,14 +84,14 @@ void DisplayRefresh::showNormal(const HistoryGroup& history, double LoL, double 
     m_view.showReadouts(Texts::ReadoutTemp.arg(formatTemp(history.TMax)),
                         Texts::ReadoutTemp.arg(formatTemp(history.TMin)),
                         Texts::ReadoutTemp.arg(formatTemp((history.TMax + history.TMin) / 2)));
-    m_view.showThermometer(Thermometer::composeNormal(T, m_view.controlT(), LoL, HiL));
+    m_view.showThermometer(Thermometer::composeNormal(T, m_state.ControlT != 0, LoL, HiL));
 }
 
 void DisplayRefresh::showChart(const HistoryGroup& history)
 {
     ChartOptions options;
-    options.autoScale = m_view.autoScale();
-    options.controlT = m_view.controlT();
+    options.autoScale = m_state.AutoScale != 0;
+    options.controlT = m_state.ControlT != 0;
     options.LoT = m_state.LoT;
     options.HiT = m_state.HiT;
     options.TempColor = m_state.TempColor;

@@ -8,14 +8,11 @@
 class Alarm;
 struct TemperatureIndicator;
 
-// What the display refresh reads from and shows on the main window.
+// What the display refresh shows on the main window.
 class DisplayView
 {
 public:
     virtual ~DisplayView() = default;
-    // The check boxes "Контролировать" and "Автомасштабирование".
-    virtual bool controlT() const = 0;
-    virtual bool autoScale() const = 0;
     // Captions of the panels OutMAX, OutMIN and OutAVG.
     virtual void showReadouts(const QString& max, const QString& min, const QString& avg) = 0;
     // The thermometer paint box's image (73 x 157) and the chart's (600 x 218); each surface keeps

@@ -1,7 +1,6 @@
 #include "SettingsRules.h"
 
 #include "ProgramState.h"
-#include "SettingsUi.h"
 
 #include <atomic>
 #include <bit>
@@ -13,7 +12,6 @@
 namespace {
 using K = SettingKind;
 using PS = ProgramState;
-using UI = SettingsUi;
 
 // The highest port number the port menu can offer.
 constexpr int kMaxPort = 128;
@@ -104,44 +102,31 @@ template <class T> T fromValue(const SettingValue& value)
         return std::get<T>(value);
 }
 
-template <auto field> SettingValue getField(const ProgramState& state, const SettingsUi&)
+template <auto field> SettingValue getField(const ProgramState& state)
 {
     using T = typename Held<std::remove_cvref_t<decltype(state.*field)>>::type;
     return toValue(static_cast<T>(state.*field));
 }
 
-template <auto field> void putField(ProgramState& state, SettingsUi&, const SettingValue& value)
+template <auto field> void putField(ProgramState& state, const SettingValue& value)
 {
     using T = typename Held<std::remove_cvref_t<decltype(state.*field)>>::type;
     state.*field = fromValue<T>(value);
 }
 
-template <auto getter> SettingValue getWindow(const ProgramState&, const SettingsUi& ui)
-{
-    return toValue((ui.*getter)());
-}
-
-template <auto getter, auto setter> void putWindow(ProgramState&, SettingsUi& ui, const SettingValue& value)
-{
-    (ui.*setter)(fromValue<std::remove_cvref_t<decltype((ui.*getter)())>>(value));
-}
-
 // A setting kept in a field of the program state.
 template <auto field> constexpr SettingPlace inState{getField<field>, putField<field>};
-// A setting the main window keeps, reached through its getter and setter.
-template <auto getter, auto setter>
-constexpr SettingPlace inWindow{getWindow<getter>, putWindow<getter, setter>};
 
 // The rows of kSettingTable.
 const SettingRow kRows[] = {
     {"GENERAL", "SignalUse", K::Flag, 1u, nullptr, inState<&PS::SignalUse>},
-    {"GENERAL", "ControlT", K::Flag, 1u, nullptr, inWindow<&UI::controlT, &UI::setControlT>},
-    {"GENERAL", "AutoScale", K::Flag, 1u, nullptr, inWindow<&UI::autoScale, &UI::setAutoScale>},
+    {"GENERAL", "ControlT", K::Flag, 1u, nullptr, inState<&PS::ControlT>},
+    {"GENERAL", "AutoScale", K::Flag, 1u, nullptr, inState<&PS::AutoScale>},
     {"GENERAL", "AutoRun", K::Flag, 0u, nullptr, inState<&PS::AutoRun>},
     {"GENERAL", "PORT", K::Byte, 1u, correctPort, inState<&PS::Port>},
     {"COLORS", "TempColor", K::Integer, Colors::DefaultTempColor, nullptr, inState<&PS::TempColor>},
     {"COLORS", "TempValueColor", K::Integer, Colors::DefaultTempValueColor, nullptr,
-     inWindow<&UI::fontColor, &UI::setFontColor>},
+     inState<&PS::TempValueColor>},
     {"COLORS", "NormalColor", K::Integer, Colors::DefaultNormalColor, nullptr, inState<&PS::NormalColor>},
     {"COLORS", "StopColor", K::Integer, Colors::DefaultStopColor, nullptr, inState<&PS::StopColor>},
     {"COLORS", "ErrorColor", K::Integer, Colors::DefaultErrorColor, nullptr, inState<&PS::ErrorColor>},

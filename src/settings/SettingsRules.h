@@ -16,7 +16,6 @@
 #include <vector>
 
 struct ProgramState;
-class SettingsUi;
 
 // How a key is stored: a flag as REG_SZ "0"/"1"; a byte or an integer as REG_DWORD (REG_SZ when it
 // already is one), a byte taken modulo 256 when read; a double as an 8-byte REG_BINARY; a text as
@@ -27,12 +26,11 @@ enum class SettingKind { Flag, Byte, Integer, Double, Text };
 // range end as a double, the data file's name as a text.
 using SettingValue = std::variant<std::uint32_t, double, QString>;
 
-// Where a setting lives while the program runs: a field of the program state, or a pair of
-// accessors of the main window.
+// Where a setting lives while the program runs: its field of the program state.
 struct SettingPlace
 {
-    SettingValue (*get)(const ProgramState& state, const SettingsUi& ui);
-    void (*put)(ProgramState& state, SettingsUi& ui, const SettingValue& value);
+    SettingValue (*get)(const ProgramState& state);
+    void (*put)(ProgramState& state, const SettingValue& value);
 };
 
 // One stored setting and everything the program knows about it.

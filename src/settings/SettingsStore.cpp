@@ -29,29 +29,28 @@ SettingsLocation SettingsLocation::standard()
             QStringLiteral("HKEY_CURRENT_USER\\Software\\") + Folders::programName()};
 }
 
-void applySettings(ProgramState& state, SettingsUi& ui, const Settings& s)
+void applySettings(ProgramState& state, const Settings& s)
 {
     for (std::size_t i = 0; i < kSettingTable.size(); ++i)
-        kSettingTable[i].place.put(state, ui, s.values[i]);
+        kSettingTable[i].place.put(state, s.values[i]);
 }
 
-Settings collectSettings(const ProgramState& state, const SettingsUi& ui)
+Settings collectSettings(const ProgramState& state)
 {
     Settings s;
     for (std::size_t i = 0; i < kSettingTable.size(); ++i)
-        s.values[i] = kSettingTable[i].place.get(state, ui);
+        s.values[i] = kSettingTable[i].place.get(state);
     return s;
 }
 
-void loadSettings(ProgramState& state, SettingsUi& ui, const SettingsLocation& where)
+void loadSettings(ProgramState& state, const SettingsLocation& where)
 {
     StoreFile store(where.filePath);
     store.load(); // whatever could not be read gives its default
-    applySettings(state, ui, readSettings(lookupIn(store, where)));
+    applySettings(state, readSettings(lookupIn(store, where)));
 }
 
-bool saveSettings(const ProgramState& state, const SettingsUi& ui, MessageBoxes& messages,
-                  const SettingsLocation& where)
+bool saveSettings(const ProgramState& state, MessageBoxes& messages, const SettingsLocation& where)
 {
     // Read the file again just before writing: whatever else it holds now is kept, and the types
     // found now decide how integers are written.
@@ -64,7 +63,7 @@ bool saveSettings(const ProgramState& state, const SettingsUi& ui, MessageBoxes&
         // Writing now would replace a file whose contents are unknown.
         reason = Texts::SettingsUnreadable;
     } else {
-        writeSettings(collectSettings(state, ui), lookupIn(store, where),
+        writeSettings(collectSettings(state), lookupIn(store, where),
                       [&store, &where](const QString& section, const QString& name, const RegValue& value) {
                           store.document().set(sectionPath(where, section), name, value);
                       });

@@ -2,7 +2,6 @@
 
 #include "ProgramState.h"
 #include "SettingsRules.h"
-#include "SettingsUi.h"
 
 #include <QString>
 
@@ -19,18 +18,16 @@ struct SettingsLocation
     static SettingsLocation standard();
 };
 
-// Puts every setting where its row of kSettingTable says it lives, the program state or the window,
-// in the table's order.
-void applySettings(ProgramState& state, SettingsUi& ui, const Settings& settings);
-// Takes every setting from where its row says it lives.
-Settings collectSettings(const ProgramState& state, const SettingsUi& ui);
+// Puts every setting into its field of the program state, in kSettingTable's order.
+void applySettings(ProgramState& state, const Settings& settings);
+// Takes every setting from the program state.
+Settings collectSettings(const ProgramState& state);
 
 // Reads the store, corrects what must be corrected and applies the result. A missing, unreadable
 // or damaged store gives the defaults for whatever it cannot provide; loading never fails.
-void loadSettings(ProgramState& state, SettingsUi& ui,
-                  const SettingsLocation& where = SettingsLocation::standard());
+void loadSettings(ProgramState& state, const SettingsLocation& where = SettingsLocation::standard());
 
 // Writes every setting into the store, keeping everything else the store holds. When the store
 // cannot be written, says so once in a message box and returns false; the caller goes on closing.
-bool saveSettings(const ProgramState& state, const SettingsUi& ui, MessageBoxes& messages,
+bool saveSettings(const ProgramState& state, MessageBoxes& messages,
                   const SettingsLocation& where = SettingsLocation::standard());

@@ -9,7 +9,10 @@
 #include "TrayIcon.h"
 #include "ui_MainWindow.h"
 
+#include "History.h"
+
 #include <QApplication>
+#include <QLabel>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -156,4 +159,25 @@ TEST_F(MainWindowDialogsTest, TrayMenuOffersItsCommandsWithoutKeys)
     trayItem(window, "О программе...")->trigger();
     EXPECT_TRUE(disabledMeanwhile);
     EXPECT_TRUE(trayItem(window, "Параметры...")->isEnabled());
+}
+
+TEST_F(MainWindowDialogsTest, ColourDialogFollowsEachNewReading)
+{
+    QStringList shown;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        const auto* reading = dialog->findChild<QLabel*>(QStringLiteral("TempValue"));
+        shown << reading->text();
+        // A reading comes while the dialog is open: the display refresh tells it.
+        state.Measuring = 1;
+        recordValidReading(state, 23.25);
+        advanceStatistics(state);
+        window.refreshDisplay();
+        shown << reading->text();
+        state.Measuring = 0;
+        dialog->reject();
+    });
+    clickItem(menuTitled(window, "Настройки"), "Датчик...");
+    EXPECT_EQ(shown, QStringList({"- - - °C", "23.3 °C"}));
 }

@@ -45,7 +45,7 @@ TEST_F(MainWindowSettingsTest, StartUpShowsTheVersionAndTheStoredSettings)
     EXPECT_EQ(w.ui().edtLoL->text(), QStringLiteral("10.0"));
     EXPECT_EQ(w.ui().edtHiL->text(), QStringLiteral("100.0"));
 
-    w.ui().ControlT->setChecked(true);
+    w.ui().ControlT->click(); // the user checks it: the setting follows
     w.close();
     const QByteArray written = store();
     EXPECT_TRUE(written.contains("\"ControlT\"=\"1\"\n"));

@@ -10,7 +10,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -24,21 +23,13 @@ const char* const kSwatches[] = {"pnlTemp",   "pnlUpT",    "pnlDownT",    "pnlVa
                                  "pnlLowerT", "pnlUpperT", "pnlPassiveT", "pnlErrorT"};
 constexpr int kSwatchCount = 9;
 
-// The nine colours in the same order, read from the state and the indicator's text colour.
+// The nine colours in the same order, read from the state.
 using Nine = std::array<TColor, kSwatchCount>;
 
 struct ColorDialogFixture : ::testing::Test
 {
     ProgramState state;
     QString reading = QStringLiteral("23.5 °C");
-    TColor textColor = 0x000004;
-    // Every call of the indicator's colour setter, with the settings as they stood at that moment.
-    struct SetCall
-    {
-        TColor color;
-        Nine settings;
-    };
-    std::vector<SetCall> setCalls;
     // The colours the chooser was preset to, and its answers in turn (none: the user cancels).
     std::vector<QColor> presets;
     std::vector<std::optional<TColor>> answers;
@@ -49,6 +40,7 @@ struct ColorDialogFixture : ::testing::Test
         state.TempColor = 0x000001;
         state.HPTColor = 0x000002;
         state.LPTColor = 0x000003;
+        state.TempValueColor = 0x000004;
         state.NormalColor = 0x000005;
         state.LoTColor = 0x000006;
         state.HiTColor = 0x000007;
@@ -56,22 +48,18 @@ struct ColorDialogFixture : ::testing::Test
         state.ErrorColor = 0x000009;
         state.SensorType = kSensorDS18B20;
         state.SerialNumber = QStringLiteral("2891A2B3C4D5E6F7");
-        IndicatorLink link{[this] { return reading; }, textColor,
-                           [this](TColor c) {
-                               setCalls.push_back({c, settings()});
-                           }};
-        dialog = std::make_unique<ColorSettingsDialog>(state, std::move(link),
-                                                       [this](const QColor& preset, QWidget*) {
-                                                           presets.push_back(preset);
-                                                           const auto answer = answers.at(presets.size() - 1);
-                                                           return answer ? toQColor(*answer) : QColor();
-                                                       });
+        dialog =
+            std::make_unique<ColorSettingsDialog>(state, reading, [this](const QColor& preset, QWidget*) {
+                presets.push_back(preset);
+                const auto answer = answers.at(presets.size() - 1);
+                return answer ? toQColor(*answer) : QColor();
+            });
         dialog->show();
     }
 
     Nine settings() const
     {
-        return {state.TempColor, state.HPTColor, state.LPTColor,  textColor,       state.NormalColor,
+        return {state.TempColor, state.HPTColor, state.LPTColor,  state.TempValueColor, state.NormalColor,
                 state.LoTColor,  state.HiTColor, state.StopColor, state.ErrorColor};
     }
 
@@ -107,19 +95,13 @@ TEST_F(ColorDialogFixture, ShowsSensorAndFollowsTheReading)
     auto* value = child<QLabel>("TempValue");
     EXPECT_EQ(value->text(), reading);
 
-    // The reading is copied on every tick of the dialog's timer, and only then.
-    auto* timer = child<QTimer>("Timer");
-    ASSERT_NE(timer, nullptr);
-    EXPECT_TRUE(timer->isActive());
-    EXPECT_EQ(timer->interval(), ColorSettingsDialog::kReadingRefreshMs);
-    reading = Texts::IndicatorSensorError;
-    EXPECT_EQ(value->text(), QStringLiteral("23.5 °C"));
-    ASSERT_TRUE(QMetaObject::invokeMethod(timer, "timeout"));
-    EXPECT_EQ(value->text(), reading);
+    // Each new reading the indicator shows.
+    dialog->showReading(Texts::IndicatorSensorError);
+    EXPECT_EQ(value->text(), Texts::IndicatorSensorError);
 
     // Without an identified sensor the group names the device unknown.
     state.SensorType = kSensorUnknown;
-    ColorSettingsDialog unknown(state, IndicatorLink{}, [](const QColor&, QWidget*) { return QColor(); });
+    ColorSettingsDialog unknown(state, reading, [](const QColor&, QWidget*) { return QColor(); });
     EXPECT_EQ(unknown.findChild<QGroupBox*>(QStringLiteral("SensorCOD"))->title(), Texts::UnknownDevice);
 }
 
@@ -162,18 +144,8 @@ TEST_F(ColorDialogFixture, OkStoresExactlyWhatWasChosenInOrder)
     child<QPushButton>("btnOK")->click();
     EXPECT_EQ(dialog->result(), QDialog::Accepted);
     EXPECT_FALSE(dialog->isVisible());
-    // The fixture's text colour stands for the indicator's, which only the setter changes.
-    textColor = *kChosen[3];
     for (int i = 0; i < kSwatchCount; ++i)
         EXPECT_EQ(settings()[i], *kChosen[i]) << kSwatches[i];
-    // The text colour goes to the indicator once, after the chart's three colours and before the rest.
-    ASSERT_EQ(setCalls.size(), 1u);
-    EXPECT_EQ(setCalls[0].color, *kChosen[3]);
-    const Nine atSet = setCalls[0].settings;
-    for (int i : {0, 1, 2})
-        EXPECT_EQ(atSet[i], *kChosen[i]) << kSwatches[i];
-    for (int i : {4, 5, 6, 7, 8})
-        EXPECT_EQ(atSet[i], before[i]) << kSwatches[i];
 }
 
 TEST_F(ColorDialogFixture, CancelOrEscapeStoresNothing)
@@ -188,19 +160,6 @@ TEST_F(ColorDialogFixture, CancelOrEscapeStoresNothing)
             child<QPushButton>("btnCancel")->click();
         EXPECT_EQ(dialog->result(), QDialog::Rejected) << escape;
         EXPECT_EQ(settings(), before) << escape;
-        EXPECT_TRUE(setCalls.empty()) << escape;
         dialog->show();
     }
-}
-
-TEST_F(ColorDialogFixture, UnchangedTextColourIsNotSetAgain)
-{
-    // Every swatch but the text colour's gets a new colour; the text colour's chooser is cancelled.
-    std::vector<std::optional<TColor>> chosen = kChosen;
-    chosen[3] = std::nullopt;
-    chooseAll(chosen);
-    QTest::keyClick(dialog.get(), Qt::Key_Return);
-    EXPECT_EQ(dialog->result(), QDialog::Accepted);
-    EXPECT_TRUE(setCalls.empty());
-    EXPECT_EQ(state.ErrorColor, *kChosen[8]);
 }

@@ -28,8 +28,6 @@ struct FakeAlarmView : AlarmView
 
 struct FakeDisplayView : DisplayView
 {
-    bool controlT() const override { return watch; }
-    bool autoScale() const override { return scale; }
     void showReadouts(const QString& max, const QString& min, const QString& avg) override
     {
         readouts = {max, min, avg};
@@ -42,8 +40,6 @@ struct FakeDisplayView : DisplayView
     void showChart(const QImage&) override { ++chartShown; }
     void showProductTitle() override { ++titles; }
 
-    bool watch = true;
-    bool scale = false;
     std::vector<QString> readouts;
     QImage thermometer;
     int thermometerShown = 0;
@@ -61,6 +57,7 @@ struct DisplayRefreshFixture : ::testing::Test
         state.LoTColor = kLoT;
         state.HiTColor = kHiT;
         state.SignalUse = 1;
+        state.ControlT = 1; // the permitted range is watched
         state.LoL = 10.0;
         state.HiL = 30.0;
         state.Measuring = 1;
@@ -122,7 +119,7 @@ TEST_F(DisplayRefreshFixture, AlarmRules)
         state.Measuring = r.shown == Shown::Passive ? 0 : 1;
         state.SignalUse = r.signalUse;
         state.AlarmColor = 0;
-        view.watch = r.controlT;
+        state.ControlT = r.controlT ? 1 : 0;
         if (r.activeBefore)
             alarm.start();
         else

@@ -13,22 +13,6 @@
 #include <QTemporaryDir>
 
 namespace {
-class FakeUi : public SettingsUi
-{
-public:
-    bool controlT() const override { return m_controlT; }
-    void setControlT(bool checked) override { m_controlT = checked; }
-    bool autoScale() const override { return m_autoScale; }
-    void setAutoScale(bool checked) override { m_autoScale = checked; }
-    TColor fontColor() const override { return m_fontColor; }
-    void setFontColor(TColor color) override { m_fontColor = color; }
-
-private:
-    bool m_controlT = false;
-    bool m_autoScale = false;
-    TColor m_fontColor = 0x777777;
-};
-
 // What a first start followed by a close writes.
 const char kFirstStart[] = R"(Windows Registry Editor Version 5.00
 
@@ -175,7 +159,6 @@ protected:
     SettingsLocation m_where{m_dir.filePath(QStringLiteral("kp36/settings.reg")),
                              QStringLiteral("HKEY_CURRENT_USER\\Software\\kp36")};
     ProgramState m_state;
-    FakeUi m_ui;
     MessageAnswerer m_messages;
 
     void writeStore(const QByteArray& bytes)
@@ -192,8 +175,8 @@ protected:
     }
     Settings loaded()
     {
-        loadSettings(m_state, m_ui, m_where);
-        return collectSettings(m_state, m_ui);
+        loadSettings(m_state, m_where);
+        return collectSettings(m_state);
     }
 };
 } // namespace
@@ -221,25 +204,24 @@ TEST_F(SettingsStoreTest, AStartLoadsTheStoreAndTheCloseWritesItBack)
         if (c.before)
             writeStore(c.before);
         ProgramState state;
-        FakeUi ui;
-        loadSettings(state, ui, m_where);
-        EXPECT_TRUE(collectSettings(state, ui) == c.loaded);
+        loadSettings(state, m_where);
+        EXPECT_TRUE(collectSettings(state) == c.loaded);
         // What the window keeps rather than the program state, and two of the state's values.
-        EXPECT_EQ(ui.controlT(), std::get<std::uint32_t>(c.loaded["ControlT"]) != 0);
-        EXPECT_EQ(ui.autoScale(), std::get<std::uint32_t>(c.loaded["AutoScale"]) != 0);
-        EXPECT_EQ(ui.fontColor(), std::get<std::uint32_t>(c.loaded["TempValueColor"]));
+        EXPECT_EQ(state.ControlT, std::get<std::uint32_t>(c.loaded["ControlT"]));
+        EXPECT_EQ(state.AutoScale, std::get<std::uint32_t>(c.loaded["AutoScale"]));
+        EXPECT_EQ(state.TempValueColor, std::get<std::uint32_t>(c.loaded["TempValueColor"]));
         EXPECT_EQ(state.Port, std::get<std::uint32_t>(c.loaded["PORT"]));
         EXPECT_EQ(state.LoL.load(), std::get<double>(c.loaded["LoL"]));
 
-        ASSERT_TRUE(saveSettings(state, ui, m_messages, m_where));
+        ASSERT_TRUE(saveSettings(state, m_messages, m_where));
         EXPECT_EQ(store().toStdString(), c.written);
 
         state.Port = 5;
-        ASSERT_TRUE(saveSettings(state, ui, m_messages, m_where));
+        ASSERT_TRUE(saveSettings(state, m_messages, m_where));
         EXPECT_TRUE(store().contains(c.portWhenItChanges));
         // A value removed by hand comes back as a DWORD.
         writeStore(store().replace(c.portWhenItChanges, ""));
-        ASSERT_TRUE(saveSettings(state, ui, m_messages, m_where));
+        ASSERT_TRUE(saveSettings(state, m_messages, m_where));
         EXPECT_TRUE(store().contains("\"PORT\"=dword:00000005\n"));
     }
     EXPECT_TRUE(m_messages.shown.empty());
@@ -248,14 +230,14 @@ TEST_F(SettingsStoreTest, AStartLoadsTheStoreAndTheCloseWritesItBack)
 TEST_F(SettingsStoreTest, EachKeyLandsInItsPlaceInTheProgramStateOrTheWindow)
 {
     writeStore(kEdited);
-    loadSettings(m_state, m_ui, m_where);
+    loadSettings(m_state, m_where);
     EXPECT_EQ(m_state.SignalUse, 0);
-    EXPECT_FALSE(m_ui.controlT());
-    EXPECT_FALSE(m_ui.autoScale());
+    EXPECT_EQ(m_state.ControlT, 0);
+    EXPECT_EQ(m_state.AutoScale, 0);
     EXPECT_EQ(m_state.AutoRun, 1);
     EXPECT_EQ(m_state.Port, 3);
     EXPECT_EQ(m_state.TempColor, 0x010203u);
-    EXPECT_EQ(m_ui.fontColor(), 0xFFFFFFu);
+    EXPECT_EQ(m_state.TempValueColor, 0xFFFFFFu);
     EXPECT_EQ(m_state.NormalColor, 0x00FF00u);
     EXPECT_EQ(m_state.StopColor, 0x040506u);
     EXPECT_EQ(m_state.ErrorColor, 0x070809u);
@@ -292,14 +274,12 @@ TEST_F(SettingsStoreTest, EverySettingSurvivesARestartWithAValueOfItsOwn)
 
         QFile::remove(m_where.filePath);
         ProgramState closing;
-        FakeUi closingUi;
-        applySettings(closing, closingUi, changed);
-        ASSERT_TRUE(saveSettings(closing, closingUi, m_messages, m_where));
+        applySettings(closing, changed);
+        ASSERT_TRUE(saveSettings(closing, m_messages, m_where));
 
         ProgramState starting;
-        FakeUi startingUi;
-        loadSettings(starting, startingUi, m_where);
-        EXPECT_TRUE(collectSettings(starting, startingUi) == changed);
+        loadSettings(starting, m_where);
+        EXPECT_TRUE(collectSettings(starting) == changed);
     }
     EXPECT_TRUE(m_messages.shown.empty());
 }
@@ -353,9 +333,8 @@ TEST_F(SettingsStoreTest, DamagedStoresStartWithTheDefaults)
     for (const auto& c : cases) {
         writeStore(c.bytes);
         ProgramState state;
-        FakeUi ui;
-        loadSettings(state, ui, m_where);
-        EXPECT_TRUE(collectSettings(state, ui) == c.expected) << c.what;
+        loadSettings(state, m_where);
+        EXPECT_TRUE(collectSettings(state) == c.expected) << c.what;
     }
 }
 
@@ -368,7 +347,7 @@ TEST_F(SettingsStoreTest, AStoreThatCannotBeWrittenIsReportedOnceAndClosingGoesO
     const SettingsLocation underFile{m_dir.filePath(QStringLiteral("plain/kp36/settings.reg")),
                                      m_where.keyPath};
     EXPECT_TRUE(loaded() == Settings{});
-    EXPECT_FALSE(saveSettings(m_state, m_ui, m_messages, underFile));
+    EXPECT_FALSE(saveSettings(m_state, m_messages, underFile));
     ASSERT_EQ(m_messages.shown.size(), 1u);
     EXPECT_EQ(m_messages.shown[0].icon, MsgIcon::Error);
     EXPECT_TRUE(m_messages.shown[0].text.contains(underFile.filePath));
@@ -377,13 +356,13 @@ TEST_F(SettingsStoreTest, AStoreThatCannotBeWrittenIsReportedOnceAndClosingGoesO
     // closing says so and leaves it alone.
     QDir().mkpath(m_where.filePath);
     EXPECT_TRUE(loaded() == Settings{});
-    EXPECT_FALSE(saveSettings(m_state, m_ui, m_messages, m_where));
+    EXPECT_FALSE(saveSettings(m_state, m_messages, m_where));
     ASSERT_EQ(m_messages.shown.size(), 2u);
     EXPECT_TRUE(m_messages.shown[1].text.contains(Texts::SettingsUnreadable));
     EXPECT_TRUE(QFileInfo(m_where.filePath).isDir());
 
     // No home folder at all.
-    EXPECT_FALSE(saveSettings(m_state, m_ui, m_messages, SettingsLocation{QString(), m_where.keyPath}));
+    EXPECT_FALSE(saveSettings(m_state, m_messages, SettingsLocation{QString(), m_where.keyPath}));
     ASSERT_EQ(m_messages.shown.size(), 3u);
     EXPECT_TRUE(m_messages.shown[2].text.contains(Texts::SettingsNoHome));
 }
