@@ -3,6 +3,7 @@
 #include "W1Sysfs.h"
 
 #include <cerrno>
+#include <utility>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -14,8 +15,6 @@ namespace {
 // resolution, more where conv_time was raised for a slow clone) and a few ms on the bus. A read still
 // under way after this is taken as stuck in the kernel: the call fails rather than hold up its caller.
 constexpr auto kReadAllowance = std::chrono::milliseconds(1500);
-// Sysfs hands out at most a page; anything longer is no w1_slave text.
-constexpr std::size_t kMaxText = 4096;
 
 constexpr std::uint8_t kFamilyDS18S20 = 0x10;
 // The two resolution bits of the configuration byte: 9 bits plus their value.
@@ -25,29 +24,6 @@ constexpr int kFewestBits = 9;
 // The alarm range the kernel accepts; it clips other values and puts the lower one into TL.
 constexpr int kLowestAlarm = -55;
 constexpr int kHighestAlarm = 125;
-
-std::optional<std::string> readText(const std::string& path)
-{
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return std::nullopt;
-    std::string text;
-    char buffer[512];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0 || text.size() + static_cast<std::size_t>(n) > kMaxText) {
-            ::close(fd);
-            return std::nullopt;
-        }
-        if (n == 0)
-            break;
-        text.append(buffer, static_cast<std::size_t>(n));
-    }
-    ::close(fd);
-    return text;
-}
 
 // One write of the whole text, as `echo text > path` does; no file is created.
 bool writeText(const std::string& path, const std::string& text)
@@ -69,61 +45,6 @@ bool exists(const std::string& path)
 }
 
 } // namespace
-
-BackgroundReader::~BackgroundReader()
-{
-    {
-        std::lock_guard lock(m_mutex);
-        m_stopping = true;
-    }
-    m_changed.notify_all();
-    if (m_thread.joinable())
-        m_thread.join();
-}
-
-std::uint64_t BackgroundReader::start(const std::string& path)
-{
-    std::uint64_t ticket = 0;
-    {
-        std::lock_guard lock(m_mutex);
-        m_path = path;
-        ticket = ++m_requested;
-        if (!m_thread.joinable())
-            m_thread = std::thread([this] { run(); });
-    }
-    m_changed.notify_all();
-    return ticket;
-}
-
-std::optional<std::string> BackgroundReader::collect(std::uint64_t ticket, Deadline deadline)
-{
-    std::unique_lock lock(m_mutex);
-    m_changed.wait_until(lock, deadline, [&] { return m_finished >= ticket || m_taken > ticket; });
-    return m_finished == ticket ? m_text : std::nullopt;
-}
-
-void BackgroundReader::run()
-{
-    std::unique_lock lock(m_mutex);
-    for (;;) {
-        m_changed.wait(lock, [this] { return m_stopping || m_requested > m_taken; });
-        if (m_stopping)
-            return;
-        // Only the newest request counts: an older one nobody took yet is overtaken.
-        const std::uint64_t ticket = m_requested;
-        const std::string path = m_path;
-        m_taken = ticket;
-        m_changed.notify_all();
-
-        lock.unlock();
-        std::optional<std::string> text = readText(path);
-        lock.lock();
-
-        m_finished = ticket;
-        m_text = std::move(text);
-        m_changed.notify_all();
-    }
-}
 
 bool W1Sensor::open(const std::string& folder)
 {
@@ -166,10 +87,13 @@ bool W1Sensor::readRom(RomCode& rom) const
     return true;
 }
 
-W1Sensor::PendingRead W1Sensor::startRead()
+std::optional<W1Sensor::PendingRead> W1Sensor::startRead()
 {
     const auto now = std::chrono::steady_clock::now();
-    return {m_reader.start(attribute("w1_slave")), now + kReadAllowance};
+    auto read = m_reader.start(attribute("w1_slave"));
+    if (!read)
+        return std::nullopt;
+    return PendingRead{std::move(read), now + kReadAllowance};
 }
 
 bool W1Sensor::startConversion()
@@ -178,7 +102,7 @@ bool W1Sensor::startConversion()
     if (!isThermometer() || !present())
         return false;
     m_pending = startRead();
-    return true;
+    return m_pending.has_value();
 }
 
 bool W1Sensor::readScratchpad(Scratchpad& pad)
@@ -189,7 +113,11 @@ bool W1Sensor::readScratchpad(Scratchpad& pad)
         return false;
     if (!read)
         read = startRead();
-    const auto text = m_reader.collect(read->ticket, read->deadline);
+    if (!read)
+        return false;
+    // Past the deadline the read counts as failed; its thread is left to the kernel, and the next
+    // reading starts a read of its own.
+    const auto text = BackgroundReader::collect(*read->read, read->deadline);
     // A folder gone meanwhile: whatever the read gave belongs to a sensor no longer there.
     const auto parsed = text && present() ? scratchpadOfW1Slave(*text) : std::nullopt;
     if (!parsed)

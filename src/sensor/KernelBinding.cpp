@@ -55,7 +55,10 @@ std::unique_ptr<KernelBinding> KernelBinding::load(const QString& absolutePath, 
         *error = Texts::LibraryMissing.arg(absolutePath, QStringLiteral("not an absolute path"));
         return nullptr;
     }
-    void* handle = dlopen(QFile::encodeName(absolutePath).constData(), RTLD_NOW | RTLD_LOCAL);
+    // Never unloaded: the library may leave a thread behind in a read the kernel does not let return, and
+    // that thread would crash in unmapped code. The library asks for this itself; asked here as well,
+    // it holds for any build of it.
+    void* handle = dlopen(QFile::encodeName(absolutePath).constData(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
     if (!handle) {
         const char* why = dlerror();
         *error = Texts::LibraryMissing.arg(absolutePath, QString::fromLocal8Bit(why ? why : ""));
@@ -84,6 +87,7 @@ std::unique_ptr<KernelBinding> KernelBinding::load(const QString& absolutePath, 
 
 KernelBinding::~KernelBinding()
 {
+    // Gives up the handle only; the library stays mapped (RTLD_NODELETE).
     if (m_handle)
         dlclose(m_handle);
 }

@@ -8,6 +8,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <mutex>
 #include <set>
@@ -145,6 +146,15 @@ protected:
         std::string fifo = tree.path(device, "w1_slave");
         EXPECT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
         return fifo;
+    }
+
+    // Lets go every read blocked in opening a FIFO: a writer comes and goes, so each of them reads an
+    // empty text (the kernel's answer when the sensor is silent) and ends.
+    static void releaseReaders(const std::string& fifo)
+    {
+        const int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC); // fails with no reader
+        if (fd >= 0)
+            ::close(fd);
     }
 
     FakeW1Tree tree;
@@ -390,6 +400,90 @@ TEST_F(W1SensorTest, StuckKernelReadFailsTheCallAndLeavesTheNextReadingClean)
     ASSERT_TRUE(readMem(pad));
     EXPECT_EQ(hexOf(pad), hexOf(kB20)) << "the late text of the stuck read is not taken for the new one";
     kernel.join();
+}
+
+// ---- a read the kernel never lets return (a stuck bus): a FIFO nobody writes, whose open() blocks ----
+
+TEST_F(W1SensorTest, ReadThatNeverReturnsFailsInTimeAndTheNextReadingNeedNotWaitForIt)
+{
+    const std::string fifo = blockingW1Slave(kB20Folder);
+    ASSERT_NE(kpInit(97), 0);
+    ASSERT_NE(kpConvertTempDS1820(), 0);
+    const auto start = std::chrono::steady_clock::now();
+    Bytes8 pad{};
+    EXPECT_FALSE(readMem(pad));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 3s);
+
+    // The sensor answers again, while the stuck read still waits on the old w1_slave.
+    const std::string stuck = tree.path(kB20Folder, "w1_slave.stuck");
+    std::filesystem::rename(fifo, stuck);
+    tree.write(kB20Folder, "w1_slave", FakeW1Tree::w1Slave(kB20));
+    ASSERT_NE(kpConvertTempDS1820(), 0);
+    EXPECT_TRUE(readMem(pad)) << "the reading waited behind the stuck read";
+    EXPECT_EQ(hexOf(pad), hexOf(kB20));
+    std::uint8_t th = 0, tl = 0, config = 0;
+    EXPECT_NE(kpReadScratchpadDS1820(&th, &tl, &config), 0) << "a read without a conversion";
+    releaseReaders(stuck);
+}
+
+std::size_t threadCount()
+{
+    const std::filesystem::directory_iterator tasks("/proc/self/task");
+    return static_cast<std::size_t>(std::distance(begin(tasks), end(tasks)));
+}
+
+TEST_F(W1SensorTest, StuckReadsAreFewAndNeverWaitedFor)
+{
+    const std::string fifo = blockingW1Slave(kB20Folder);
+    ASSERT_NE(kpInit(97), 0);
+    const std::size_t threadsBefore = threadCount();
+    const auto start = std::chrono::steady_clock::now();
+    // Each conversion starts a read, and each of them sticks.
+    int started = 0;
+    while (started < 100 && kpConvertTempDS1820() != 0)
+        ++started;
+    EXPECT_GE(started, 1);
+    EXPECT_LE(started, 8) << "a few, not one a reading";
+    Bytes8 pad{};
+    EXPECT_FALSE(readMem(pad)) << "nor is a read of its own started";
+    EXPECT_LE(threadCount(), threadsBefore + static_cast<std::size_t>(started));
+    EXPECT_NE(kpDone(), 0);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 1s) << "refused at once, closed at once";
+
+    // Once the kernel lets them go, they end, and readings resume.
+    const std::string stuck = tree.path(kB20Folder, "w1_slave.stuck");
+    std::filesystem::rename(fifo, stuck);
+    tree.write(kB20Folder, "w1_slave", FakeW1Tree::w1Slave(kB20));
+    // Again and again: a read started last may reach the FIFO only after a release.
+    const auto guard = std::chrono::steady_clock::now() + 5s;
+    while (threadCount() > threadsBefore && std::chrono::steady_clock::now() < guard) {
+        releaseReaders(stuck);
+        std::this_thread::sleep_for(10ms);
+    }
+    EXPECT_LE(threadCount(), threadsBefore);
+    ASSERT_NE(kpInit(97), 0);
+    ASSERT_NE(kpConvertTempDS1820(), 0);
+    EXPECT_TRUE(readMem(pad));
+    EXPECT_EQ(hexOf(pad), hexOf(kB20));
+}
+
+TEST_F(W1SensorTest, ProcessEndsAtOnceWithAReadThatNeverReturns)
+{
+    blockingW1Slave(kB20Folder);
+    // A process started afresh, so that no other test's threads are copied into it.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            ::alarm(5); // a process that does not end is killed, and the test fails
+            kpInit(97);
+            kpConvertTempDS1820();
+            Bytes8 pad{};
+            readMem(pad); // fails, the read stuck in the kernel
+            // exit() leaves the fake tree's destructor out, but runs the library's own.
+            std::filesystem::remove_all(std::filesystem::path(tree.root()).parent_path());
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 // ---- writing the scratchpad ----

@@ -2,8 +2,11 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 
 #include <gtest/gtest.h>
+
+#include <dlfcn.h>
 
 namespace {
 QString besideTests(const char* file)
@@ -53,4 +56,20 @@ TEST(KernelBinding, NullTextReadsAsEmpty)
     EXPECT_TRUE(copyUtf16(nullptr).isEmpty());
     const std::uint16_t text[] = {u'C', u'O', u'M', u'1', 0};
     EXPECT_EQ(copyUtf16(text), QStringLiteral("COM1"));
+}
+
+TEST(KernelBinding, LibraryStaysLoadedAfterTheBindingGoes)
+{
+    // A sensor read the kernel never lets return leaves a thread running inside the library; unmapping
+    // the library under it would crash the program at its end.
+    const QString path = besideTests("libKP36Kernel.so");
+    {
+        QString error;
+        const auto kernel = KernelBinding::load(path, &error);
+        ASSERT_TRUE(kernel) << error.toStdString();
+    }
+    void* still = dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_NOLOAD);
+    EXPECT_NE(still, nullptr) << "unloaded with its binding";
+    if (still)
+        dlclose(still);
 }
