@@ -16,7 +16,6 @@ public:
     explicit ClientArea(QWidget* parent = nullptr);
     void setChartImage(const QImage& image);
     void setIndicatorImage(const QImage& image);
-    const QImage& chartImage() const { return m_chart; }
     const QImage& indicatorImage() const { return m_indicator; }
 
 protected:

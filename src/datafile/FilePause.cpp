@@ -34,11 +34,3 @@ void resumeDataFile(ProgramState& state)
 {
     state.FilePause = 0;
 }
-
-void withDataFilePaused(ProgramState& state, const std::function<bool()>& threadEnded,
-                        const std::function<void()>& action)
-{
-    pauseDataFile(state, threadEnded);
-    action();
-    resumeDataFile(state);
-}

@@ -17,7 +17,3 @@ void pauseDataFile(ProgramState& state, const std::function<bool()>& threadEnded
 
 // Lets the loop write again (FilePause 0).
 void resumeDataFile(ProgramState& state);
-
-// Pause, run the action, resume.
-void withDataFilePaused(ProgramState& state, const std::function<bool()>& threadEnded,
-                        const std::function<void()>& action);

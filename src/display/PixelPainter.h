@@ -24,7 +24,6 @@ public:
     void setPenColor(TColor color) { m_pen = color; }
     void setPenWidth(int width) { m_penWidth = width; }
     void setBrush(TColor color) { m_brush = color; }
-    int penWidth() const { return m_penWidth; }
 
     void moveTo(int x, int y);
     // Line in the pen from the current point to (x, y), which becomes the current point.

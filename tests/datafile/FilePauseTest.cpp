@@ -57,19 +57,17 @@ TEST_F(FilePauseTest, NoLineWhilePausedAndLinesAgainAfterwards)
     ASSERT_TRUE(waitFor([&] { return loop.lines >= 3; }));
 
     int linesBefore = 0;
-    withDataFilePaused(
-        state, [&] { return thread->isFinished(); },
-        [&] {
-            EXPECT_EQ(state.FilePause.load(), 2);
-            linesBefore = loop.lines;
-            const int cycles = loop.cycles;
-            // The loop goes on (its display calls are served here) but stays away from the file.
-            ASSERT_TRUE(waitFor([&] { return loop.cycles >= cycles + 20; }));
-            EXPECT_EQ(loop.lines.load(), linesBefore);
-            EXPECT_EQ(linesOnDisk(), linesBefore);
-            file.close();
-            ASSERT_TRUE(file.openDataFile(true));
-        });
+    pauseDataFile(state, [&] { return thread->isFinished(); });
+    EXPECT_EQ(state.FilePause.load(), 2);
+    linesBefore = loop.lines;
+    const int cycles = loop.cycles;
+    // The loop goes on (its display calls are served here) but stays away from the file.
+    ASSERT_TRUE(waitFor([&] { return loop.cycles >= cycles + 20; }));
+    EXPECT_EQ(loop.lines.load(), linesBefore);
+    EXPECT_EQ(linesOnDisk(), linesBefore);
+    file.close();
+    ASSERT_TRUE(file.openDataFile(true));
+    resumeDataFile(state);
     EXPECT_EQ(state.FilePause.load(), 0);
     ASSERT_TRUE(waitFor([&] { return loop.lines > linesBefore + 2; }));
 
@@ -88,28 +86,17 @@ TEST_F(FilePauseTest, WaitEndsWhenTheLoopEndsWithoutAnswering)
     ASSERT_TRUE(waitFor([&] { return loop.cycles >= 3; }));
 
     QTimer::singleShot(30, [&] { loop.stop = true; });
-    bool ran = false;
-    withDataFilePaused(
-        state, [&] { return loop.done.load(); },
-        [&] {
-            EXPECT_TRUE(loop.done);
-            EXPECT_EQ(state.FilePause.load(), 1);
-            ran = true;
-        });
-    EXPECT_TRUE(ran);
+    pauseDataFile(state, [&] { return loop.done.load(); });
+    EXPECT_TRUE(loop.done);
+    EXPECT_EQ(state.FilePause.load(), 1);
+    resumeDataFile(state);
     EXPECT_EQ(state.FilePause.load(), 0);
 }
 
-TEST_F(FilePauseTest, NotMeasuringRunsTheActionAtOnce)
+TEST_F(FilePauseTest, NotMeasuringReturnsAtOnce)
 {
-    bool ran = false;
-    withDataFilePaused(
-        state, [] { return false; },
-        [&] {
-            EXPECT_EQ(state.FilePause.load(), 0);
-            ran = true;
-        });
-    EXPECT_TRUE(ran);
+    pauseDataFile(state, [] { return false; });
+    EXPECT_EQ(state.FilePause.load(), 0);
 
     // With no thread at all the wait cannot block either.
     state.Measuring = 1;
