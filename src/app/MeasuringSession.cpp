@@ -7,7 +7,6 @@
 #include "MessageBoxes.h"
 #include "ModalDialogs.h"
 #include "ProgramState.h"
-#include "SensorSetup.h"
 #include "Texts.h"
 
 #include <QApplication>
@@ -62,9 +61,6 @@ void MeasuringSession::start()
         std::make_unique<MeasuringThread>(m_program, m_adapter, m_clock, m_dataFile, m_view, &m_window);
     m_state = State::Measuring;
     m_view.showRunStarted();
-    // The sensor's set-up runs here, before the thread's first conversion: the thread begins with a
-    // refresh that this thread serves only after the command has returned.
-    setUpSensor(m_adapter, m_program.SensorType);
 }
 
 void MeasuringSession::stop()

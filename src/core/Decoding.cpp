@@ -6,6 +6,19 @@
 #include <cmath>
 #include <optional>
 
+namespace {
+// How far beyond the models' measuring range a decoded reading may lie and still be believed. The
+// DS1820's COUNT_REMAIN correction puts a reading at either end of the range up to 0.75 °C past it,
+// and a sensor a little past its range still converts; anything further is bytes no sensor reports
+// (a wrongly taken sign, a stuck bus), however valid their CRC.
+constexpr double kRangeMarginC = 1.0;
+
+double withinRange(double t)
+{
+    return t >= kSensorMin - kRangeMarginC && t <= kSensorMax + kRangeMarginC ? t : kNoReading;
+}
+} // namespace
+
 double decodeDS1820(std::uint8_t b0, std::uint8_t b1, std::uint8_t countRemain, std::uint8_t countPerC)
 {
     if (countPerC == 0)
@@ -17,13 +30,13 @@ double decodeDS1820(std::uint8_t b0, std::uint8_t b1, std::uint8_t countRemain, 
     const int tempRead = halfDegrees >> 1;
     const long double v = static_cast<long double>(tempRead) - 0.25L +
                           static_cast<long double>(countPerC - countRemain) / countPerC;
-    return roundToTenth(static_cast<double>(v));
+    return withinRange(roundToTenth(static_cast<double>(v)));
 }
 
 double decodeDS18B20(std::uint8_t b0, std::uint8_t b1)
 {
     const int raw = b1 * 256 + b0;
-    return b1 > 7 ? -(65536 - raw) / 16.0 : raw / 16.0;
+    return withinRange(b1 > 7 ? -(65536 - raw) / 16.0 : raw / 16.0);
 }
 
 double decodeReading(std::uint8_t SensorType, std::uint8_t b0, std::uint8_t b1, std::uint8_t b6,

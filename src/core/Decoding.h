@@ -11,11 +11,12 @@
 // DS1820 / DS18S20: b0 and b1 are the half-degree temperature (b1 nonzero = negative), countRemain and
 // countPerC the scratchpad's COUNT REMAIN and COUNT PER °C. The half-degree bit is dropped (a floor,
 // negative values included) before the COUNT_REMAIN correction is added, then the result is rounded
-// to one decimal, halves to even. A COUNT PER °C of 0 cannot be decoded and gives kNoReading.
+// to one decimal, halves to even. A COUNT PER °C of 0 cannot be decoded and gives kNoReading, and so
+// does a result more than a degree outside the measuring range (kSensorMin..kSensorMax).
 double decodeDS1820(std::uint8_t b0, std::uint8_t b1, std::uint8_t countRemain, std::uint8_t countPerC);
 
 // DS18B20: a 16-bit two's complement value in 1/16 degrees; a high byte above 7 counts as negative.
-// Kept at its full resolution.
+// Kept at its full resolution. More than a degree outside the measuring range gives kNoReading.
 double decodeDS18B20(std::uint8_t b0, std::uint8_t b1);
 
 // The rule for the model: SensorType 1 and 2 take the DS1820 rule, every other value (DS18B20 and

@@ -14,7 +14,9 @@
 #include <QEventLoop>
 #include <QTimer>
 
+#include <array>
 #include <optional>
+#include <span>
 
 #include <sys/resource.h>
 #include <unistd.h>
@@ -106,21 +108,25 @@ double MeasuringThread::convertAndRead()
     m_clock.sleepMs(kConversionMs);
     if (!converting)
         return kNoReading;
-    std::uint8_t b0 = 0, b1 = 0, b6 = 0, b7 = 0;
-    if (!readTemperatureBytes(m_adapter, b0, b1, b6, b7))
+    const std::optional<TemperatureBytes> bytes = readTemperatureBytes(m_adapter);
+    if (!bytes)
         return kNoReading;
-    return decodeReading(m_state.SensorType, b0, b1, b6, b7);
+    m_policy.noteConfiguration(m_state.SensorType, bytes->config);
+    return decodeReading(m_state.SensorType, bytes->b0, bytes->b1, bytes->b6, bytes->b7);
 }
 
 double MeasuringThread::readSensor()
 {
-    if (m_policy.takeSetUpDue())
-        setUpSensor(m_adapter, m_state.SensorType);
-    const double first = convertAndRead();
-    std::optional<double> second;
-    if (ReadingPolicy::needsSecondReading(first))
-        second = convertAndRead();
-    return m_policy.settle(first, second);
+    std::array<double, ReadingPolicy::kMostConversions> answers{};
+    std::size_t count = 0;
+    do {
+        // Here rather than on the user-interface thread, which a hanging sensor would hold up; before the
+        // run's first conversion and whenever the sensor may have powered up since the last.
+        if (m_policy.takeSetUpDue())
+            setUpSensor(m_adapter, m_state.SensorType);
+        answers.at(count++) = convertAndRead();
+    } while (m_policy.needsAnotherConversion(std::span(answers).first(count)));
+    return m_policy.settle(std::span(answers).first(count));
 }
 
 void MeasuringThread::run()

@@ -17,8 +17,10 @@ struct ProgramState;
 
 // The measuring thread: one reading per cycle of a little over 750 ms, from the sensor or, with no
 // sensor found, from the demonstration wave. It keeps the history, writes data-file lines and has the
-// user-interface thread refresh the display, waiting for each refresh. Every cycle waits out at least one
-// conversion time, a failed one too; a cycle that must confirm the sensor's power-on value waits two.
+// user-interface thread refresh the display, waiting for each refresh. It also sets the sensor up, before
+// its first conversion and again when the sensor may have powered up. Every cycle waits out at least one
+// conversion time, a failed one too; a cycle that must confirm the sensor's power-on value waits out each
+// conversion it makes (ReadingPolicy), and the next cycle keeps its period.
 class MeasuringThread
 {
 public:

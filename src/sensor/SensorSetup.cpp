@@ -1,7 +1,6 @@
 #include "SensorSetup.h"
 
 #include "Adapter.h"
-#include "Types.h"
 
 void setUpSensor(Adapter& adapter, std::uint8_t SensorType)
 {
@@ -10,9 +9,7 @@ void setUpSensor(Adapter& adapter, std::uint8_t SensorType)
     std::uint8_t th = 0;
     std::uint8_t tl = 0;
     std::uint8_t config = 0;
-    if (adapter.kpReadScratchpadDS1820(&th, &tl, &config) == 0)
-        return;
-    if ((config & kResolution12Bits) == kResolution12Bits)
+    if (adapter.kpReadScratchpadDS1820(&th, &tl, &config) == 0 || !needsSetUp(SensorType, config))
         return;
     adapter.kpWriteScratchpadDS1820(th, tl, static_cast<std::uint8_t>(config | kResolution12Bits));
 }

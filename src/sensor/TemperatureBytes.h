@@ -1,11 +1,20 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 class Adapter;
 
-// Reads the first eight scratchpad bytes and hands out the four the decoding needs: b0, b1 (the
-// temperature), b6 and b7 (COUNT REMAIN and COUNT PER °C of a DS1820/DS18S20). The bytes are set
-// whether or not the read succeeded; use them only when it returns true.
-bool readTemperatureBytes(Adapter& adapter, std::uint8_t& b0, std::uint8_t& b1, std::uint8_t& b6,
-                          std::uint8_t& b7);
+// The scratchpad bytes a reading needs: b0 and b1 (the temperature), the configuration byte (byte 4, which
+// holds a DS18B20's resolution), b6 and b7 (COUNT REMAIN and COUNT PER °C of a DS1820/DS18S20).
+struct TemperatureBytes
+{
+    std::uint8_t b0 = 0;
+    std::uint8_t b1 = 0;
+    std::uint8_t config = 0;
+    std::uint8_t b6 = 0;
+    std::uint8_t b7 = 0;
+};
+
+// Reads the first eight scratchpad bytes; nullopt when the read failed.
+std::optional<TemperatureBytes> readTemperatureBytes(Adapter& adapter);

@@ -1,5 +1,6 @@
 // The measuring session's life cycle on its own: what a close request and a data-file failure do in
-// each of its states, the close arriving inside the local waits included.
+// each of its states, the close arriving inside the local waits included, and what a start leaves to the
+// measuring thread.
 #include "FakeAdapter.h"
 #include "FakeClock.h"
 #include "MessageAnswerer.h"
@@ -7,8 +8,10 @@
 
 #include "MeasuringSession.h"
 #include "ProgramState.h"
+#include "Types.h"
 
 #include <QCloseEvent>
+#include <QThread>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -213,4 +216,26 @@ TEST(MeasuringSession, ADataFileFailureStopsOnlyARunningMeasurement)
         EXPECT_EQ(t.session.state(), row.after);
         EXPECT_EQ(t.session.thread(), nullptr);
     }
+}
+
+// A hanging sensor must not freeze the window: the start leaves every adapter call of the run to the
+// measuring thread, the sensor's set-up included, which still comes before the first conversion.
+TEST(MeasuringSession, TheSensorIsSetUpOnTheMeasuringThread)
+{
+    Rig t;
+    t.state.SensorType = kSensorDS18B20;
+    std::atomic<int> setUpsOnUiThread{0};
+    t.adapter.onReadScratchpad = [&] {
+        if (QThread::currentThread() == t.window.thread())
+            ++setUpsOnUiThread;
+    };
+    t.startWithSensor();
+    t.session.startOrStop();
+    EXPECT_EQ(t.session.state(), State::Idle);
+
+    EXPECT_EQ(setUpsOnUiThread, 0);
+    const QStringList calls = t.adapter.calls();
+    const auto setUp = calls.indexOf(QStringLiteral("kpReadScratchpadDS1820"));
+    ASSERT_NE(setUp, -1);
+    EXPECT_LT(setUp, calls.indexOf(QStringLiteral("kpConvertTempDS1820")));
 }

@@ -30,6 +30,12 @@ const DS1820Case kDS1820[] = {
     {0xAA, 0x00, 12, 16, 85.0}, // the power-on value
     {0x32, 0x00, 0, 0, kNoReading},
     {0x32, 0x00, 12, 0, kNoReading},
+    // The correction may put the range's ends up to 0.75 °C past them; a degree past is believed, more is
+    // a failed reading.
+    {0xFA, 0x00, 0, 16, 125.8},       // 125.75
+    {0x92, 0xFF, 16, 16, -55.2},      // -55.25
+    {0xFE, 0x00, 12, 16, kNoReading}, // 127.0
+    {0x00, 0xFF, 12, 16, kNoReading}, // -64.0
 };
 
 struct DS18B20Case
@@ -39,8 +45,21 @@ struct DS18B20Case
 };
 
 const DS18B20Case kDS18B20[] = {
-    {0x91, 0x01, 25.0625}, {0xD0, 0x07, 125.0},   {0xFF, 0x07, 127.9375}, {0x5E, 0xFF, -10.125},
-    {0x90, 0xFC, -55.0},   {0x00, 0x08, -3968.0}, {0x00, 0x00, 0.0},      {0xFF, 0xFF, -0.0625},
+    {0x91, 0x01, 25.0625},
+    {0xD0, 0x07, 125.0},
+    {0x5E, 0xFF, -10.125},
+    {0x90, 0xFC, -55.0},
+    {0x00, 0x00, 0.0},
+    {0xFF, 0xFF, -0.0625},
+    {0x50, 0x05, 85.0}, // the power-on value
+    // Up to a degree past the measuring range is believed; beyond it is a failed reading, whatever the
+    // 16-bit value would say.
+    {0xE0, 0x07, 126.0},
+    {0x80, 0xFC, -56.0},
+    {0xF0, 0x07, kNoReading}, // 127.0
+    {0xFF, 0x07, kNoReading}, // 127.9375, the highest positive value
+    {0x70, 0xFC, kNoReading}, // -57.0
+    {0x00, 0x08, kNoReading}, // -3968.0, the lowest negative value
 };
 } // namespace
 

@@ -2,19 +2,23 @@
 // adapter or its supply in the middle of a run.
 #include "BusSimulator.h"
 #include "FakeClock.h"
+#include "FakeDataWriter.h"
 #include "FakeMeasureView.h"
 
 #include "History.h"
 #include "KernelBinding.h"
 #include "MeasuringThread.h"
 #include "ProgramState.h"
-#include "SensorSetup.h"
+#include "ReadingPolicy.h"
 #include "Types.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <utility>
 
 namespace {
 using Kind = FakeMeasureView::Call::Kind;
@@ -57,11 +61,10 @@ protected:
             kernel->kpDone();
     }
 
-    // Starts measuring as the start command does (the set-up first) and runs until stopped.
-    void measure()
+    // Measures until stopped; the thread sets the sensor up itself.
+    void measure(Adapter& adapter, DataLineWriter* writer = nullptr)
     {
-        setUpSensor(*kernel, state.SensorType);
-        MeasuringThread thread(state, *kernel, clock, nullptr, view, &view);
+        MeasuringThread thread(state, adapter, clock, writer, view, &view);
         thread.waitServingCalls();
     }
 
@@ -73,66 +76,158 @@ protected:
 };
 } // namespace
 
-// Plugged back, the adapter powers the sensor up at its stored 9 bits; the loop sets it up again.
-TEST_F(ReadTempBusTest, ReplugBringsBackSixteenthsOfADegree)
+namespace {
+// Ways a DS18B20 powers up again between two cycles, at the 9 bits stored in its EEPROM.
+enum class PowerUp {
+    Replug,    // the adapter plugged back: failures first
+    SupplyDip, // the next conversion covers the power-on value up: no failure, no 85.0
+};
+
+const char* name(PowerUp p)
+{
+    return p == PowerUp::Replug ? "Replug" : "SupplyDip";
+}
+
+void PrintTo(PowerUp p, std::ostream* os)
+{
+    *os << name(p);
+}
+
+class SetUpAgainBusTest : public ReadTempBusTest, public ::testing::WithParamInterface<PowerUp>
+{
+};
+} // namespace
+
+// The first reading back was converted at 9 bits; the loop sets the sensor up before the next conversion.
+TEST_P(SetUpAgainBusTest, BringsBackSixteenthsOfADegree)
 {
     bus.setStoredConfiguration(kNineBits);
     bus.powerOnReset();
     bus.setTemperature(30.0625);
 
     std::vector<double> before, after;
-    bool replugged = false;
+    bool poweredUp = false;
     view.afterEach = [&] {
         const FakeMeasureView::Call& call = view.calls.back();
         if (call.kind == Kind::Reading) {
-            (replugged ? after : before).push_back(call.t);
-            if (!replugged)
+            (poweredUp ? after : before).push_back(call.t);
+            if (poweredUp) {
+                if (after.size() == 2)
+                    state.Measuring = 0;
+            } else if (GetParam() == PowerUp::Replug) {
                 bus.unplug();
-            else if (after.size() == 2)
-                state.Measuring = 0;
-        } else if (call.kind == Kind::Error && !replugged) {
+            } else {
+                bus.powerOnReset();
+                poweredUp = true;
+            }
+        } else if (call.kind == Kind::Error && !poweredUp) {
             bus.replug();
-            replugged = true;
+            poweredUp = true;
         }
     };
-    measure();
+    measure(*kernel);
 
     EXPECT_EQ(before, std::vector<double>{30.0625});
-    // The first reading back was converted at 9 bits; the set-up comes before the next conversion.
     EXPECT_EQ(after, (std::vector<double>{30.0, 30.0625}));
     const auto writes = bus.scratchpadWrites();
-    ASSERT_EQ(writes.size(), 2u) << "at the start and after the replug";
+    ASSERT_EQ(writes.size(), 2u) << "at the start and after powering up";
     EXPECT_EQ(writes[1], (std::vector<std::uint8_t>{0x4B, 0x46, 0x7F}));
 }
 
-// The supply dips while the sensor converts: it answers with its power-on scratchpad, 85.0 with a valid
-// CRC. A second conversion in the same cycle gives the real reading.
-TEST_F(ReadTempBusTest, PowerOnResetMidRunNeverRecordsEightyFive)
+INSTANTIATE_TEST_SUITE_P(ReadTempBusTest, SetUpAgainBusTest,
+                         ::testing::Values(PowerUp::Replug, PowerUp::SupplyDip),
+                         [](const auto& info) { return std::string(name(info.param)); });
+
+namespace {
+// The adapter library as the loop sees it, with the temperature read-outs noted: for each, whether it
+// was the power-on scratchpad.
+class ReadOutLog : public Adapter
 {
-    bus.setTemperature(30.0625);
-    constexpr int kReadings = 6;
-    // Every third conversion wait; never the two of one cycle, so each dip is followed by a real reading.
-    constexpr int kDipEvery = 3;
-    int sleeps = 0;
-    int dips = 0;
-    clock.onSleep = [&] {
-        if (++sleeps % kDipEvery == 0) {
-            bus.powerOnReset();
-            ++dips;
-        }
-    };
+public:
+    explicit ReadOutLog(Adapter& inner) : m_inner(inner) {}
+
+    std::vector<bool> take()
+    {
+        std::lock_guard lock(m_mutex);
+        return std::exchange(m_powerOn, {});
+    }
+
+    QString kpCOMPortList() override { return m_inner.kpCOMPortList(); }
+    std::int32_t kpInit(std::int32_t port) override { return m_inner.kpInit(port); }
+    std::int32_t kpDone() override { return m_inner.kpDone(); }
+    QString kpReadSN() override { return m_inner.kpReadSN(); }
+    std::int32_t kpConvertTempDS1820() override { return m_inner.kpConvertTempDS1820(); }
+    std::int32_t kpReadMemDS1820(std::uint8_t* buf8) override
+    {
+        const std::int32_t ok = m_inner.kpReadMemDS1820(buf8);
+        std::lock_guard lock(m_mutex);
+        m_powerOn.push_back(ok != 0 && buf8[0] == 0x50 && buf8[1] == 0x05);
+        return ok;
+    }
+    std::int32_t kpReadScratchpadDS1820(std::uint8_t* th, std::uint8_t* tl, std::uint8_t* config) override
+    {
+        return m_inner.kpReadScratchpadDS1820(th, tl, config);
+    }
+    std::int32_t kpWriteScratchpadDS1820(std::uint8_t th, std::uint8_t tl, std::uint8_t config) override
+    {
+        return m_inner.kpWriteScratchpadDS1820(th, tl, config);
+    }
+
+private:
+    Adapter& m_inner;
+    std::mutex m_mutex;
+    std::vector<bool> m_powerOn;
+};
+} // namespace
+
+// The supply dips at random, one scratchpad read-out in about seven answering the power-on value, and
+// every dip puts the sensor back to its stored 9 bits. An 85.0 is believed only when three conversions in
+// a row of its cycle said it; every other reading is the true one, to the sixteenth. (Three dips in a row
+// still come, about once in 300 cycles at this rate: the test holds the loop to the rule, not to luck.)
+TEST_F(ReadTempBusTest, RandomPowerDipsPassOnlyAsThreePowerOnAnswersInARow)
+{
+    constexpr int kCycles = 300;
+    constexpr int kDipPercent = 15;
+    constexpr std::uint32_t kSeed = 36;
+    bus.setStoredConfiguration(kNineBits);
+    bus.setTemperature(25.0625);
+    bus.dipAtRandom(kDipPercent, kSeed);
+    ReadOutLog adapter(*kernel);
+    FakeDataWriter writer;
+    state.Save = 1;
+    state.PeriodSave = 1;
+    state.SaveCounter = 1;
+
+    std::vector<double> expected;
+    int doubleDips = 0; // cycles with two power-on answers in a row
     view.afterEach = [&] {
-        if (view.count(Kind::Reading) == kReadings)
+        if (view.calls.back().kind == Kind::Refresh)
+            return;
+        // The read-outs since the last reading end with this cycle's (the first group holds the
+        // discarded cycle's too).
+        const std::vector<bool> powerOn = adapter.take();
+        const auto lastAnswered = [&](std::size_t n) {
+            return powerOn.size() >= n &&
+                   std::all_of(powerOn.end() - static_cast<long>(n), powerOn.end(), [](bool b) { return b; });
+        };
+        // A cycle opened by two power-on answers: what a second conversion alone would have believed.
+        const std::size_t n = powerOn.size();
+        if (n >= 3 && powerOn[n - 3] && powerOn[n - 2])
+            ++doubleDips;
+        // After a believed 85.0, a power-on answer follows on from it and is believed at once.
+        const bool followsOn = !expected.empty() && expected.back() == ReadingPolicy::kPowerOnReading;
+        const bool believed = lastAnswered(3) || (followsOn && lastAnswered(1));
+        expected.push_back(believed ? ReadingPolicy::kPowerOnReading : 25.0625);
+        if (static_cast<int>(expected.size()) == kCycles)
             state.Measuring = 0;
     };
-    measure();
+    measure(adapter, &writer);
 
-    EXPECT_EQ(view.readings(), std::vector<double>(kReadings, 30.0625));
+    EXPECT_EQ(view.readings(), expected);
     EXPECT_EQ(view.count(Kind::Error), 0);
-    const HistoryGroup h = state.copyHistory();
-    ASSERT_EQ(h.SampleCount, kReadings);
-    for (int i = 0; i < h.SampleCount; ++i)
-        EXPECT_EQ(h.Samples[i].T, 30.0625) << "record " << i;
-    EXPECT_GE(dips, 2);
-    EXPECT_EQ(bus.conversions(), 1 + kReadings + dips) << "the discarded one, the readings, one more per dip";
+    std::vector<double> logged;
+    for (const auto& line : writer.lines())
+        logged.push_back(line.t);
+    EXPECT_EQ(logged, expected);
+    EXPECT_GE(doubleDips, 1) << "the seed should give the case a second conversion let through";
 }

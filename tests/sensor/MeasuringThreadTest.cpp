@@ -23,10 +23,11 @@
 namespace {
 using Kind = FakeMeasureView::Call::Kind;
 
-FakeAdapter::Reading ds18b20(std::uint8_t lo, std::uint8_t hi)
+// config: the configuration byte, 12 bits unless given.
+FakeAdapter::Reading ds18b20(std::uint8_t lo, std::uint8_t hi, std::uint8_t config = 0x7F)
 {
     FakeAdapter::Reading r;
-    r.bytes = {lo, hi, 0, 0, 0x7F, 0xFF, 0x0C, 0x10};
+    r.bytes = {lo, hi, 0, 0, config, 0xFF, 0x0C, 0x10};
     return r;
 }
 FakeAdapter::Reading ds18s20(std::uint8_t halfDegrees, std::uint8_t countRemain)
@@ -206,12 +207,14 @@ TEST_F(ReadTempTest, AllowanceIsTwoPerRunNotPerStreak)
 }
 
 namespace {
-// A cycle whose first reading is a power-on value, or close to one.
+// A cycle whose first reading is a power-on value, or close to one. (Which answers the rule believes is
+// ReadingPolicy's table; this is the loop making the conversions it asks for.)
 struct PowerOnCase
 {
     const char* name;
     std::uint8_t SensorType;
-    std::vector<FakeAdapter::Reading> answers; // after the discarded first reading
+    FakeAdapter::Reading discarded;            // the run's first reading
+    std::vector<FakeAdapter::Reading> answers; // after it
     double shown;                              // the first reading shown
     int conversions;                           // conversions up to it, the discarded one left out
 };
@@ -224,14 +227,17 @@ void PrintTo(const PowerOnCase& c, std::ostream* os)
 class PowerOnValueTest : public ReadTempTest, public ::testing::WithParamInterface<PowerOnCase>
 {
 };
+
+const FakeAdapter::Reading kAt16DS18B20 = ds18b20(0x00, 0x01);
+const FakeAdapter::Reading kAt16DS18S20 = ds18s20(0x20, 0x0C);
 } // namespace
 
-TEST_P(PowerOnValueTest, IsBelievedOnlyWhenASecondConversionRepeatsIt)
+TEST_P(PowerOnValueTest, TakesTheConversionsTheRuleAsksForEachWithItsWait)
 {
     const PowerOnCase& c = GetParam();
     state.SensorFound = 1;
     state.SensorType = c.SensorType;
-    adapter.readings = {ds18b20(0x00, 0x01)}; // 16.0, discarded
+    adapter.readings = {c.discarded};
     adapter.readings.insert(adapter.readings.end(), c.answers.begin(), c.answers.end());
     adapter.steady = ds18b20(0x91, 0x01); // 25.0625
     run(1);
@@ -246,23 +252,52 @@ TEST_P(PowerOnValueTest, IsBelievedOnlyWhenASecondConversionRepeatsIt)
 INSTANTIATE_TEST_SUITE_P(
     ReadTempTest, PowerOnValueTest,
     ::testing::Values(
-        PowerOnCase{"DS18B20Restarted", kSensorDS18B20, {kPowerOnDS18B20, ds18b20(0xE1, 0x01)}, 30.0625, 2},
-        PowerOnCase{"DS18B20ReallyAt85", kSensorDS18B20, {kPowerOnDS18B20, kPowerOnDS18B20}, 85.0, 2},
-        PowerOnCase{"DS18B20JustAbove85", kSensorDS18B20, {ds18b20(0x51, 0x05)}, 85.0625, 1},
-        // The second conversion fails: a failure let pass, then the next cycle's reading.
-        PowerOnCase{"DS18B20ThenAFailure", kSensorDS18B20, {kPowerOnDS18B20, failed()}, 25.0625, 3},
-        PowerOnCase{"DS18S20Restarted", kSensorDS18S20, {kPowerOnDS18S20, ds18s20(0x32, 0x0C)}, 25.0, 2},
-        PowerOnCase{"DS18S20ReallyAt85", kSensorDS18S20, {kPowerOnDS18S20, kPowerOnDS18S20}, 85.0, 2}),
+        PowerOnCase{"DS18B20Restarted",
+                    kSensorDS18B20,
+                    kAt16DS18B20,
+                    {kPowerOnDS18B20, ds18b20(0xE1, 0x01)},
+                    30.0625,
+                    2},
+        PowerOnCase{"DS18B20RestartedAfterTwo",
+                    kSensorDS18B20,
+                    kAt16DS18B20,
+                    {kPowerOnDS18B20, kPowerOnDS18B20, ds18b20(0xE1, 0x01)},
+                    30.0625,
+                    3},
+        PowerOnCase{"DS18B20ReallyAt85",
+                    kSensorDS18B20,
+                    kAt16DS18B20,
+                    {kPowerOnDS18B20, kPowerOnDS18B20, kPowerOnDS18B20},
+                    85.0,
+                    3},
+        // The discarded reading is still the sensor's word: 84.9375 leads up to 85.0.
+        PowerOnCase{"DS18B20RoseThere", kSensorDS18B20, ds18b20(0x4F, 0x05), {kPowerOnDS18B20}, 85.0, 1},
+        PowerOnCase{"DS18B20JustAbove85", kSensorDS18B20, kAt16DS18B20, {ds18b20(0x51, 0x05)}, 85.0625, 1},
+        // A failure refutes it: a failure let pass, then the next cycle's reading.
+        PowerOnCase{
+            "DS18B20ThenAFailure", kSensorDS18B20, kAt16DS18B20, {kPowerOnDS18B20, failed()}, 25.0625, 3},
+        PowerOnCase{"DS18S20Restarted",
+                    kSensorDS18S20,
+                    kAt16DS18S20,
+                    {kPowerOnDS18S20, ds18s20(0x32, 0x0C)},
+                    25.0,
+                    2},
+        PowerOnCase{"DS18S20ReallyAt85",
+                    kSensorDS18S20,
+                    kAt16DS18S20,
+                    {kPowerOnDS18S20, kPowerOnDS18S20, kPowerOnDS18S20},
+                    85.0,
+                    3}),
     [](const auto& info) { return std::string(info.param.name); });
 
 namespace {
-// A run's answers (the first is discarded) and whether a set-up comes, before which conversion.
+// A run's answers (the first is discarded) and where set-ups come.
 struct SetUpCase
 {
     const char* name;
     std::uint8_t SensorType;
     std::vector<FakeAdapter::Reading> answers;
-    int conversionsBeforeSetUp; // -1: no set-up
+    std::vector<long> setUps; // for each set-up, the conversions made before it
 };
 
 void PrintTo(const SetUpCase& c, std::ostream* os)
@@ -270,67 +305,66 @@ void PrintTo(const SetUpCase& c, std::ostream* os)
     *os << c.name;
 }
 
-class SetUpAgainTest : public ReadTempTest, public ::testing::WithParamInterface<SetUpCase>
+class SetUpTest : public ReadTempTest, public ::testing::WithParamInterface<SetUpCase>
 {
 };
+
+const FakeAdapter::Reading k25DS18B20 = ds18b20(0x91, 0x01);
 } // namespace
 
-// A sensor answering again after failures has most likely been powered up again, at the resolution
-// stored in its EEPROM: the loop sets it up again before its next conversion, once.
-TEST_P(SetUpAgainTest, FollowsTheFirstReadingAfterFailures)
+// The set-up comes before the run's first conversion, on the measuring thread. A sensor that may have
+// been powered up since, at the resolution stored in its EEPROM, is set up again before its next
+// conversion, once.
+TEST_P(SetUpTest, ComesFirstAndAfterTheSensorMayHavePoweredUp)
 {
     const SetUpCase& c = GetParam();
     state.SensorFound = 1;
     state.SensorType = c.SensorType;
-    adapter.config = 0x1F; // 9 bits
+    adapter.config = 0x1F; // what the set-up reads: 9 bits, so each set-up writes
     adapter.readings.assign(c.answers.begin(), c.answers.end());
-    adapter.steady = ds18b20(0x91, 0x01);
+    adapter.steady = k25DS18B20;
     runConversions(static_cast<int>(c.answers.size()) + 1);
 
     const QStringList calls = adapter.calls();
-    const auto setUp = std::find_if(calls.begin(), calls.end(), [](const QString& call) {
-        return call.startsWith("kpReadScratchpadDS1820");
-    });
-    if (c.conversionsBeforeSetUp < 0) {
-        EXPECT_EQ(setUp, calls.end());
-        EXPECT_TRUE(adapter.writes().empty());
-        return;
-    }
-    ASSERT_NE(setUp, calls.end());
-    EXPECT_EQ(std::count(calls.begin(), setUp, QStringLiteral("kpConvertTempDS1820")),
-              c.conversionsBeforeSetUp);
-    ASSERT_EQ(adapter.writes().size(), 1u) << "once";
-    EXPECT_EQ(adapter.writes()[0], (std::array<std::uint8_t, 3>{75, 70, 0x7F})) << "twelve bits";
+    std::vector<long> setUps;
+    for (auto it = calls.begin(); it != calls.end(); ++it)
+        if (it->startsWith(QStringLiteral("kpReadScratchpadDS1820")))
+            setUps.push_back(std::count(calls.begin(), it, QStringLiteral("kpConvertTempDS1820")));
+    EXPECT_EQ(setUps, c.setUps);
+    EXPECT_EQ(adapter.writes().size(), c.setUps.size());
+    for (const auto& written : adapter.writes())
+        EXPECT_EQ(written, (std::array<std::uint8_t, 3>{75, 70, 0x7F})) << "twelve bits";
+    EXPECT_FALSE(adapter.overlapped());
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    ReadTempTest, SetUpAgainTest,
+    ReadTempTest, SetUpTest,
     ::testing::Values(
-        SetUpCase{"SteadyReadings",
-                  kSensorDS18B20,
-                  {ds18b20(0x91, 0x01), ds18b20(0x91, 0x01), ds18b20(0x91, 0x01)},
-                  -1},
+        SetUpCase{"SteadyReadings", kSensorDS18B20, {k25DS18B20, k25DS18B20, k25DS18B20}, {0}},
         SetUpCase{"AfterTwoFailures",
                   kSensorDS18B20,
-                  {ds18b20(0x91, 0x01), failed(), failed(), ds18b20(0x90, 0x01), ds18b20(0x91, 0x01)},
-                  4},
-        SetUpCase{"AfterAFailedFirstReading",
-                  kSensorDS18B20,
-                  {failed(), ds18b20(0x90, 0x01), ds18b20(0x91, 0x01)},
-                  2},
+                  {k25DS18B20, failed(), failed(), ds18b20(0x90, 0x01), k25DS18B20},
+                  {0, 4}},
         SetUpCase{
-            "FailuresNeverFollowedByAReading", kSensorDS18B20, {ds18b20(0x91, 0x01), failed(), failed()}, -1},
+            "AfterAFailedFirstReading", kSensorDS18B20, {failed(), ds18b20(0x90, 0x01), k25DS18B20}, {0, 2}},
+        SetUpCase{"FailuresNeverFollowedByAReading", kSensorDS18B20, {k25DS18B20, failed(), failed()}, {0}},
         // A refuted power-on value is a restart too.
         SetUpCase{"AfterAPowerOnValue",
                   kSensorDS18B20,
-                  {ds18b20(0x91, 0x01), kPowerOnDS18B20, ds18b20(0x90, 0x01), ds18b20(0x91, 0x01)},
-                  3},
-        SetUpCase{"NotAtARealEightyFive",
+                  {k25DS18B20, kPowerOnDS18B20, ds18b20(0x90, 0x01), k25DS18B20},
+                  {0, 3}},
+        SetUpCase{"NotAtABelievedEightyFive",
                   kSensorDS18B20,
-                  {ds18b20(0x91, 0x01), kPowerOnDS18B20, kPowerOnDS18B20, ds18b20(0x91, 0x01)},
-                  -1},
+                  {k25DS18B20, kPowerOnDS18B20, kPowerOnDS18B20, kPowerOnDS18B20, k25DS18B20},
+                  {0}},
+        // Powered up between two cycles: the conversion covered up the power-on value, and only the
+        // configuration shows it.
+        SetUpCase{"AfterAReadingWithoutTwelveBits",
+                  kSensorDS18B20,
+                  {k25DS18B20, ds18b20(0x90, 0x01, 0x1F), k25DS18B20},
+                  {0, 2}},
         SetUpCase{
-            "OtherModelsNeedNone", kSensorDS18S20, {ds18s20(0x32, 0x0C), failed(), ds18s20(0x32, 0x0C)}, -1}),
+            "OtherModelsNeedNone", kSensorDS18S20, {ds18s20(0x32, 0x0C), failed(), ds18s20(0x32, 0x0C)}, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ReadTempTest, FullHistoryDropsTheOldestAndPhaseWraps)

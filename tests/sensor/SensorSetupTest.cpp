@@ -52,19 +52,20 @@ TEST(SensorSetup, WritesTwelveBitsOnlyToADS18B20LackingThem)
     }
 }
 
-TEST(readTemperatureBytes, HandsOutBytesZeroOneSixSeven)
+TEST(readTemperatureBytes, HandsOutTheTemperatureConfigurationAndCountBytes)
 {
     FakeAdapter adapter;
     adapter.steady.bytes = {0x91, 0x01, 0x4B, 0x46, 0x7F, 0xFF, 0x0C, 0x10};
     adapter.kpConvertTempDS1820();
-    std::uint8_t b0 = 0, b1 = 0, b6 = 0, b7 = 0;
-    EXPECT_TRUE(readTemperatureBytes(adapter, b0, b1, b6, b7));
-    EXPECT_EQ(b0, 0x91);
-    EXPECT_EQ(b1, 0x01);
-    EXPECT_EQ(b6, 0x0C);
-    EXPECT_EQ(b7, 0x10);
+    const std::optional<TemperatureBytes> bytes = readTemperatureBytes(adapter);
+    ASSERT_TRUE(bytes);
+    EXPECT_EQ(bytes->b0, 0x91);
+    EXPECT_EQ(bytes->b1, 0x01);
+    EXPECT_EQ(bytes->config, 0x7F);
+    EXPECT_EQ(bytes->b6, 0x0C);
+    EXPECT_EQ(bytes->b7, 0x10);
 
     adapter.steady.readOk = false;
     adapter.kpConvertTempDS1820();
-    EXPECT_FALSE(readTemperatureBytes(adapter, b0, b1, b6, b7));
+    EXPECT_FALSE(readTemperatureBytes(adapter));
 }

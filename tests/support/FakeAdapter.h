@@ -33,8 +33,9 @@ public:
     Reading steady;
     std::int32_t scratchpadOk = 1;
     std::uint8_t th = 75, tl = 70, config = 0x1F;
-    std::function<void()> onConvert; // runs inside kpConvertTempDS1820 (to stage a race)
-    std::function<void()> onReadSN;  // runs inside kpReadSN before it answers (to look at the caller)
+    std::function<void()> onConvert;        // runs inside kpConvertTempDS1820 (to stage a race)
+    std::function<void()> onReadSN;         // runs inside kpReadSN before it answers (to look at the caller)
+    std::function<void()> onReadScratchpad; // the same inside kpReadScratchpadDS1820
 
     QStringList calls() const
     {
@@ -98,6 +99,8 @@ public:
     std::int32_t kpReadScratchpadDS1820(std::uint8_t* pth, std::uint8_t* ptl, std::uint8_t* pconfig) override
     {
         Scope s(this, QStringLiteral("kpReadScratchpadDS1820"));
+        if (onReadScratchpad)
+            onReadScratchpad();
         *pth = th;
         *ptl = tl;
         *pconfig = config;

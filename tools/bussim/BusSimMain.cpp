@@ -3,13 +3,14 @@
 //     kp36-bussim /tmp/kp36-sim &                 # then: KP36_PORTS="COM8=/tmp/kp36-sim" build/bin/kp36
 //
 // Reads commands from standard input, one per line:
-//     temp <°C>     the temperature the next conversion measures
-//     unplug        the adapter is pulled out (the link vanishes)
-//     replug        the adapter comes back; the sensor powers up again
-//     poweron       the sensor's supply dips: it answers +85 °C until it converts again
-//     stored <hex>  the configuration a DS18B20 powers up with (1F = 9 bits, 7F = 12 bits)
-//     silent|ok     the sensor stops answering, or answers again
-//     quit          ends (so does the end of input)
+//     temp <°C>         the temperature the next conversion measures
+//     unplug            the adapter is pulled out (the link vanishes)
+//     replug            the adapter comes back; the sensor powers up again
+//     poweron           the sensor's supply dips: it answers +85 °C until it converts again
+//     dips <%> [seed]   that share of scratchpad reads answers +85 °C, as after a dip (0 ends them)
+//     stored <hex>      the configuration a DS18B20 powers up with (1F = 9 bits, 7F = 12 bits)
+//     silent|ok         the sensor stops answering, or answers again
+//     quit              ends (so does the end of input)
 #include "BusSimulator.h"
 
 #include <cstdio>
@@ -48,6 +49,13 @@ int main(int argc, char** argv)
             bus.replug();
         } else if (command == "poweron") {
             bus.powerOnReset();
+        } else if (command == "dips") {
+            int percent = 0;
+            std::uint32_t seed = 1;
+            if (in >> percent) {
+                in >> seed;
+                bus.dipAtRandom(percent, seed);
+            }
         } else if (command == "stored") {
             std::string hex;
             if (in >> hex)

@@ -274,6 +274,9 @@ void BusSimulator::onByte(std::uint8_t byte)
             ++m_conversions;
             measure();
         } else if (byte == kReadScratchpad) {
+            // The raw generator's output, unlike the standard distributions, is the same everywhere.
+            if (m_dipPercent > 0 && m_dips() % 100 < static_cast<unsigned>(m_dipPercent))
+                powerUpScratchpad();
             queueReadOut(m_pad);
         } else if (byte == kWriteScratchpad) {
             m_received.clear();
@@ -358,6 +361,11 @@ void BusSimulator::powerUp()
     m_bitsIn = 0;
     m_shiftIn = 0;
     m_sendBits.clear();
+    powerUpScratchpad();
+}
+
+void BusSimulator::powerUpScratchpad()
+{
     // Scratchpad bytes 5-7 are fixed: reserved 0xFF, then 0x0C and 0x10 (COUNT REMAIN and COUNT PER °C of
     // a DS18S20, which together with 0x00AA decode to 85.0).
     switch (m_device) {
@@ -443,6 +451,13 @@ void BusSimulator::damageCrc(int n)
 {
     std::lock_guard lock(m_mutex);
     m_crcDamage = n;
+}
+
+void BusSimulator::dipAtRandom(int percent, std::uint32_t seed)
+{
+    std::lock_guard lock(m_mutex);
+    m_dipPercent = std::clamp(percent, 0, 100);
+    m_dips.seed(seed);
 }
 
 std::vector<std::uint8_t> BusSimulator::commandLog() const

@@ -28,6 +28,7 @@
 #include <atomic>
 #include <cstdint>
 #include <mutex>
+#include <random>
 #include <span>
 #include <string>
 #include <thread>
@@ -78,6 +79,10 @@ public:
     void flipReadBits(int n);
     // The next n ROM or scratchpad read-outs each end in a wrong CRC byte; n < 0: all of them.
     void damageCrc(int n);
+    // Supply dips at random: from now on each scratchpad read-out answers the power-on scratchpad with
+    // a chance of `percent` in 100, the device having powered up (as powerOnReset()) just before it. The
+    // dips follow `seed`, so a test sees the same ones each time; 0 percent ends them.
+    void dipAtRandom(int percent, std::uint32_t seed);
     // The adapter is pulled out: the pty closes and the link vanishes.
     void unplug();
     // The adapter comes back: a new pty behind the same link, and the device powers up again
@@ -111,6 +116,7 @@ private:
     void storeWrittenByte(std::size_t index, std::uint8_t value);
     // The power-on scratchpad and bus state; with m_mutex held, or before the worker runs.
     void powerUp();
+    void powerUpScratchpad();
 
     const Device m_device;
     std::string m_linkPath;
@@ -130,6 +136,8 @@ private:
     Fault m_fault = Fault::None;
     int m_flips = 0;
     int m_crcDamage = 0;
+    int m_dipPercent = 0;
+    std::mt19937 m_dips;
 
     Phase m_phase = Phase::Idle;
     std::uint8_t m_shiftIn = 0;
