@@ -151,7 +151,7 @@ void MainWindow::initialize()
     refreshDisplay();
 
     // The data file; one that cannot be opened ends the program here, before anything is shown.
-    if (m_dataFile && m_state.Save == 1)
+    if (m_dataFile && m_state.Save == Logging::On)
         m_dataFile->openDataFile(true);
 
     m_tray->show();

@@ -160,7 +160,7 @@ bool MeasuringSession::close()
     if (m_state != State::Closed) {
         m_state = State::Closed;
         endRun();
-        if (m_dataFile && m_program.Save == 1)
+        if (m_dataFile && m_program.Save == Logging::On)
             m_dataFile->close();
         m_adapter.kpDone();
         m_view.writeSettings();

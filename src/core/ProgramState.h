@@ -52,9 +52,9 @@ struct ProgramState
     double HiT = kSensorMax;
     std::atomic<double> LoL{kSensorMin};
     std::atomic<double> HiL{kSensorMax};
-    std::atomic<std::uint8_t> Save{0};
+    std::atomic<Logging> Save{Logging::Off};
     std::atomic<std::uint8_t> PeriodSave{0};
-    std::uint8_t FileType = 0;
+    FileKind FileType = FileKind::Daily;
     QString FileSave;
     std::uint8_t HideInTray = 0;
     std::uint8_t HideForAutoRun = 0;
@@ -68,7 +68,7 @@ struct ProgramState
     std::atomic<std::uint8_t> Measuring{0};
     std::atomic<std::uint8_t> SkipFirst{0};
     std::atomic<std::uint8_t> SaveCounter{0};
-    std::atomic<std::uint8_t> FilePause{0}; // 0 normal, 1 asked to keep away, 2 keeping away
+    std::atomic<FilePauseStep> FilePause{FilePauseStep::None};
     QDate FileDate;
     TColor AlarmColor = 0;
     bool BlinkPhase = false;

@@ -35,3 +35,20 @@ inline bool isFailedReading(double t)
 {
     return t >= kNoReading;
 }
+
+// FileType: where the lines go.
+enum class FileKind : std::uint8_t {
+    Daily = 0,  // one file a day in the data folder, named after its date
+    Chosen = 1, // the user's own file
+};
+
+// Save: whether readings are logged.
+enum class Logging : std::uint8_t { Off = 0, On = 1 };
+
+// FilePause: the handshake that keeps the measuring loop away from the data file while the
+// user-interface thread closes or reopens it (FilePause.h).
+enum class FilePauseStep : std::uint8_t {
+    None = 0,     // the loop writes as usual
+    Asked = 1,    // the user-interface thread asks the loop to keep away
+    KeptAway = 2, // the loop has answered and writes nothing until None again
+};

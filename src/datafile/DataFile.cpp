@@ -55,7 +55,7 @@ QString DataFile::openFile(const QString& cannotOpen)
 
     const QDate today = m_clock.today();
     m_state.FileDate = today;
-    if (fileType() == 0)
+    if (fileType() == FileKind::Daily)
         setFileSave(folder + dataFileDateName(m_formats.locale, today, m_formats.shortDate) +
                     QStringLiteral(".csv"));
 
@@ -69,22 +69,22 @@ QString DataFile::openFile(const QString& cannotOpen)
 QString DataFile::setLogging(bool on, const std::function<bool()>& threadEnded)
 {
     if (!on) {
-        if (m_state.Save == 1) {
+        if (m_state.Save == Logging::On) {
             pauseDataFile(m_state, threadEnded);
             close();
         }
         // FilePause stays as the loop answered: it keeps away from the file until logging is on again.
-        m_state.Save = 0;
+        m_state.Save = Logging::Off;
         return {};
     }
-    if (m_state.Save == 1)
+    if (m_state.Save == Logging::On)
         return {};
     // Logging is off, so the measuring loop does not touch the file while it is opened here.
     const QString problem = openFile(Texts::DataFileNoAccess);
     if (!problem.isEmpty())
         return problem;
     resumeDataFile(m_state);
-    m_state.Save = 1;
+    m_state.Save = Logging::On;
     return {};
 }
 
@@ -106,11 +106,11 @@ QString DataFile::userFilePathProblem(const QString& path)
     return {};
 }
 
-DataFile::SwitchProblems DataFile::switchFile(std::uint8_t type, const QString& path,
+DataFile::SwitchProblems DataFile::switchFile(FileKind type, const QString& path,
                                               const std::function<bool()>& threadEnded)
 {
     SwitchProblems problems;
-    if (type == 1) {
+    if (type == FileKind::Chosen) {
         problems.refused = userFilePathProblem(path);
         if (!problems.refused.isEmpty())
             return problems;
@@ -118,12 +118,12 @@ DataFile::SwitchProblems DataFile::switchFile(std::uint8_t type, const QString& 
     // The path counts as changed at any difference, letter case included.
     if (type == fileType() && path == fileSave())
         return problems;
-    if (m_state.Save == 0) {
+    if (m_state.Save == Logging::Off) {
         setFileKind(type, path); // opened when logging is switched on
         return problems;
     }
     pauseDataFile(m_state, threadEnded);
-    const std::uint8_t oldType = fileType();
+    const FileKind oldType = fileType();
     const QString oldPath = fileSave();
     close(); // first, so a new path naming the same file can take its lock
     setFileKind(type, path);
@@ -141,7 +141,7 @@ DataFile::SwitchProblems DataFile::switchFile(std::uint8_t type, const QString& 
         resumeDataFile(m_state);
     } else {
         problems.failed << again;
-        m_state.Save = 0; // not even the old file opens: logging is off, the loop keeps away
+        m_state.Save = Logging::Off; // not even the old file opens: logging is off, the loop keeps away
     }
     return problems;
 }
@@ -184,13 +184,13 @@ void DataFile::setFileSave(const QString& path)
     m_state.FileSave = path;
 }
 
-std::uint8_t DataFile::fileType() const
+FileKind DataFile::fileType() const
 {
     std::lock_guard lock(m_fileSaveLock);
     return m_state.FileType;
 }
 
-void DataFile::setFileKind(std::uint8_t fileType, const QString& fileSave)
+void DataFile::setFileKind(FileKind fileType, const QString& fileSave)
 {
     std::lock_guard lock(m_fileSaveLock);
     m_state.FileType = fileType;

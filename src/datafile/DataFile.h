@@ -3,6 +3,7 @@
 #include "DataFileFormat.h"
 #include "DataLineWriter.h"
 #include "FailureRelay.h"
+#include "Types.h"
 
 #include <QString>
 #include <QStringList>
@@ -60,7 +61,7 @@ public:
     // FileSave as it is now; safe on any thread (the measuring thread renames it at midnight).
     QString fileSave() const;
     // FileType as it is now; safe on any thread.
-    std::uint8_t fileType() const;
+    FileKind fileType() const;
 
     // The options' changes, on the user-interface thread. Each carries the whole change out (the pause
     // handshake while measuring, closing, opening, going back to the old file) before it returns, and
@@ -84,7 +85,7 @@ public:
     // when it is switched on. A path of the user's own that cannot be used is refused and nothing
     // changes; the same kind and path change nothing either. When the new file cannot be opened the old one
     // is opened again at once (logging goes off when even that fails).
-    SwitchProblems switchFile(std::uint8_t fileType, const QString& path,
+    SwitchProblems switchFile(FileKind fileType, const QString& path,
                               const std::function<bool()>& threadEnded);
 
     // Why a path of the user's own file cannot be used, as a message; empty when it can: an absolute
@@ -104,7 +105,7 @@ private:
     QString openFile(const QString& cannotOpen);
     // Changes FileType and FileSave together, so an opening on the measuring thread never sees the
     // one without the other.
-    void setFileKind(std::uint8_t fileType, const QString& fileSave);
+    void setFileKind(FileKind fileType, const QString& fileSave);
     bool makeDataFolder(const QString& folder) const;
     void setFileSave(const QString& path);
     void fail(const QString& text, OnFailure onFailure);

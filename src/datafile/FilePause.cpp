@@ -14,8 +14,8 @@ void pauseDataFile(ProgramState& state, const std::function<bool()>& threadEnded
 {
     if (state.Measuring.load() != 1)
         return;
-    state.FilePause = 1;
-    const auto done = [&] { return state.FilePause.load() == 2 || threadEnded(); };
+    state.FilePause = FilePauseStep::Asked;
+    const auto done = [&] { return state.FilePause.load() == FilePauseStep::KeptAway || threadEnded(); };
     if (done())
         return;
 
@@ -32,5 +32,5 @@ void pauseDataFile(ProgramState& state, const std::function<bool()>& threadEnded
 
 void resumeDataFile(ProgramState& state)
 {
-    state.FilePause = 0;
+    state.FilePause = FilePauseStep::None;
 }

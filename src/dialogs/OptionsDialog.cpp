@@ -20,9 +20,9 @@ namespace {
 // The dialog's text size in pixels, as the program's other dialogs.
 constexpr int kDialogFontPx = 11;
 
-// Items of the file-kind group, equal to the FileType they stand for.
-constexpr int kFileAutomatic = 0;
-constexpr int kFileChosen = 1;
+// Items of the file-kind group, numbered as the FileType they stand for.
+constexpr int kFileAutomatic = static_cast<int>(FileKind::Daily);
+constexpr int kFileChosen = static_cast<int>(FileKind::Chosen);
 
 // "*" and not "*.*": here the pattern is matched as written, and names need no dot.
 const QString kFileFilter = QStringLiteral("Файлы CSV (*.csv);;Все файлы (*)");
@@ -75,11 +75,11 @@ OptionsDialog::OptionsDialog(ProgramState& state, DataFile* dataFile, MessageBox
     // The controls take the settings in this order: with logging off the period and the kind end up
     // disabled, yet the path stays editable when the user's own file is chosen.
     m_ui->edtSavePeriod->setValue(m_state.PeriodSave);
-    if (m_state.Save == 0) {
+    if (m_state.Save == Logging::Off) {
         m_ui->cbNoSaveData->setChecked(true);
         onNoSaveDataClicked(); // logging is off already: only the controls change
     }
-    m_fileKind->button(storedFileType() == 1 ? kFileChosen : kFileAutomatic)->setChecked(true);
+    m_fileKind->button(storedFileType() == FileKind::Chosen ? kFileChosen : kFileAutomatic)->setChecked(true);
     m_ui->edtFilePath->setText(storedFileSave());
     onFileKindClicked();
     m_ui->cbHideInTray->setChecked(m_state.HideInTray != 0);
@@ -138,7 +138,7 @@ void OptionsDialog::onNoSaveDataClicked()
         const WaitCursor hourglass;
         problem = m_dataFile->setLogging(on, m_threadEnded);
     } else {
-        m_state.Save = on ? 1 : 0;
+        m_state.Save = on ? Logging::On : Logging::Off;
     }
     if (!on)
         return;
@@ -159,12 +159,12 @@ void OptionsDialog::onBrowseClicked()
         m_ui->edtFilePath->setText(chosen);
 }
 
-std::uint8_t OptionsDialog::chosenFileType() const
+FileKind OptionsDialog::chosenFileType() const
 {
-    return m_fileKind->checkedId() == kFileChosen ? 1 : 0;
+    return m_fileKind->checkedId() == kFileChosen ? FileKind::Chosen : FileKind::Daily;
 }
 
-std::uint8_t OptionsDialog::storedFileType() const
+FileKind OptionsDialog::storedFileType() const
 {
     return m_dataFile ? m_dataFile->fileType() : m_state.FileType;
 }
@@ -181,12 +181,12 @@ void OptionsDialog::accept()
         return;
     const BusyScope busy(m_busy);
 
-    const std::uint8_t fileType = chosenFileType();
+    const FileKind fileType = chosenFileType();
     const QString path = m_ui->edtFilePath->text();
     // Told only now, when the lines go on again in the old file (or logging is off).
     const DataFile::SwitchProblems problems = changeFile(fileType, path);
     if (problems.any()) {
-        if (m_state.Save == 0)
+        if (m_state.Save == Logging::Off)
             showLoggingOff();
         if (!problems.refused.isEmpty())
             m_messages.show(MsgIcon::Warning, problems.refused);
@@ -204,11 +204,11 @@ void OptionsDialog::accept()
     QDialog::accept();
 }
 
-DataFile::SwitchProblems OptionsDialog::changeFile(std::uint8_t fileType, const QString& path)
+DataFile::SwitchProblems OptionsDialog::changeFile(FileKind fileType, const QString& path)
 {
     if (!m_dataFile) {
         DataFile::SwitchProblems problems;
-        if (fileType == 1)
+        if (fileType == FileKind::Chosen)
             problems.refused = DataFile::userFilePathProblem(path);
         if (!problems.any()) {
             m_state.FileType = fileType;

@@ -58,9 +58,9 @@ private:
     void showLoggingOff();
     // Logs under the new kind and path, under the hourglass (see DataFile::switchFile); returns what
     // failed, the old file in use again.
-    DataFile::SwitchProblems changeFile(std::uint8_t fileType, const QString& path);
-    std::uint8_t chosenFileType() const;
-    std::uint8_t storedFileType() const;
+    DataFile::SwitchProblems changeFile(FileKind fileType, const QString& path);
+    FileKind chosenFileType() const;
+    FileKind storedFileType() const;
     QString storedFileSave() const;
 
     std::unique_ptr<Ui::OptionsDialog> m_ui;

@@ -160,9 +160,10 @@ void MeasuringThread::run()
         }
 
         if (counted) {
-            if (s.FilePause == 1)
-                s.FilePause = 2;
-            if (s.SaveCounter >= s.PeriodSave && s.Save == 1 && s.FilePause == 0) {
+            if (s.FilePause == FilePauseStep::Asked)
+                s.FilePause = FilePauseStep::KeptAway;
+            if (s.SaveCounter >= s.PeriodSave && s.Save == Logging::On &&
+                s.FilePause == FilePauseStep::None) {
                 s.SaveCounter = 0;
                 const Sample newest = s.History.Samples[0];
                 if (m_writer && !m_writer->writeLine(t, newest.LoL, newest.HiL))

@@ -86,7 +86,7 @@ template <class T> SettingValue toValue(T value)
 {
     if constexpr (std::is_same_v<T, bool>)
         return std::uint32_t{value ? 1u : 0u};
-    else if constexpr (std::is_integral_v<T>)
+    else if constexpr (std::is_integral_v<T> || std::is_enum_v<T>)
         return static_cast<std::uint32_t>(value);
     else
         return value;
@@ -96,7 +96,7 @@ template <class T> T fromValue(const SettingValue& value)
 {
     if constexpr (std::is_same_v<T, bool>)
         return std::get<std::uint32_t>(value) != 0;
-    else if constexpr (std::is_integral_v<T>)
+    else if constexpr (std::is_integral_v<T> || std::is_enum_v<T>)
         return static_cast<T>(std::get<std::uint32_t>(value));
     else
         return std::get<T>(value);

@@ -122,7 +122,7 @@ TEST_F(DataFileTest, FirstLineAfterMidnightGoesWhereTheFileKindSays)
     struct Case
     {
         const char* what;
-        std::uint8_t fileType;
+        FileKind fileType;
         QString fileSave;                                  // the user's file; automatic names are made anew
         QString written;                                   // the file after midnight, and FileSave
         std::vector<std::pair<QString, QByteArray>> files; // what each file holds afterwards
@@ -130,8 +130,13 @@ TEST_F(DataFileTest, FirstLineAfterMidnightGoesWhereTheFileKindSays)
     };
     const Case cases[] = {
         // A new file for the new day; yesterday's is let go, so another writer could lock it now.
-        {"automatic name", 0, QString(), today, {{yesterday, before}, {today, after}}, yesterday},
-        {"user's own file", 1, mine, mine, {{mine, before + after}}, QString()},
+        {"automatic name",
+         FileKind::Daily,
+         QString(),
+         today,
+         {{yesterday, before}, {today, after}},
+         yesterday},
+        {"user's own file", FileKind::Chosen, mine, mine, {{mine, before + after}}, QString()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -179,7 +184,7 @@ TEST_F(DataFileTest, EachFailureShowsItsMessageThenEndsOrCloses)
          folderMessage},
         {"user's file with an empty name",
          [](DataFileTest& t, auto&) {
-             t.state.FileType = 1;
+             t.state.FileType = FileKind::Chosen;
              t.state.FileSave.clear();
          },
          fileMessage},
@@ -200,7 +205,7 @@ TEST_F(DataFileTest, EachFailureShowsItsMessageThenEndsOrCloses)
         for (const bool halt : {true, false}) {
             SCOPED_TRACE(std::string(c.what) + (halt ? " / halt" : " / close"));
             state.DataDir = dir.path() + QStringLiteral("/run%1/kp36/").arg(++run);
-            state.FileType = 0;
+            state.FileType = FileKind::Daily;
             messages.shown.clear();
             ends = closes = 0;
             std::unique_ptr<AppendFile> holder;
@@ -347,7 +352,7 @@ TEST_F(DataFileTest, OnlyARegularFileIsOpened)
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     const QString toDevice = dir.path() + QStringLiteral("/to-device");
     ASSERT_TRUE(QFile::link(QStringLiteral("/dev/null"), toDevice));
-    state.FileType = 1;
+    state.FileType = FileKind::Chosen;
     for (const QString& path : {fifo, QStringLiteral("/dev/null"), toDevice}) {
         SCOPED_TRACE(path.toStdString());
         state.FileSave = path;

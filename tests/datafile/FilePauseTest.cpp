@@ -21,7 +21,7 @@ protected:
     FilePauseTest()
     {
         state.DataDir = dir.path() + QStringLiteral("/");
-        state.Save = 1;
+        state.Save = Logging::On;
         file.setFormats({QLocale::c(), QStringLiteral("dd.MM.yyyy"), QStringLiteral("H:mm:ss")});
         file.setEndProgram([] { FAIL() << "program ended"; });
         thread.reset(QThread::create([this] { loop.run(); }));
@@ -58,7 +58,7 @@ TEST_F(FilePauseTest, NoLineWhilePausedAndLinesAgainAfterwards)
 
     int linesBefore = 0;
     pauseDataFile(state, [&] { return thread->isFinished(); });
-    EXPECT_EQ(state.FilePause.load(), 2);
+    EXPECT_EQ(state.FilePause.load(), FilePauseStep::KeptAway);
     linesBefore = loop.lines;
     const int cycles = loop.cycles;
     // The loop goes on (its display calls are served here) but stays away from the file.
@@ -68,7 +68,7 @@ TEST_F(FilePauseTest, NoLineWhilePausedAndLinesAgainAfterwards)
     file.close();
     ASSERT_TRUE(file.openDataFile(true));
     resumeDataFile(state);
-    EXPECT_EQ(state.FilePause.load(), 0);
+    EXPECT_EQ(state.FilePause.load(), FilePauseStep::None);
     ASSERT_TRUE(waitFor([&] { return loop.lines > linesBefore + 2; }));
 
     loop.stop = true;
@@ -88,21 +88,21 @@ TEST_F(FilePauseTest, WaitEndsWhenTheLoopEndsWithoutAnswering)
     QTimer::singleShot(30, [&] { loop.stop = true; });
     pauseDataFile(state, [&] { return loop.done.load(); });
     EXPECT_TRUE(loop.done);
-    EXPECT_EQ(state.FilePause.load(), 1);
+    EXPECT_EQ(state.FilePause.load(), FilePauseStep::Asked);
     resumeDataFile(state);
-    EXPECT_EQ(state.FilePause.load(), 0);
+    EXPECT_EQ(state.FilePause.load(), FilePauseStep::None);
 }
 
 TEST_F(FilePauseTest, NotMeasuringReturnsAtOnce)
 {
     pauseDataFile(state, [] { return false; });
-    EXPECT_EQ(state.FilePause.load(), 0);
+    EXPECT_EQ(state.FilePause.load(), FilePauseStep::None);
 
     // With no thread at all the wait cannot block either.
     state.Measuring = 1;
     pauseDataFile(state, [] { return true; });
-    EXPECT_EQ(state.FilePause.load(), 1);
+    EXPECT_EQ(state.FilePause.load(), FilePauseStep::Asked);
     resumeDataFile(state);
-    EXPECT_EQ(state.FilePause.load(), 0);
+    EXPECT_EQ(state.FilePause.load(), FilePauseStep::None);
 }
 } // namespace

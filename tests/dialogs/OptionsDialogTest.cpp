@@ -77,7 +77,7 @@ public:
     OptionsDialogTest()
     {
         state.DataDir = dir.path() + QStringLiteral("/");
-        state.Save = 1;
+        state.Save = Logging::On;
         state.PeriodSave = 4;
         state.SaveCounter = 3;
         file.setFormats({QLocale::c(), QStringLiteral("dd.MM.yyyy"), QStringLiteral("H:mm:ss")});
@@ -147,15 +147,16 @@ TEST_F(OptionsDialogTest, OpensShowingTheSettings)
     struct Case
     {
         const char* what;
-        std::uint8_t save, fileType;
+        Logging save;
+        FileKind fileType;
         bool periodAndKindEnabled, pathEnabled;
     };
     const Case cases[] = {
-        {"logging on, automatic file", 1, 0, true, false},
-        {"logging on, own file", 1, 1, true, true},
-        {"logging off, automatic file", 0, 0, false, false},
+        {"logging on, automatic file", Logging::On, FileKind::Daily, true, false},
+        {"logging on, own file", Logging::On, FileKind::Chosen, true, true},
+        {"logging off, automatic file", Logging::Off, FileKind::Daily, false, false},
         // The path stays editable, so a new file can be set for the next time logging is on.
-        {"logging off, own file", 0, 1, false, true},
+        {"logging off, own file", Logging::Off, FileKind::Chosen, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -172,9 +173,9 @@ TEST_F(OptionsDialogTest, OpensShowingTheSettings)
         EXPECT_EQ(ui.period->value(), 17);
         EXPECT_EQ(ui.period->minimum(), 1);
         EXPECT_EQ(ui.period->maximum(), 60);
-        EXPECT_EQ(ui.noSave->isChecked(), c.save == 0);
-        EXPECT_EQ(ui.chosen->isChecked(), c.fileType == 1);
-        EXPECT_EQ(ui.automatic->isChecked(), c.fileType == 0);
+        EXPECT_EQ(ui.noSave->isChecked(), c.save == Logging::Off);
+        EXPECT_EQ(ui.chosen->isChecked(), c.fileType == FileKind::Chosen);
+        EXPECT_EQ(ui.automatic->isChecked(), c.fileType == FileKind::Daily);
         EXPECT_EQ(ui.path->text(), at("mine.csv"));
         EXPECT_EQ(ui.period->isEnabled(), c.periodAndKindEnabled);
         EXPECT_EQ(ui.kind->isEnabled(), c.periodAndKindEnabled);
@@ -195,27 +196,31 @@ TEST_F(OptionsDialogTest, OkStoresTheSettingsAndChangesTheFileOnlyWhenItsKindOrP
     struct Case
     {
         const char* what;
-        std::uint8_t save, fileType;
+        Logging save;
+        FileKind fileType;
         const char* fileSave; // in the test's folder; empty: the automatic name
         std::function<void(Controls&, OptionsDialogTest&)> act;
-        std::uint8_t savedType;
+        FileKind savedType;
         const char* saved; // FileSave afterwards; empty: today's automatic name
         bool paused;       // the loop was asked to keep away: the file was changed
     };
     const Case cases[] = {
-        {"nothing changed", 1, 0, "", [](Controls&, OptionsDialogTest&) {}, 0, "", false},
-        {"only the letter case of the path changed", 1, 1, "Mine.csv",
-         [](Controls& ui, OptionsDialogTest& t) { ui.path->setText(t.at("mine.csv")); }, 1, "mine.csv", true},
-        {"kind back to automatic", 1, 1, "mine.csv",
-         [](Controls& ui, OptionsDialogTest&) { ui.automatic->click(); }, 0, "", true},
-        {"automatic to own file", 1, 0, "",
+        {"nothing changed", Logging::On, FileKind::Daily, "", [](Controls&, OptionsDialogTest&) {},
+         FileKind::Daily, "", false},
+        {"only the letter case of the path changed", Logging::On, FileKind::Chosen, "Mine.csv",
+         [](Controls& ui, OptionsDialogTest& t) { ui.path->setText(t.at("mine.csv")); }, FileKind::Chosen,
+         "mine.csv", true},
+        {"kind back to automatic", Logging::On, FileKind::Chosen, "mine.csv",
+         [](Controls& ui, OptionsDialogTest&) { ui.automatic->click(); }, FileKind::Daily, "", true},
+        {"automatic to own file", Logging::On, FileKind::Daily, "",
          [](Controls& ui, OptionsDialogTest& t) {
              ui.chosen->click();
              ui.path->setText(t.at("mine.csv"));
          },
-         1, "mine.csv", true},
-        {"logging off, new path", 0, 1, "old.csv",
-         [](Controls& ui, OptionsDialogTest& t) { ui.path->setText(t.at("new.csv")); }, 1, "new.csv", false},
+         FileKind::Chosen, "mine.csv", true},
+        {"logging off, new path", Logging::Off, FileKind::Chosen, "old.csv",
+         [](Controls& ui, OptionsDialogTest& t) { ui.path->setText(t.at("new.csv")); }, FileKind::Chosen,
+         "new.csv", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -225,7 +230,7 @@ TEST_F(OptionsDialogTest, OkStoresTheSettingsAndChangesTheFileOnlyWhenItsKindOrP
         state.PeriodSave = 4;
         state.SaveCounter = 3;
         state.HideInTray = state.HideForAutoRun = state.ShowTempInTray = 0;
-        if (c.save == 1) {
+        if (c.save == Logging::On) {
             startLogging();
         } else {
             state.Measuring = 1;
@@ -251,9 +256,9 @@ TEST_F(OptionsDialogTest, OkStoresTheSettingsAndChangesTheFileOnlyWhenItsKindOrP
         EXPECT_EQ(state.FileType, c.savedType);
         EXPECT_EQ(state.FileSave, *c.saved ? at(c.saved) : today());
         EXPECT_EQ(state.Save, c.save);
-        EXPECT_EQ(state.FilePause, 0);
+        EXPECT_EQ(state.FilePause, FilePauseStep::None);
         EXPECT_EQ(loop.pauses > 0, c.paused);
-        if (c.save == 1) {
+        if (c.save == Logging::On) {
             EXPECT_TRUE(getsLines(state.FileSave));
             if (before != state.FileSave) {
                 const int old = linesIn(before);
@@ -266,7 +271,7 @@ TEST_F(OptionsDialogTest, OkStoresTheSettingsAndChangesTheFileOnlyWhenItsKindOrP
             EXPECT_FALSE(QFileInfo::exists(state.FileSave));
             const auto again = makeDialog();
             Controls(*again).noSave->click();
-            EXPECT_EQ(state.Save, 1);
+            EXPECT_EQ(state.Save, Logging::On);
             EXPECT_TRUE(getsLines(at(c.saved)));
         }
         endLoop();
@@ -282,7 +287,7 @@ TEST_F(OptionsDialogTest, OkStoresTheSettingsAndChangesTheFileOnlyWhenItsKindOrP
         loop.lines = loop.pauses = loop.cycles = 0;
         thread.reset(QThread::create([this] { loop.run(); }));
         state.Measuring = 0;
-        state.FilePause = 0;
+        state.FilePause = FilePauseStep::None;
     }
 }
 
@@ -323,7 +328,7 @@ TEST_F(OptionsDialogTest, UnusablePathIsRefusedAndTheDialogStays)
         EXPECT_EQ(ui.path->text(), c.path);
         EXPECT_EQ(dialog->focusWidget(), ui.path);
         // Nothing stored, the file untouched and still written to.
-        EXPECT_EQ(state.FileType, 0);
+        EXPECT_EQ(state.FileType, FileKind::Daily);
         EXPECT_EQ(state.FileSave, today());
         EXPECT_EQ(state.PeriodSave, 4);
         EXPECT_EQ(state.HideInTray, 0);
@@ -364,11 +369,11 @@ TEST_F(OptionsDialogTest, FileThatCannotBeOpenedKeepsTheOldOneAndTheProgramGoesO
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_EQ(ui.path->text(), held);
     EXPECT_EQ(dialog->focusWidget(), ui.path);
-    EXPECT_EQ(state.FileType, 0);
+    EXPECT_EQ(state.FileType, FileKind::Daily);
     EXPECT_EQ(state.FileSave, today());
     EXPECT_EQ(state.PeriodSave, 4);
-    EXPECT_EQ(state.Save, 1);
-    EXPECT_EQ(state.FilePause, 0);
+    EXPECT_EQ(state.Save, Logging::On);
+    EXPECT_EQ(state.FilePause, FilePauseStep::None);
     EXPECT_TRUE(getsLines(today()));
 
     // Once the other writer lets go, the same OK goes through.
@@ -398,9 +403,9 @@ TEST_F(OptionsDialogTest, WhenNotEvenTheOldFileOpensLoggingGoesOffAndTheBoxShows
     EXPECT_EQ(messages.shown[0].text, Texts::DataFolderFailed.arg(at("DATA/")));
     EXPECT_EQ(messages.shown[1].text, Texts::DataFolderFailed.arg(at("DATA/")));
     EXPECT_TRUE(dialog->isVisible());
-    EXPECT_EQ(state.Save, 0);
+    EXPECT_EQ(state.Save, Logging::Off);
     EXPECT_FALSE(file.isOpen());
-    EXPECT_EQ(state.FileType, 0);
+    EXPECT_EQ(state.FileType, FileKind::Daily);
     EXPECT_TRUE(ui.noSave->isChecked());
     EXPECT_FALSE(ui.period->isEnabled());
     EXPECT_FALSE(ui.kind->isEnabled());
@@ -408,7 +413,7 @@ TEST_F(OptionsDialogTest, WhenNotEvenTheOldFileOpensLoggingGoesOffAndTheBoxShows
     // Switching logging on again fails the same way, and the box stays checked.
     ui.noSave->click();
     EXPECT_EQ(messages.shown.size(), 3u);
-    EXPECT_EQ(state.Save, 0);
+    EXPECT_EQ(state.Save, Logging::Off);
     EXPECT_TRUE(ui.noSave->isChecked());
     EXPECT_FALSE(ui.kind->isEnabled());
 }
@@ -441,15 +446,15 @@ TEST_F(OptionsDialogTest, NoSaveDataClosesTheFileOnlyAfterTheLoopHasAnsweredAndC
     EXPECT_EQ(loop.pauses, 1);
     EXPECT_TRUE(ui.noSave->isChecked());
     EXPECT_FALSE(file.isOpen());
-    EXPECT_EQ(state.Save, 0);
-    EXPECT_EQ(state.FilePause, 2); // the loop keeps away until logging is on again
+    EXPECT_EQ(state.Save, Logging::Off);
+    EXPECT_EQ(state.FilePause, FilePauseStep::KeptAway); // the loop keeps away until logging is on again
     EXPECT_FALSE(ui.period->isEnabled());
     EXPECT_FALSE(ui.kind->isEnabled());
     EXPECT_FALSE(ui.path->isEnabled());
 
     ui.cancel->click();
     EXPECT_EQ(dialog->result(), QDialog::Rejected);
-    EXPECT_EQ(state.Save, 0);
+    EXPECT_EQ(state.Save, Logging::Off);
     const int lines = loop.lines;
     const int cycles = loop.cycles;
     ASSERT_TRUE(waitFor([&] { return loop.cycles >= cycles + 50; }));
@@ -471,12 +476,12 @@ TEST_F(OptionsDialogTest, ClearingNoSaveDataAgainResumesTheLinesInTheSameFile)
     EXPECT_FALSE(ui.noSave->isChecked());
     EXPECT_TRUE(ui.period->isEnabled());
     EXPECT_TRUE(ui.kind->isEnabled());
-    EXPECT_EQ(state.Save, 1);
-    EXPECT_EQ(state.FilePause, 0);
+    EXPECT_EQ(state.Save, Logging::On);
+    EXPECT_EQ(state.FilePause, FilePauseStep::None);
     EXPECT_TRUE(file.isOpen());
     ASSERT_TRUE(waitFor([&] { return loop.lines >= lines + 3; }));
     ui.cancel->click();
-    EXPECT_EQ(state.Save, 1); // done at once, not undone by Cancel
+    EXPECT_EQ(state.Save, Logging::On); // done at once, not undone by Cancel
     endLoop();
     EXPECT_EQ(linesIn(today()), loop.lines.load()); // none lost, none doubled
     EXPECT_TRUE(messages.shown.empty());
@@ -495,18 +500,18 @@ TEST_F(OptionsDialogTest, LoopThatHasEndedDoesNotHangTheWait)
     rescue.setSingleShot(true);
     QObject::connect(&rescue, &QTimer::timeout, [&] {
         rescued = true;
-        state.FilePause = 2;
+        state.FilePause = FilePauseStep::KeptAway;
     });
     rescue.start(5000);
 
     ui.noSave->click();
     EXPECT_FALSE(rescued);
     EXPECT_FALSE(file.isOpen());
-    EXPECT_EQ(state.Save, 0);
+    EXPECT_EQ(state.Save, Logging::Off);
 
     // The same for a change of file on OK.
     ui.noSave->click();
-    ASSERT_EQ(state.Save, 1);
+    ASSERT_EQ(state.Save, Logging::On);
     ui.chosen->click();
     ui.path->setText(at("mine.csv"));
     ui.ok->click();
@@ -518,9 +523,9 @@ TEST_F(OptionsDialogTest, LoopThatHasEndedDoesNotHangTheWait)
 
 TEST_F(OptionsDialogTest, BrowseButtonPutsTheChosenFileInThePath)
 {
-    state.FileType = 1;
+    state.FileType = FileKind::Chosen;
     state.FileSave = at("mine.csv");
-    state.Save = 0;
+    state.Save = Logging::Off;
     const auto dialog = makeDialog();
     Controls ui(*dialog);
     QStringList startedFrom;
@@ -542,9 +547,9 @@ TEST_F(OptionsDialogTest, FileChooserOffersEveryFileUnderAllFiles)
     // Names without a dot are common on this system; "Все файлы" must show them too.
     writeFile(at("readings"), "x");
     writeFile(at("log.csv"), "x");
-    state.FileType = 1;
+    state.FileType = FileKind::Chosen;
     state.FileSave = at("log.csv");
-    state.Save = 0;
+    state.Save = Logging::Off;
     const auto dialog = makeDialog();
     QStringList listed;
     QTimer::singleShot(0, [&] {

@@ -194,7 +194,7 @@ TEST_F(ReadTempBusTest, RandomPowerDipsPassOnlyAsThreePowerOnAnswersInARow)
     bus.dipAtRandom(kDipPercent, kSeed);
     ReadOutLog adapter(*kernel);
     FakeDataWriter writer;
-    state.Save = 1;
+    state.Save = Logging::On;
     state.PeriodSave = 1;
     state.SaveCounter = 1;
 

@@ -51,7 +51,7 @@ class ReadTempTest : public ::testing::Test
 protected:
     ReadTempTest() : view(state)
     {
-        state.Save = 1;
+        state.Save = Logging::On;
         state.PeriodSave = 1;
         state.LoL = -10.0;
         state.HiL = 40.0;
@@ -413,7 +413,7 @@ TEST_F(ReadTempTest, LoggingPeriodAndCounterWrap)
     EXPECT_EQ(writer.lines().size(), 3u);
     EXPECT_EQ(state.SaveCounter, 1);
 
-    state.Save = 0;
+    state.Save = Logging::Off;
     state.SaveCounter = 250;
     view.calls.clear();
     run(10, false);
@@ -423,7 +423,7 @@ TEST_F(ReadTempTest, LoggingPeriodAndCounterWrap)
 
 TEST_F(ReadTempTest, PauseRequestIsAnsweredAndHoldsTheLines)
 {
-    state.FilePause = 1;
+    state.FilePause = FilePauseStep::Asked;
     view.afterEach = nullptr;
     state.SaveCounter = 1;
     int readings = 0;
@@ -432,10 +432,10 @@ TEST_F(ReadTempTest, PauseRequestIsAnsweredAndHoldsTheLines)
             return;
         ++readings;
         if (readings == 1) {
-            EXPECT_EQ(state.FilePause, 2) << "answered in the first counted cycle";
+            EXPECT_EQ(state.FilePause, FilePauseStep::KeptAway) << "answered in the first counted cycle";
         }
         if (readings == 3)
-            state.FilePause = 0; // the user-interface side is done with the file
+            state.FilePause = FilePauseStep::None; // the user-interface side is done with the file
         if (readings == 5)
             state.Measuring = 0;
     };

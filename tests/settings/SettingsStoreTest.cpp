@@ -249,9 +249,9 @@ TEST_F(SettingsStoreTest, EachKeyLandsInItsPlaceInTheProgramStateOrTheWindow)
     EXPECT_EQ(m_state.HiT, 40.0);
     EXPECT_EQ(m_state.LoL.load(), 0.0);
     EXPECT_EQ(m_state.HiL.load(), 25.0);
-    EXPECT_EQ(m_state.Save.load(), 0);
+    EXPECT_EQ(m_state.Save.load(), Logging::Off);
     EXPECT_EQ(m_state.PeriodSave.load(), 10);
-    EXPECT_EQ(m_state.FileType, 1);
+    EXPECT_EQ(m_state.FileType, FileKind::Chosen);
     EXPECT_EQ(m_state.FileSave, QStringLiteral("/home/u/Данные \"цех\"\\t.csv"));
     EXPECT_EQ(m_state.HideInTray, 0);
     EXPECT_EQ(m_state.HideForAutoRun, 0);

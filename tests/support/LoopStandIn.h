@@ -38,11 +38,11 @@ struct LoopStandIn
     void loop()
     {
         while (!stop) {
-            if (answersPause && state.FilePause == 1) {
-                state.FilePause = 2;
+            if (answersPause && state.FilePause == FilePauseStep::Asked) {
+                state.FilePause = FilePauseStep::KeptAway;
                 ++pauses;
             }
-            if (state.Save == 1 && state.FilePause == 0) {
+            if (state.Save == Logging::On && state.FilePause == FilePauseStep::None) {
                 if (!writer.writeLine(21.0, -55.0, 125.0))
                     return;
                 ++lines;
