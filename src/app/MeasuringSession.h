@@ -88,7 +88,6 @@ public:
     bool close();
 
     State state() const { return m_state; }
-    bool closePending() const { return m_closePending; }
     const MeasuringThread* thread() const { return m_thread.get(); }
     // No thread, or its loop has returned.
     bool threadEnded() const;
