@@ -170,13 +170,9 @@ void MainWindow::showRangeLabelColors()
     setLabelColor(m_ui->MaxT, m_state.HPTColor);
 }
 
-void MainWindow::uncheckAllPorts()
-{
-    m_portMenu->uncheckAll();
-}
-
 void MainWindow::checkPort(std::uint8_t port)
 {
+    m_portMenu->uncheckAll();
     m_portMenu->check(port);
 }
 

@@ -69,12 +69,6 @@ public:
     void showReading(double t) override;
     void showSensorError() override;
 
-    // PortView: the port menu's check marks and status bar panels 0 and 1, set by the detection.
-    void uncheckAllPorts() override;
-    void checkPort(std::uint8_t port) override;
-    void setSensorPanel(const QString& text) override;
-    void setPortPanel(const QString& text) override;
-
     // AlarmView: the alarm brings the window back and shows SignalUse on its menu item.
     void restoreAndRaise() override;
     void showSignalUse(bool on) override;
@@ -83,7 +77,10 @@ public:
     void setApplicationTitle(const QString& title);
     QString applicationTitle() const;
 
-    // SessionView: what starting, stopping and closing show.
+    // SessionView: what a detection found, and what starting, stopping and closing show.
+    void checkPort(std::uint8_t port) override;
+    void setSensorPanel(const QString& text) override;
+    void setPortPanel(const QString& text) override;
     void showRunStarted() override;
     void showRunStopping() override;
     void showRunEnded() override;

@@ -7,6 +7,7 @@
 #include "MessageBoxes.h"
 #include "ModalDialogs.h"
 #include "ProgramState.h"
+#include "SensorName.h"
 #include "Texts.h"
 
 #include <QApplication>
@@ -111,8 +112,12 @@ void MeasuringSession::showDetection()
 {
     if (m_closePending)
         return;
-    // Modal, created for this one showing; it sets SensorFound, SensorType and SerialNumber.
-    DetectionDialog dialog(m_program, m_adapter, m_view, m_messages, m_clock, &m_window);
+    // Modal, created for this one showing. The port it opens shows in the window at once; what it found
+    // is taken when it has closed.
+    const std::uint8_t port = m_program.Port;
+    DetectionDialog dialog(port, m_adapter, m_messages, m_clock, &m_window);
+    QObject::connect(&dialog, &DetectionDialog::portTried, &dialog,
+                     [this, port](bool open) { showPort(port, open); });
     WaitScope wait(*this);
     m_view.setDialogCommandsEnabled(false);
     m_detection = &dialog;
@@ -120,10 +125,29 @@ void MeasuringSession::showDetection()
     if (fromIdle)
         m_state = State::Detecting;
     dialog.exec();
+    takeDetection(dialog.detectionResult());
     if (fromIdle && m_state == State::Detecting)
         m_state = State::Idle;
     m_detection = nullptr;
     m_view.setDialogCommandsEnabled(true);
+}
+
+void MeasuringSession::showPort(std::uint8_t port, bool open)
+{
+    m_view.checkPort(open ? port : 0);
+    if (open)
+        m_view.setPortPanel(Texts::PortPanel.arg(int{port}));
+    else if (port != 0)
+        m_view.setPortPanel(QString()); // no port chosen: nothing was tried, and the panel stays
+}
+
+void MeasuringSession::takeDetection(const DetectionResult& result)
+{
+    m_program.SensorFound = result.found ? 1 : 0;
+    m_program.SensorType = result.sensorType;
+    m_program.SerialNumber = result.serialNumber;
+    if (result.found)
+        m_view.setSensorPanel(sensorName(result.sensorType));
 }
 
 void MeasuringSession::showModal(QDialog& dialog)
@@ -145,7 +169,7 @@ void MeasuringSession::requestClose(bool unattended)
         m_messages.dismissOpen();
     if (m_detection)
         m_detection->giveWay();
-    // The modal dialog and whatever it opened in turn (a chooser, a box); the search ends by itself.
+    // The modal dialog and whatever it opened in turn (a chooser, a box); the detection has closed already.
     rejectOpenDialogs(m_detection);
     m_window.close(); // put off by close() while a wait is in progress
 }

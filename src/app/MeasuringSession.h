@@ -1,27 +1,33 @@
 #pragma once
 
 #include "MeasureView.h"
-#include "PortView.h"
 
 #include <QString>
 
+#include <cstdint>
 #include <memory>
 
 class Adapter;
 class Clock;
 class DataFile;
 class DetectionDialog;
+struct DetectionResult;
 class MeasuringThread;
 class MessageBoxes;
 class QDialog;
 class QWidget;
 struct ProgramState;
 
-// What the measuring session asks of the main window, besides the views the measuring thread and the
-// detection report to. Every call runs on the user-interface thread.
-class SessionView : public MeasureView, public PortView
+// What the measuring session asks of the main window, besides the view the measuring thread reports
+// to. Every call runs on the user-interface thread.
+class SessionView : public MeasureView
 {
 public:
+    // What a detection found: the port menu's check mark on the item of `port` alone (none for 0), and
+    // the status bar's first two panels, the sensor model and the open port.
+    virtual void checkPort(std::uint8_t port) = 0;
+    virtual void setSensorPanel(const QString& text) = 0;
+    virtual void setPortPanel(const QString& text) = 0;
     // A run has begun: "Стоп" on the start/stop command, Reset and the port menu disabled, the
     // run's first failure announced again.
     virtual void showRunStarted() = 0;
@@ -82,7 +88,6 @@ public:
     bool close();
 
     State state() const { return m_state; }
-    bool closePending() const { return m_closePending; }
     const MeasuringThread* thread() const { return m_thread.get(); }
     // No thread, or its loop has returned.
     bool threadEnded() const;
@@ -91,6 +96,10 @@ private:
     void start();
     void stop();
     void showDetection();
+    // The detection's port in the port menu and the status bar, as soon as it has been tried.
+    void showPort(std::uint8_t port, bool open);
+    // The detection's outcome in the program state and the status bar.
+    void takeDetection(const DetectionResult& result);
     // Clears Measuring and waits, under the wait cursor, for the thread's end.
     void endRun();
     void endThread();

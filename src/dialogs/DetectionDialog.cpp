@@ -8,18 +8,15 @@
 #include "Decoding.h"
 #include "Lamp.h"
 #include "OpenPort.h"
-#include "PortView.h"
-#include "ProgramState.h"
 #include "SensorName.h"
 #include "Texts.h"
 #include "Types.h"
 #include "UiFont.h"
 
-#include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
 
-#include <array>
+#include <utility>
 
 namespace {
 // Font sizes in pixels: the dialog's own text and its three labels.
@@ -31,12 +28,13 @@ constexpr std::array<TColor, DetectionDialog::kAttempts> kLampColors = {Colors::
 
 } // namespace
 
-DetectionDialog::DetectionDialog(ProgramState& state, Adapter& adapter, PortView& view,
-                                 MessageBoxes& messages, Clock& clock, QWidget* parent)
-    : QDialog(parent), m_ui(std::make_unique<Ui::DetectionDialog>()), m_state(state), m_adapter(adapter),
-      m_view(view), m_messages(messages), m_clock(clock)
+DetectionDialog::DetectionDialog(std::uint8_t port, Adapter& adapter, MessageBoxes& messages, Clock& clock,
+                                 QWidget* parent)
+    : QDialog(parent), m_ui(std::make_unique<Ui::DetectionDialog>()), m_port(port), m_adapter(adapter),
+      m_messages(messages), m_clock(clock)
 {
     m_ui->setupUi(this);
+    m_lamps = {m_ui->Green, m_ui->Yellow, m_ui->Red};
     // A title bar without a window menu or close box.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setWindowTitle(Texts::InitSensorCaption);
@@ -46,37 +44,27 @@ DetectionDialog::DetectionDialog(ProgramState& state, Adapter& adapter, PortView
     m_ui->Sensor->setFont(uiFont(kLabelFontPx));
     m_ui->SN->setFont(uiFont(kLabelFontPx));
 
-    // initialize
-    m_ui->lbFindSensor->setText(Texts::FindSensor.arg(int{m_state.Port}));
+    m_ui->lbFindSensor->setText(Texts::FindSensor.arg(int{m_port}));
     setLabel(m_ui->Sensor, QString());
     setLabel(m_ui->SN, QString());
-    m_state.SerialNumber.clear();
 }
 
 DetectionDialog::~DetectionDialog() = default;
 
 const Lamp* DetectionDialog::lamp(int attempt) const
 {
-    switch (attempt) {
-    case 1:
-        return m_ui->Green;
-    case 2:
-        return m_ui->Yellow;
-    case 3:
-        return m_ui->Red;
-    default:
+    if (attempt < 1 || attempt > kAttempts)
         return nullptr;
-    }
+    return m_lamps[attempt - 1];
 }
 
 void DetectionDialog::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    // detectAndAutoStart: the search runs once per showing.
-    if (!m_activated) {
+    // The search runs once per dialog, a moment after it has shown itself.
+    if (!m_activated && !m_finished) {
         m_activated = true;
-        // The first tick comes a moment later, while the dialog shows itself.
-        m_clock.singleShot(kFirstTickMs, this, [this] { onTimerTick(); });
+        after(kFirstTickMs, &DetectionDialog::openThePort);
     }
 }
 
@@ -96,7 +84,7 @@ void DetectionDialog::reject()
 
 void DetectionDialog::keyPressEvent(QKeyEvent* event)
 {
-    // FormKeyDown: neither Escape nor Alt+F4 closes the dialog.
+    // Neither Escape nor Alt+F4 closes the dialog.
     if (event->key() == Qt::Key_Escape ||
         (event->key() == Qt::Key_F4 && (event->modifiers() & Qt::AltModifier))) {
         event->accept();
@@ -107,87 +95,99 @@ void DetectionDialog::keyPressEvent(QKeyEvent* event)
 
 void DetectionDialog::giveWay()
 {
-    m_givingWay = true;
-    if (!m_searching && !m_finished)
-        finish(false);
+    if (m_finished)
+        return;
+    delete std::exchange(m_pendingStep, nullptr);
+    m_result.found = false;
+    m_result.sensorType = kSensorUnknown;
+    m_result.serialNumber.clear();
+    m_finished = true;
+    QDialog::reject();
 }
 
-void DetectionDialog::onTimerTick()
+void DetectionDialog::after(int ms, Step step)
 {
+    // Each wait has a context of its own, so cancelling it cannot touch a step that is already running.
+    auto* context = new QObject(this);
+    m_pendingStep = context;
+    m_clock.singleShot(ms, context, [this, context, step] {
+        m_pendingStep = nullptr;
+        context->deleteLater();
+        (this->*step)();
+    });
+}
+
+void DetectionDialog::openThePort()
+{
+    m_result.portOpen = openPort(m_port, m_adapter, m_messages);
+    emit portTried(m_result.portOpen);
     if (m_finished)
-        return; // gave way before the search began
-    m_searching = true;
-    bool found = false;
-    if (openPort(m_state.Port, m_adapter, m_view, m_messages)) {
-        Lamp* lamps[kAttempts] = {m_ui->Green, m_ui->Yellow, m_ui->Red};
-        for (int i = 0; i < kAttempts && !m_givingWay; ++i) {
-            QCoreApplication::processEvents();
-            if (m_givingWay)
-                break;
-            lamps[i]->setColor(kLampColors[i]);
-            repaint();
-            m_clock.sleepMs(kBeforeReadMs);
-            const QString s = m_adapter.kpReadSN();
-            if (!s.isEmpty()) {
-                found = true;
-                m_state.SensorType = identifySensor(s);
-                showFound(m_state.SensorType, s);
-                break;
-            }
-            m_clock.sleepMs(kAfterMissMs);
-        }
-    }
-    if (m_givingWay) {
-        finish(false);
+        return; // gave way while the port's error was shown
+    if (m_result.portOpen)
+        lightNextLamp();
+    else
+        hideLamps();
+}
+
+void DetectionDialog::lightNextLamp()
+{
+    // The lamps of earlier attempts keep their colours.
+    m_lamps[m_attempt]->setColor(kLampColors[m_attempt]);
+    ++m_attempt;
+    repaint();
+    after(kBeforeReadMs, &DetectionDialog::readSerialNumber);
+}
+
+void DetectionDialog::readSerialNumber()
+{
+    const QString serial = m_adapter.kpReadSN();
+    if (m_finished)
+        return; // gave way while the device was asked
+    if (serial.isEmpty()) {
+        after(kAfterMissMs,
+              m_attempt < kAttempts ? &DetectionDialog::lightNextLamp : &DetectionDialog::hideLamps);
         return;
     }
-    if (!found)
-        showNotFound();
+    m_result.found = true;
+    m_result.sensorType = identifySensor(serial);
+    m_result.serialNumber = serial;
+    hideLamps();
+}
 
+void DetectionDialog::hideLamps()
+{
+    setLampsVisible(false);
+    after(kLampsHiddenMs, &DetectionDialog::showResult);
+}
+
+void DetectionDialog::showResult()
+{
+    if (m_result.found) {
+        setLabel(m_ui->Sensor, m_result.sensorType == kSensorUnknown
+                                   ? Texts::UnknownDeviceFound
+                                   : Texts::SensorFoundPrefix + sensorName(m_result.sensorType));
+        setLabel(m_ui->SN, Texts::SerialNumberPrefix + m_result.serialNumber);
+    } else {
+        m_ui->Sensor->setFont(uiFont(kLabelFontPx, true));
+        QPalette pal = m_ui->Sensor->palette();
+        pal.setColor(QPalette::WindowText, toQColor(Colors::clBlue));
+        m_ui->Sensor->setPalette(pal);
+        setLabel(m_ui->Sensor, Texts::SensorNotFound);
+    }
     m_ui->Sensor->repaint();
-    m_clock.sleepMs(kResultShownMs);
-    finish(found);
+    after(kResultShownMs, &DetectionDialog::closeWithResult);
 }
 
-void DetectionDialog::finish(bool found)
+void DetectionDialog::closeWithResult()
 {
-    m_state.SensorFound = found ? 1 : 0;
-    m_searching = false;
     m_finished = true;
-    if (m_givingWay)
-        QDialog::reject();
-    else
-        accept();
-}
-
-void DetectionDialog::showFound(std::uint8_t type, const QString& serial)
-{
-    setLampsVisible(false);
-    m_clock.sleepMs(kLampsHiddenMs);
-    setLabel(m_ui->Sensor, type == kSensorUnknown ? Texts::UnknownDeviceFound
-                                                  : Texts::SensorFoundPrefix + sensorName(type));
-    setLabel(m_ui->SN, Texts::SerialNumberPrefix + serial);
-    m_view.setSensorPanel(sensorName(type));
-    m_state.SerialNumber = serial;
-}
-
-void DetectionDialog::showNotFound()
-{
-    setLampsVisible(false);
-    m_clock.sleepMs(kLampsHiddenMs);
-    m_ui->Sensor->setFont(uiFont(kLabelFontPx, true));
-    QPalette pal = m_ui->Sensor->palette();
-    pal.setColor(QPalette::WindowText, toQColor(Colors::clBlue));
-    m_ui->Sensor->setPalette(pal);
-    setLabel(m_ui->Sensor, Texts::SensorNotFound);
-    m_state.SensorType = kSensorUnknown;
+    accept();
 }
 
 void DetectionDialog::setLampsVisible(bool visible)
 {
-    m_ui->Green->setVisible(visible);
-    m_ui->Yellow->setVisible(visible);
-    m_ui->Red->setVisible(visible);
+    for (Lamp* lamp : m_lamps)
+        lamp->setVisible(visible);
 }
 
 void DetectionDialog::setLabel(QLabel* label, const QString& text)

@@ -1,8 +1,10 @@
 #pragma once
 
-#include <QDialog>
-#include <QString>
+#include "DetectionResult.h"
 
+#include <QDialog>
+
+#include <array>
 #include <cstdint>
 #include <memory>
 
@@ -11,17 +13,16 @@ class Clock;
 class Lamp;
 class QLabel;
 class MessageBoxes;
-class PortView;
-struct ProgramState;
 
 namespace Ui {
 class DetectionDialog;
 }
 
-// The sensor detection dialog: opens the port in Port, asks the device for its serial number up to
-// three times, tells the model from it and stores SensorFound, SensorType and SerialNumber. Shown
-// modally; it closes itself when the search ends and the user cannot close it. Every delay comes
-// from the clock.
+// The sensor detection dialog: opens the port, asks the device for its serial number up to three times
+// and tells the model from it. Shown modally; it closes itself when the search ends and the user cannot
+// close it. The search runs as steps on the clock's timers, so the event loop goes on between them and a
+// close request is served at once. The dialog changes nothing outside itself: whoever shows it applies
+// detectionResult().
 class DetectionDialog : public QDialog
 {
     Q_OBJECT
@@ -34,16 +35,22 @@ public:
     static constexpr int kResultShownMs = 1000; // the result stays before the dialog closes
     static constexpr int kAttempts = 3;
 
-    DetectionDialog(ProgramState& state, Adapter& adapter, PortView& view, MessageBoxes& messages,
-                    Clock& clock, QWidget* parent = nullptr);
+    DetectionDialog(std::uint8_t port, Adapter& adapter, MessageBoxes& messages, Clock& clock,
+                    QWidget* parent = nullptr);
     ~DetectionDialog() override;
 
     // The lamp of attempt i (1 to 3), for inspection.
     const Lamp* lamp(int attempt) const;
+    // What the search found, complete once the dialog has closed.
+    const DetectionResult& detectionResult() const { return m_result; }
 
-    // A close request: the search stops at its next step (at once when it has not begun), no sensor
-    // is taken as found and the dialog closes as rejected.
+    // A close request: the step waiting for its time is cancelled, no sensor is taken as found and the
+    // dialog closes as rejected, at once.
     void giveWay();
+
+signals:
+    // The port has been opened, or has failed to open, before the first attempt.
+    void portTried(bool open);
 
 public slots:
     // Escape and the window manager's close request are ignored: only the search closes the dialog.
@@ -54,24 +61,31 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
-private slots:
-    void onTimerTick();
-
 private:
-    void showFound(std::uint8_t type, const QString& serial);
-    void showNotFound();
+    using Step = void (DetectionDialog::*)();
+    // The steps of the search, in order; each ends by choosing the next one and its delay.
+    void openThePort();
+    void lightNextLamp();
+    void readSerialNumber();
+    void hideLamps();
+    void showResult();
+    void closeWithResult();
+
+    // Runs `step` after ms milliseconds of the clock, unless giveWay() comes first.
+    void after(int ms, Step step);
     void setLampsVisible(bool visible);
     void setLabel(QLabel* label, const QString& text);
-    void finish(bool found);
 
     std::unique_ptr<Ui::DetectionDialog> m_ui;
-    ProgramState& m_state;
+    std::array<Lamp*, kAttempts> m_lamps{};
+    const std::uint8_t m_port;
     Adapter& m_adapter;
-    PortView& m_view;
     MessageBoxes& m_messages;
     Clock& m_clock;
+    DetectionResult m_result;
+    int m_attempt = 0; // attempts begun so far
+    // The context the waiting step's timer is bound to; deleting it cancels the step.
+    QObject* m_pendingStep = nullptr;
     bool m_activated = false;
-    bool m_searching = false;
-    bool m_givingWay = false;
     bool m_finished = false;
 };

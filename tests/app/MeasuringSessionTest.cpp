@@ -25,12 +25,16 @@
 namespace {
 using State = MeasuringSession::State;
 
-// The window: its close event asks the session, and what the session shows is logged.
+// The window: its close event asks the session, what the session shows of a run is logged, and what it
+// shows of a detection is kept.
 class SessionWindow : public QWidget, public SessionView
 {
 public:
     MeasuringSession* session = nullptr;
-    QStringList log;                // what the session showed, in order (served calls of the thread apart)
+    QStringList log;     // what the session showed, in order (served calls of the thread apart)
+    int checkedPort = 5; // the port menu's check mark (0: none), on COM5 from before
+    QString sensorPanel = QStringLiteral("(unchanged)");
+    QString portPanel = QStringLiteral("(unchanged)");
     std::function<void()> onServed; // runs in each served refresh of the measuring thread
     std::atomic<int> refreshes{0};
 
@@ -42,10 +46,9 @@ public:
     }
     void showReading(double) override {}
     void showSensorError() override {}
-    void uncheckAllPorts() override {}
-    void checkPort(std::uint8_t) override {}
-    void setSensorPanel(const QString&) override {}
-    void setPortPanel(const QString&) override {}
+    void checkPort(std::uint8_t port) override { checkedPort = port; }
+    void setSensorPanel(const QString& text) override { sensorPanel = text; }
+    void setPortPanel(const QString& text) override { portPanel = text; }
     void showRunStarted() override { log << QStringLiteral("started"); }
     void showRunStopping() override { log << QStringLiteral("stopping"); }
     void showRunEnded() override { log << QStringLiteral("ended"); }
@@ -238,4 +241,55 @@ TEST(MeasuringSession, TheSensorIsSetUpOnTheMeasuringThread)
     const auto setUp = calls.indexOf(QStringLiteral("kpReadScratchpadDS1820"));
     ASSERT_NE(setUp, -1);
     EXPECT_LT(setUp, calls.indexOf(QStringLiteral("kpConvertTempDS1820")));
+}
+
+// The detection's outcome reaches the program state and the window: the port as soon as it has been tried
+// (before the first attempt, while the dialog still searches), the sensor once the dialog has closed.
+TEST(MeasuringSession, ADetectionShowsItsPortAtOnceAndItsSensorAtTheEnd)
+{
+    const struct
+    {
+        const char* what;
+        std::uint8_t port;
+        std::int32_t initResult;
+        const char* serial; // what the device answers
+        std::uint8_t found;
+        std::uint8_t type;
+        int checkedPort;
+        const char* portPanel;
+        const char* sensorPanel;
+    } cases[] = {
+        {"a DS18B20", 3, 1, "2891A2B3C4D5E6F7", 1, kSensorDS18B20, 3, "COM3", "DS18B20"},
+        {"an unknown device", 3, 1, "22A1B2C3D4E5F607", 1, kSensorUnknown, 3, "COM3",
+         "Неизвестное устройство"},
+        // Nothing answers: the port stays marked, the sensor panel keeps what it showed.
+        {"no answer", 3, 1, "", 0, kSensorUnknown, 3, "COM3", "(unchanged)"},
+        // A port that does not open: no mark, and the port panel names no port.
+        {"port 7 does not open", 7, 0, "2891A2B3C4D5E6F7", 0, kSensorUnknown, 0, "", "(unchanged)"},
+        // Port 0 stands for none chosen: nothing was tried, so the port panel is left alone.
+        {"port 0", 0, 1, "2891A2B3C4D5E6F7", 0, kSensorUnknown, 0, "(unchanged)", "(unchanged)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Rig t;
+        t.state.Port = c.port;
+        t.state.SensorType = kSensorDS1820;
+        t.state.SerialNumber = QStringLiteral("left from before");
+        t.adapter.initResult = c.initResult;
+        t.adapter.serial = QString::fromUtf8(c.serial);
+        QString portPanelWhileAsked;
+        t.adapter.onReadSN = [&] { portPanelWhileAsked = t.window.portPanel; };
+
+        EXPECT_TRUE(t.session.detect());
+        EXPECT_EQ(t.state.SensorFound, c.found);
+        EXPECT_EQ(t.state.SensorType, c.type);
+        EXPECT_EQ(t.state.SerialNumber, c.found ? QString::fromUtf8(c.serial) : QString());
+        EXPECT_EQ(t.window.checkedPort, c.checkedPort);
+        EXPECT_EQ(t.window.portPanel, QString::fromUtf8(c.portPanel));
+        EXPECT_EQ(t.window.sensorPanel, QString::fromUtf8(c.sensorPanel));
+        if (c.initResult != 0 && c.port != 0) {
+            EXPECT_EQ(portPanelWhileAsked, QString::fromUtf8(c.portPanel));
+        }
+        EXPECT_EQ(t.session.state(), State::Idle);
+    }
 }

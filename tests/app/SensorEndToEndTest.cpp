@@ -21,16 +21,18 @@
 #include <functional>
 
 namespace {
-// A fake clock that lets the test look at the program while it waits.
+// A fake clock that lets the test look at the program as a timer's wait ends, before its step runs.
 class WatchedClock : public FakeClock
 {
 public:
-    std::function<void(int)> onSleep;
-    void sleepMs(int ms) override
+    std::function<void(int)> onWaitEnd;
+    void singleShot(int ms, QObject* context, std::function<void()> f) override
     {
-        if (onSleep)
-            onSleep(ms);
-        FakeClock::sleepMs(ms);
+        FakeClock::singleShot(ms, context, [this, ms, f = std::move(f)] {
+            if (onWaitEnd)
+                onWaitEnd(ms);
+            f();
+        });
     }
 };
 
@@ -70,7 +72,7 @@ TEST(SensorEndToEnd, FindsTheDS18B20SetsTwelveBitsShowsItsReadingAndSurvivesARep
 
     // What the detection dialog shows while its result stands.
     QString shownSensor, shownSN;
-    clock.onSleep = [&](int ms) {
+    clock.onWaitEnd = [&](int ms) {
         if (ms != DetectionDialog::kResultShownMs || QThread::currentThread() != window.thread())
             return;
         if (const auto* dialog = window.findChild<DetectionDialog*>()) {

@@ -1,12 +1,10 @@
 #include "DetectionDialog.h"
 #include "Lamp.h"
 #include "OpenPort.h"
-#include "ProgramState.h"
 
 #include "Colors.h"
 #include "FakeAdapter.h"
 #include "FakeClock.h"
-#include "FakePortView.h"
 #include "MessageAnswerer.h"
 
 #include <QApplication>
@@ -16,22 +14,31 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
-// Everything one detection needs, with port 3 configured.
+// A fake clock that tells the test each time the program starts to wait on a timer.
+class WatchedClock : public FakeClock
+{
+public:
+    std::function<void(int)> onWait; // runs once the wait of ms milliseconds is set up
+
+    void singleShot(int ms, QObject* context, std::function<void()> f) override
+    {
+        FakeClock::singleShot(ms, context, std::move(f));
+        if (onWait)
+            onWait(ms);
+    }
+};
+
+// Everything one detection on port 3 needs.
 struct Detection
 {
-    ProgramState state;
+    std::uint8_t port = 3;
     FakeAdapter adapter;
-    FakePortView view;
     MessageAnswerer messages;
-    FakeClock clock;
+    WatchedClock clock;
     const QDateTime m_start = clock.now();
-
-    Detection()
-    {
-        state.Port = 3;
-        state.SerialNumber = QStringLiteral("left from before");
-    }
 
     // Time spent on the fake clock since the fixture was made, in sleeps and timers alike.
     qint64 elapsedMs() const { return m_start.msecsTo(clock.now()); }
@@ -43,20 +50,22 @@ struct Detection
         QFont sensorFont;
         QColor sensorColor;
         bool lampsVisible;
+        DetectionResult result;
     };
 
     // Shows the dialog modally; its own search closes it.
     Shown run()
     {
-        DetectionDialog dialog(state, adapter, view, messages, clock);
+        DetectionDialog dialog(port, adapter, messages, clock);
         EXPECT_EQ(dialog.exec(), QDialog::Accepted);
         const auto* sensor = dialog.findChild<QLabel*>(QStringLiteral("Sensor"));
         const auto* sn = dialog.findChild<QLabel*>(QStringLiteral("SN"));
         bool lamps = false;
         for (int i = 1; i <= 3; ++i)
             lamps = lamps || !dialog.lamp(i)->isHidden();
-        return {sensor->text(), sn->text(), sensor->font(), sensor->palette().color(QPalette::WindowText),
-                lamps};
+        return {sensor->text(), sn->text(),
+                sensor->font(), sensor->palette().color(QPalette::WindowText),
+                lamps,          dialog.detectionResult()};
     }
 };
 } // namespace
@@ -66,18 +75,17 @@ TEST(Detection, OutcomeByAnswer)
     const struct
     {
         const char* serial;
-        std::uint8_t found;
+        bool found;
         std::uint8_t type;
         const char* sensorText;
-        const char* panel0;
     } cases[] = {
-        {"10000700000000AB", 1, kSensorDS1820, "Найден датчик: DS1820", "DS1820"},
-        {"100008000000005C", 1, kSensorDS18S20, "Найден датчик: DS18S20", "DS18S20"},
-        {"2891A2B3C4D5E6F7", 1, kSensorDS18B20, "Найден датчик: DS18B20", "DS18B20"},
-        {"22A1B2C3D4E5F607", 1, kSensorUnknown, "Найдено неизвестное устройство!", "Неизвестное устройство"},
-        {"no hex here", 1, kSensorUnknown, "Найдено неизвестное устройство!", "Неизвестное устройство"},
-        {"10", 1, kSensorDS1820, "Найден датчик: DS1820", "DS1820"},
-        {"", 0, kSensorUnknown, "Датчик не обнаружен!", "(unchanged)"},
+        {"10000700000000AB", true, kSensorDS1820, "Найден датчик: DS1820"},
+        {"100008000000005C", true, kSensorDS18S20, "Найден датчик: DS18S20"},
+        {"2891A2B3C4D5E6F7", true, kSensorDS18B20, "Найден датчик: DS18B20"},
+        {"22A1B2C3D4E5F607", true, kSensorUnknown, "Найдено неизвестное устройство!"},
+        {"no hex here", true, kSensorUnknown, "Найдено неизвестное устройство!"},
+        {"10", true, kSensorDS1820, "Найден датчик: DS1820"},
+        {"", false, kSensorUnknown, "Датчик не обнаружен!"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.serial);
@@ -85,20 +93,19 @@ TEST(Detection, OutcomeByAnswer)
         d.adapter.serial = QString::fromUtf8(c.serial);
         const Detection::Shown shown = d.run();
 
-        EXPECT_EQ(d.state.SensorFound, c.found);
-        EXPECT_EQ(d.state.SensorType, c.type);
+        EXPECT_EQ(shown.result.found, c.found);
+        EXPECT_EQ(shown.result.sensorType, c.type);
         EXPECT_EQ(shown.sensor, QString::fromUtf8(c.sensorText));
-        EXPECT_EQ(d.view.sensorPanel, QString::fromUtf8(c.panel0));
         EXPECT_FALSE(shown.lampsVisible);
-        // The port was opened and marked.
-        EXPECT_EQ(d.view.log, QStringList({"uncheck", "check 3"}));
-        EXPECT_EQ(d.view.portPanel, "COM3");
+        EXPECT_TRUE(shown.result.portOpen);
         EXPECT_TRUE(d.messages.shown.empty());
+        // Every delay is a timer step: nothing sleeps on this thread.
+        EXPECT_EQ(d.clock.sleptMs(), 0);
 
         QStringList expectedCalls = {"kpDone", "kpInit(3)", "kpReadSN"};
         if (c.found) {
             EXPECT_EQ(shown.sn, "Серийный номер: " + QString::fromUtf8(c.serial));
-            EXPECT_EQ(d.state.SerialNumber, QString::fromUtf8(c.serial));
+            EXPECT_EQ(shown.result.serialNumber, QString::fromUtf8(c.serial));
             EXPECT_FALSE(shown.sensorFont.bold());
             // Activation to closing: 500 + 200 + 500 + 1000 ms.
             EXPECT_EQ(d.elapsedMs(), 2200);
@@ -106,7 +113,7 @@ TEST(Detection, OutcomeByAnswer)
             expectedCalls << "kpReadSN"
                           << "kpReadSN";
             EXPECT_EQ(shown.sn, "");
-            EXPECT_EQ(d.state.SerialNumber, "");
+            EXPECT_EQ(shown.result.serialNumber, "");
             EXPECT_TRUE(shown.sensorFont.bold());
             EXPECT_EQ(shown.sensorColor.name(), toQColor(Colors::clBlue).name());
             // 500 + 3 * (200 + 500) + 500 + 1000 ms.
@@ -122,7 +129,7 @@ TEST(Detection, AllThreeLampsLitWhenTheDeviceAnswersAtTheThirdAttempt)
     d.adapter.serialAnswers = {QString(), QString()};
     d.adapter.serial = QStringLiteral("2891A2B3C4D5E6F7");
 
-    DetectionDialog dialog(d.state, d.adapter, d.view, d.messages, d.clock);
+    DetectionDialog dialog(d.port, d.adapter, d.messages, d.clock);
     int attempt = 0;
     QImage atThirdAttempt;
     d.adapter.onReadSN = [&] {
@@ -149,13 +156,13 @@ TEST(Detection, AllThreeLampsLitWhenTheDeviceAnswersAtTheThirdAttempt)
     // Then the lamps give way to the result.
     for (int i = 1; i <= 3; ++i)
         EXPECT_TRUE(dialog.lamp(i)->isHidden());
-    EXPECT_EQ(d.state.SensorFound, 1);
-    EXPECT_EQ(d.state.SensorType, kSensorDS18B20);
+    EXPECT_TRUE(dialog.detectionResult().found);
+    EXPECT_EQ(dialog.detectionResult().sensorType, kSensorDS18B20);
     EXPECT_EQ(d.elapsedMs(), 500 + 3 * 200 + 2 * 500 + 500 + 1000);
 }
 
-// Without an open port no serial number is asked for: no port is marked, nothing is found, and the dialog
-// keeps only its first tick, the lamps' hiding and the result's showing: 500 + 500 + 1000 ms.
+// Without an open port no serial number is asked for and nothing is found; the dialog keeps only its first
+// tick, the lamps' hiding and the result's showing: 500 + 500 + 1000 ms.
 TEST(Detection, NoSearchWithoutAnOpenPort)
 {
     const struct
@@ -164,27 +171,23 @@ TEST(Detection, NoSearchWithoutAnOpenPort)
         std::uint8_t port;
         std::int32_t initResult;
         QStringList calls;
-        const char* portPanel; // "COM3" before
-        const char* message;   // the error shown first, if any
+        const char* message; // the error shown first, if any
     } cases[] = {
-        // Port 0 stands for none chosen: nothing is opened or reported, and the panel is left alone.
-        {"port 0", 0, 1, {"kpDone"}, "COM3", nullptr},
-        // A port that does not open is reported before the result, and the panel names no port.
-        {"port 7 does not open", 7, 0, {"kpDone", "kpInit(7)"}, "", "Порт COM7 недоступен!"},
+        // Port 0 stands for none chosen: nothing is opened or reported.
+        {"port 0", 0, 1, {"kpDone"}, nullptr},
+        // A port that does not open is reported before the result.
+        {"port 7 does not open", 7, 0, {"kpDone", "kpInit(7)"}, "Порт COM7 недоступен!"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         Detection d;
-        d.state.Port = c.port;
+        d.port = c.port;
         d.adapter.initResult = c.initResult;
         d.adapter.serial = QStringLiteral("2891A2B3C4D5E6F7");
-        d.view.portPanel = QStringLiteral("COM3");
         const Detection::Shown shown = d.run();
 
         EXPECT_EQ(d.adapter.calls(), c.calls);
-        EXPECT_EQ(d.view.log, QStringList({"uncheck"}));
-        EXPECT_EQ(d.view.checkedPort, -1);
-        EXPECT_EQ(d.view.portPanel, QString::fromUtf8(c.portPanel));
+        EXPECT_FALSE(shown.result.portOpen);
         if (c.message) {
             ASSERT_EQ(d.messages.shown.size(), 1u);
             EXPECT_EQ(d.messages.shown[0].text, QString::fromUtf8(c.message));
@@ -194,8 +197,8 @@ TEST(Detection, NoSearchWithoutAnOpenPort)
             EXPECT_TRUE(d.messages.shown.empty());
         }
         EXPECT_EQ(shown.sensor, "Датчик не обнаружен!");
-        EXPECT_EQ(d.state.SensorFound, 0);
-        EXPECT_EQ(d.state.SensorType, kSensorUnknown);
+        EXPECT_FALSE(shown.result.found);
+        EXPECT_EQ(shown.result.sensorType, kSensorUnknown);
         EXPECT_EQ(d.elapsedMs(), 500 + 500 + 1000);
     }
 }
@@ -204,14 +207,13 @@ TEST(Detection, UserCannotCloseTheDialog)
 {
     Detection d;
     d.adapter.serial = QStringLiteral("2891A2B3C4D5E6F7");
-    DetectionDialog dialog(d.state, d.adapter, d.view, d.messages, d.clock);
+    DetectionDialog dialog(d.port, d.adapter, d.messages, d.clock);
     EXPECT_EQ(dialog.windowTitle(), "Инициализация датчика");
     EXPECT_FALSE(dialog.windowFlags() & Qt::WindowCloseButtonHint);
     EXPECT_FALSE(dialog.windowFlags() & Qt::WindowSystemMenuHint);
     EXPECT_EQ(dialog.size(), QSize(333, 96));
     const auto* find = dialog.findChild<QLabel*>(QStringLiteral("lbFindSensor"));
     EXPECT_EQ(find->text(), "Поиск датчика на порте COM3...");
-    EXPECT_EQ(d.state.SerialNumber, "");
 
     dialog.show();
     // The search has not run yet: the window manager's close, Escape and Alt+F4 all leave it open.
@@ -228,17 +230,55 @@ TEST(Detection, UserCannotCloseTheDialog)
         QApplication::processEvents();
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
-    EXPECT_EQ(d.state.SensorFound, 1);
+    EXPECT_TRUE(dialog.detectionResult().found);
 }
 
-TEST(openPort, OpensAndMarksThePort)
+// A close request during any wait of the search is served at once: the waiting step never runs, so the
+// adapter is not asked again and no more time passes, and the dialog closes as rejected with nothing found.
+TEST(Detection, ACloseRequestDuringAWaitEndsTheSearchAtOnce)
+{
+    // The waits of a search where nothing answers, counted from 0: the first tick; per attempt the lit
+    // lamp (200 ms) and the miss (500 ms); the hidden lamps (500 ms); the result (1000 ms).
+    const QStringList opened = {"kpDone", "kpInit(3)"};
+    const struct
+    {
+        const char* what;
+        int wait;
+        QStringList calls;
+        qint64 elapsedMs;
+    } cases[] = {
+        {"first lamp lit", 1, opened, 500},
+        {"after the first miss", 2, opened + QStringList{"kpReadSN"}, 500 + 200},
+        {"third lamp lit", 5, opened + QStringList{"kpReadSN", "kpReadSN"}, 500 + 2 * 700},
+        {"lamps hidden", 7, opened + QStringList{"kpReadSN", "kpReadSN", "kpReadSN"}, 500 + 3 * 700},
+        {"result shown", 8, opened + QStringList{"kpReadSN", "kpReadSN", "kpReadSN"}, 500 + 3 * 700 + 500},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Detection d;
+        DetectionDialog dialog(d.port, d.adapter, d.messages, d.clock);
+        d.clock.onWait = [&dialog, &c, waits = 0](int) mutable {
+            if (waits++ == c.wait)
+                dialog.giveWay();
+        };
+
+        EXPECT_EQ(dialog.exec(), QDialog::Rejected);
+        // A step left behind would run now.
+        for (int i = 0; i < 10; ++i)
+            QApplication::processEvents();
+        EXPECT_EQ(d.adapter.calls(), c.calls);
+        EXPECT_EQ(d.elapsedMs(), c.elapsedMs);
+        EXPECT_FALSE(dialog.isVisible());
+        EXPECT_FALSE(dialog.detectionResult().found);
+        EXPECT_TRUE(dialog.detectionResult().serialNumber.isEmpty());
+    }
+}
+
+TEST(openPort, ClosesTheLibraryAndOpensItOnThePort)
 {
     FakeAdapter adapter;
-    FakePortView view;
     MessageAnswerer messages;
-    EXPECT_TRUE(openPort(12, adapter, view, messages));
+    EXPECT_TRUE(openPort(12, adapter, messages));
     EXPECT_EQ(adapter.calls(), QStringList({"kpDone", "kpInit(12)"}));
-    EXPECT_EQ(view.log, QStringList({"uncheck", "check 12"}));
-    EXPECT_EQ(view.portPanel, "COM12");
     EXPECT_TRUE(messages.shown.empty());
 }
