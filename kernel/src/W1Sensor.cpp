@@ -16,7 +16,6 @@ namespace {
 // under way after this is taken as stuck in the kernel: the call fails rather than hold up its caller.
 constexpr auto kReadAllowance = std::chrono::milliseconds(1500);
 
-constexpr std::uint8_t kFamilyDS18S20 = 0x10;
 // The two resolution bits of the configuration byte: 9 bits plus their value.
 constexpr std::uint8_t kResolutionBits = 0x60;
 constexpr int kResolutionShift = 5;
@@ -131,7 +130,7 @@ bool W1Sensor::writeScratchpad(std::uint8_t th, std::uint8_t tl, std::uint8_t co
 {
     if (!isThermometer() || !present())
         return false;
-    const bool hasConfig = (*m_rom)[0] != kFamilyDS18S20;
+    const bool hasConfig = thermometerFamily((*m_rom)[0])->hasConfiguration;
     const auto known = m_settings;
     if ((!known || (*known)[0] != th || (*known)[1] != tl) && !writeAlarms(th, tl))
         return false;

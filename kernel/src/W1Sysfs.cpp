@@ -12,7 +12,15 @@ namespace kp36kernel {
 namespace {
 
 constexpr const char* kDefaultRoot = "/sys/bus/w1/devices";
-constexpr std::uint8_t kThermometerFamilies[] = {0x10, 0x22, 0x28, 0x3B, 0x42};
+// The library keeps its own list rather than the program's model table, which it does not link; only
+// the DS18S20 (and the DS1820 of the same family) has no configuration byte: its byte 4 is reserved.
+constexpr ThermometerFamily kThermometerFamilies[] = {
+    {0x10, false}, // DS18S20, DS1820
+    {0x22, true},  // DS1822
+    {0x28, true},  // DS18B20
+    {0x3B, true},  // DS1825, MAX31850
+    {0x42, true},  // DS28EA00
+};
 // "ff-" and twelve digits of the 48-bit serial.
 constexpr std::size_t kFamilyDigits = 2;
 constexpr std::size_t kSerialDigits = 12;
@@ -53,10 +61,15 @@ std::string w1Root()
     return root && *root ? root : kDefaultRoot;
 }
 
+const ThermometerFamily* thermometerFamily(std::uint8_t family)
+{
+    const auto* it = std::ranges::find(kThermometerFamilies, family, &ThermometerFamily::code);
+    return it != std::end(kThermometerFamilies) ? it : nullptr;
+}
+
 bool isThermometerFamily(std::uint8_t family)
 {
-    return std::find(std::begin(kThermometerFamilies), std::end(kThermometerFamilies), family) !=
-           std::end(kThermometerFamilies);
+    return thermometerFamily(family) != nullptr;
 }
 
 std::optional<RomCode> romOfFolderName(std::string_view name)

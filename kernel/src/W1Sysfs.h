@@ -16,7 +16,19 @@ namespace kp36kernel {
 // The folder that holds the device folders: KP36_W1_ROOT when set, else /sys/bus/w1/devices.
 std::string w1Root();
 
-// True for the families the thermometer driver serves: DS18S20, DS1822, DS18B20, DS1825, DS28EA00.
+// A family the thermometer driver serves, and whether its scratchpad has a configuration byte with
+// resolution bits.
+struct ThermometerFamily
+{
+    std::uint8_t code;
+    bool hasConfiguration;
+};
+
+// The row of a family the thermometer driver serves (DS18S20, DS1822, DS18B20, DS1825, DS28EA00); null
+// for any other family.
+const ThermometerFamily* thermometerFamily(std::uint8_t family);
+
+// True for the families the thermometer driver serves.
 bool isThermometerFamily(std::uint8_t family);
 
 // The ROM code in bus order (family, serial least significant byte first, CRC) of a device folder name,

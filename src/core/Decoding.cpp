@@ -1,6 +1,7 @@
 #include "Decoding.h"
 
 #include "RoundHalfEven.h"
+#include "SensorModels.h"
 #include "Types.h"
 
 #include <cmath>
@@ -13,13 +14,13 @@ namespace {
 // (a wrongly taken sign, a stuck bus), however valid their CRC.
 constexpr double kRangeMarginC = 1.0;
 
-double withinRange(double t)
+double withinRange(double t, const SensorModel& model)
 {
-    return t >= kSensorMin - kRangeMarginC && t <= kSensorMax + kRangeMarginC ? t : kNoReading;
+    return t >= model.minC - kRangeMarginC && t <= model.maxC + kRangeMarginC ? t : kNoReading;
 }
 } // namespace
 
-double decodeDS1820(std::uint8_t b0, std::uint8_t b1, std::uint8_t countRemain, std::uint8_t countPerC)
+double decodeHalfDegrees(std::uint8_t b0, std::uint8_t b1, std::uint8_t countRemain, std::uint8_t countPerC)
 {
     if (countPerC == 0)
         return kNoReading;
@@ -30,21 +31,30 @@ double decodeDS1820(std::uint8_t b0, std::uint8_t b1, std::uint8_t countRemain, 
     const int tempRead = halfDegrees >> 1;
     const long double v = static_cast<long double>(tempRead) - 0.25L +
                           static_cast<long double>(countPerC - countRemain) / countPerC;
-    return withinRange(roundToTenth(static_cast<double>(v)));
+    return roundToTenth(static_cast<double>(v));
 }
 
-double decodeDS18B20(std::uint8_t b0, std::uint8_t b1)
+double decodeSixteenths(std::uint8_t b0, std::uint8_t b1, std::uint8_t /*b6*/, std::uint8_t /*b7*/)
 {
     const int raw = b1 * 256 + b0;
-    return withinRange(b1 > 7 ? -(65536 - raw) / 16.0 : raw / 16.0);
+    return b1 > 7 ? -(65536 - raw) / 16.0 : raw / 16.0;
 }
 
 double decodeReading(std::uint8_t SensorType, std::uint8_t b0, std::uint8_t b1, std::uint8_t b6,
                      std::uint8_t b7)
 {
-    if (SensorType == kSensorDS1820 || SensorType == kSensorDS18S20)
-        return decodeDS1820(b0, b1, b6, b7);
-    return decodeDS18B20(b0, b1);
+    const SensorModel& model = modelOf(SensorType);
+    return withinRange(model.decode(b0, b1, b6, b7), model);
+}
+
+double decodeDS1820(std::uint8_t b0, std::uint8_t b1, std::uint8_t countRemain, std::uint8_t countPerC)
+{
+    return decodeReading(kSensorDS1820, b0, b1, countRemain, countPerC);
+}
+
+double decodeDS18B20(std::uint8_t b0, std::uint8_t b1)
+{
+    return decodeReading(kSensorDS18B20, b0, b1, 0, 0);
 }
 
 namespace {
@@ -77,11 +87,11 @@ std::uint8_t identifySensor(const QString& serial)
     const std::optional<int> family = serial.size() >= 2 ? parseHex(serial.left(2)) : std::nullopt;
     if (!family)
         return kSensorUnknown;
-    if (*family == 0x28)
-        return kSensorDS18B20;
-    if (*family == 0x10) {
+    const SensorModel& model = modelOfFamily(static_cast<std::uint8_t>(*family));
+    // The DS1820 and the DS18S20 share their family code; the serial number tells them apart.
+    if (model.family == modelOf(kSensorDS18S20).family) {
         const std::optional<int> next = serial.size() >= 6 ? parseHex(serial.mid(2, 4)) : std::nullopt;
         return next && *next >= 8 ? kSensorDS18S20 : kSensorDS1820;
     }
-    return kSensorUnknown;
+    return model.type;
 }

@@ -102,17 +102,18 @@ template <typename F> void MeasuringThread::onUiThread(F&& call)
 
 double MeasuringThread::convertAndRead()
 {
+    const std::uint8_t sensorType = m_state.SensorType;
     const bool converting = m_adapter.kpConvertTempDS1820() != 0;
     // Waited out even when refused: a missing adapter or a silent sensor is refused at once, and cycles
     // without the wait would log thousands of failures a second and keep a core busy.
-    m_clock.sleepMs(kConversionMs);
+    m_clock.sleepMs(modelOf(sensorType).conversionMs);
     if (!converting)
         return kNoReading;
     const std::optional<TemperatureBytes> bytes = readTemperatureBytes(m_adapter);
     if (!bytes)
         return kNoReading;
-    m_policy.noteConfiguration(m_state.SensorType, bytes->config);
-    return decodeReading(m_state.SensorType, bytes->b0, bytes->b1, bytes->b6, bytes->b7);
+    m_policy.noteConfiguration(sensorType, bytes->config);
+    return decodeReading(sensorType, bytes->b0, bytes->b1, bytes->b6, bytes->b7);
 }
 
 double MeasuringThread::readSensor()
@@ -140,7 +141,7 @@ void MeasuringThread::run()
         if (s.SensorFound == 1) {
             t = readSensor();
         } else {
-            m_clock.sleepMs(kConversionMs);
+            m_clock.sleepMs(kDemoCycleMs);
             t = demoWave(s.History.Phase); // only this thread writes Phase
         }
 

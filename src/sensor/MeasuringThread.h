@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ReadingPolicy.h"
+#include "SensorModels.h"
 #include "UiThreadCall.h"
 
 #include <atomic>
@@ -24,8 +25,9 @@ struct ProgramState;
 class MeasuringThread
 {
 public:
-    // Time a conversion needs before its result can be read.
-    static constexpr int kConversionMs = 750;
+    // A cycle of the demonstration wave, as long as a sensor's conversion wait, so the wave moves at the
+    // pace of readings. (A sensor's wait is its model's SensorModel::conversionMs.)
+    static constexpr int kDemoCycleMs = kConversionMs12Bits;
     // Failed readings a run lets pass silently.
     static constexpr int kFailureAllowance = 2;
 

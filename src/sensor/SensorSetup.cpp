@@ -4,7 +4,7 @@
 
 void setUpSensor(Adapter& adapter, std::uint8_t SensorType)
 {
-    if (SensorType != kSensorDS18B20)
+    if (!modelOf(SensorType).setUpTo12Bits)
         return;
     std::uint8_t th = 0;
     std::uint8_t tl = 0;

@@ -110,7 +110,7 @@ TEST_F(MainWindowDisplayTest, TheAlarmSoundsUntilTheUserSilencesIt)
     // A whole period of the wave (70 cycles) passes silently.
     const qint64 slept = clock.sleptMs();
     ASSERT_TRUE(
-        waitFor([&] { return clock.sleptMs() >= slept + qint64{70} * MeasuringThread::kConversionMs; }));
+        waitFor([&] { return clock.sleptMs() >= slept + qint64{70} * MeasuringThread::kDemoCycleMs; }));
     EXPECT_FALSE(sound.playing);
     EXPECT_EQ(sound.plays, 1);
     window->ui().mAS->trigger();

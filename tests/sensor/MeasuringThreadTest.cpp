@@ -9,6 +9,7 @@
 #include "History.h"
 #include "MeasuringThread.h"
 #include "ProgramState.h"
+#include "SensorModels.h"
 #include "Types.h"
 
 #include <QTimer>
@@ -105,7 +106,7 @@ TEST_F(ReadTempTest, DemonstrationWaveDiscardsTheFirstReadingThenFollowsThePhase
     EXPECT_EQ(formatTemp(r[2]), QStringLiteral("2.7"));
     EXPECT_EQ(r[2], demoWave(2));
     // Four cycles of 750 ms each: the discarded one and three recorded ones.
-    EXPECT_EQ(clock.sleptMs(), 4 * MeasuringThread::kConversionMs);
+    EXPECT_EQ(clock.sleptMs(), 4 * MeasuringThread::kDemoCycleMs);
     const HistoryGroup h = state.copyHistory();
     EXPECT_EQ(h.SampleCount, 3);
     EXPECT_EQ(h.Phase, 3);
@@ -166,7 +167,8 @@ TEST_P(FailingSensorTest, IsReportedAfterTheAllowanceAndKeepsThePeriod)
     ASSERT_EQ(sleptBefore.size(), 5u);
     sleptBefore.push_back(clock.sleptMs());
     for (std::size_t i = 1; i < sleptBefore.size(); ++i)
-        EXPECT_GE(sleptBefore[i] - sleptBefore[i - 1], MeasuringThread::kConversionMs) << "cycle " << i;
+        EXPECT_GE(sleptBefore[i] - sleptBefore[i - 1], modelOf(state.SensorType).conversionMs)
+            << "cycle " << i;
     EXPECT_EQ(state.copyHistory().SensorError, 1);
     EXPECT_EQ(state.copyHistory().SampleCount, 0);
     // One line per reported cycle, with 1000.0 and the newest record's limits (none yet: 0.0).
@@ -245,7 +247,7 @@ TEST_P(PowerOnValueTest, TakesTheConversionsTheRuleAsksForEachWithItsWait)
     EXPECT_EQ(view.readings()[0], c.shown);
     EXPECT_EQ(state.copyHistory().SampleCount, 1);
     EXPECT_EQ(adapter.calls().count(QStringLiteral("kpConvertTempDS1820")), 1 + c.conversions);
-    EXPECT_EQ(clock.sleptMs(), (1 + c.conversions) * MeasuringThread::kConversionMs)
+    EXPECT_EQ(clock.sleptMs(), (1 + c.conversions) * modelOf(c.SensorType).conversionMs)
         << "every conversion has its full wait";
 }
 
