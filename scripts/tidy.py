@@ -9,7 +9,7 @@ every header it includes (as the build's own dependency record lists them, so a 
 first). Paths inside the tree are hashed relative to it, so the record holds in any clone. A unit whose
 hash is on record is not checked again; a unit with a finding is never recorded.
 
-Usage: scripts/tidy.py [build folder, default build-ci] [-j jobs, default 2] [regex: only the units whose
+Usage: scripts/tidy.py [build folder, default build-ci/ of this tree] [-j jobs, default 2] [regex: only the units whose
 path inside the tree it matches]
 """
 import argparse
@@ -27,14 +27,14 @@ OURS = ("src", "kernel", "tests", "tools", "bench")
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
-    parser.add_argument("build", nargs="?", default="build-ci")
+    parser.add_argument("build", nargs="?", default=None)
     parser.add_argument("-j", "--jobs", type=int, default=2)
     parser.add_argument("only", nargs="?", default="")
     args = parser.parse_args()
 
     start = time.monotonic()
     root = os.path.realpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
-    build = os.path.realpath(os.path.join(root, args.build) if not os.path.isabs(args.build) else args.build)
+    build = os.path.realpath(args.build or os.path.join(root, "build-ci"))
     cache = os.path.expanduser(os.environ.get("KP36_TIDY_CACHE", "~/.cache/kp36-tidy"))
     os.makedirs(cache, exist_ok=True)
 
