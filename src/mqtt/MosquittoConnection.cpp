@@ -10,6 +10,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 // How long one turn of the network loop may wait on the socket before it looks at the stop request.
@@ -45,6 +46,16 @@ std::string utf8(const QString& text)
 }
 } // namespace
 
+// One thing the network thread has to tell the owner.
+struct LinkEvent
+{
+    enum class Kind { Connected, Lost, Refused, Message };
+    Kind What;
+    QString Text; // the reason of a refusal, the topic of a message
+    QByteArray Payload;
+    bool Retained = false;
+};
+
 // What the owner and the network thread share. The thread keeps it alive, so the library's instance
 // outlives a close that stopped waiting for it.
 struct MosquittoConnection::Link
@@ -54,59 +65,56 @@ struct MosquittoConnection::Link
     std::condition_variable Finished;
     mosquitto* Mosq = nullptr;
     bool Done = false;
-    // Under OwnerMutex: the owner to report to, null once closed. A mutex of its own, because the
-    // library calls back with its own locks held, and this one is never held while calling into it.
-    std::mutex OwnerMutex;
+    // Under EventMutex: the owner to tell (null once closed), what it has still to be told, and
+    // whether it has been asked to look. The events travel through this standard mutex rather than
+    // inside Qt's queued call, so the thread sanitizer sees the hand-over; and it has a mutex of its
+    // own because the library calls back with its own locks held, and this one is never held while
+    // calling into the library.
+    std::mutex EventMutex;
     MosquittoConnection* Owner = nullptr;
-    quint64 Attempt = 0;
-    // Set by close(): the thread disconnects and ends, and says nothing more.
+    std::vector<LinkEvent> Events;
+    bool Asked = false;
+    // Set by close(): the thread disconnects and ends.
     std::atomic<bool> StopAsked{false};
     // Set from the callbacks on the network thread.
     bool Connected = false;
     bool Refused = false;
 
-    // Queues f for the owner's thread unless closed; it runs only if the attempt is still current.
-    template <typename F> void report(F f)
+    void report(LinkEvent event)
     {
-        std::lock_guard lock(OwnerMutex);
+        std::lock_guard lock(EventMutex);
         if (!Owner)
             return;
-        MosquittoConnection* owner = Owner;
-        const quint64 attempt = Attempt;
-        QMetaObject::invokeMethod(
-            owner,
-            [owner, attempt, f = std::move(f)] {
-                if (owner->m_attempt == attempt && owner->m_link)
-                    f(owner);
-            },
-            Qt::QueuedConnection);
+        Events.push_back(std::move(event));
+        if (!Asked) {
+            Asked = true;
+            QMetaObject::invokeMethod(Owner, "takeEvents", Qt::QueuedConnection);
+        }
     }
 };
 
 namespace {
 using Link = MosquittoConnection::Link;
+using Kind = LinkEvent::Kind;
 
 void onConnect(mosquitto* /*mosq*/, void* data, int rc)
 {
     Link& link = *static_cast<Link*>(data);
     if (rc == 0) {
         link.Connected = true;
-        link.report([](MosquittoConnection* c) { emit c->connected(); });
+        link.report({Kind::Connected, {}, {}, false});
         return;
     }
     link.Refused = true;
-    link.report([reason = refusalText(rc)](MosquittoConnection* c) { emit c->refused(reason); });
+    link.report({Kind::Refused, refusalText(rc), {}, false});
 }
 
 void onMessage(mosquitto* /*mosq*/, void* data, const mosquitto_message* message)
 {
     Link& link = *static_cast<Link*>(data);
-    const QString topic = QString::fromUtf8(message->topic);
-    const QByteArray payload(static_cast<const char*>(message->payload), message->payloadlen);
-    const bool retained = message->retain;
-    link.report([topic, payload, retained](MosquittoConnection* c) {
-        emit c->messageReceived(topic, payload, retained);
-    });
+    link.report({Kind::Message, QString::fromUtf8(message->topic),
+                 QByteArray(static_cast<const char*>(message->payload), message->payloadlen),
+                 message->retain});
 }
 
 struct Target
@@ -133,11 +141,12 @@ void runLink(const std::shared_ptr<Link>& shared, const Target& target)
     }
     if (!link.Refused) {
         if (rc == MOSQ_ERR_TLS && !link.Connected)
-            link.report([](MosquittoConnection* c) {
-                emit c->refused(QStringLiteral("ошибка TLS: сертификат или настройки шифрования"));
-            });
+            link.report({Kind::Refused,
+                         QStringLiteral("ошибка TLS: сертификат или настройки шифрования"),
+                         {},
+                         false});
         else
-            link.report([](MosquittoConnection* c) { emit c->connectionLost(); });
+            link.report({Kind::Lost, {}, {}, false});
     }
     {
         std::lock_guard lock(link.Mutex);
@@ -164,7 +173,6 @@ void MosquittoConnection::open(const MqttConnectParams& params)
     close();
     auto link = std::make_shared<Link>();
     link->Owner = this;
-    link->Attempt = ++m_attempt;
     // A clean session with a client id the library makes up.
     link->Mosq = mosquitto_new(nullptr, true, link.get());
     if (!link->Mosq) {
@@ -229,7 +237,7 @@ void MosquittoConnection::close()
         return;
     const std::shared_ptr<Link> link = std::move(m_link);
     {
-        std::lock_guard ownerLock(link->OwnerMutex);
+        std::lock_guard eventLock(link->EventMutex);
         link->Owner = nullptr;
     }
     link->StopAsked = true;
@@ -238,4 +246,36 @@ void MosquittoConnection::close()
     if (!link->Done)
         mosquitto_disconnect(link->Mosq);
     link->Finished.wait_for(lock, std::chrono::milliseconds(kCloseBoundMs), [&] { return link->Done; });
+}
+
+void MosquittoConnection::takeEvents()
+{
+    const std::shared_ptr<Link> link = m_link;
+    if (!link)
+        return;
+    std::vector<LinkEvent> events;
+    {
+        std::lock_guard lock(link->EventMutex);
+        events.swap(link->Events);
+        link->Asked = false;
+    }
+    for (const LinkEvent& e : events) {
+        // A receiver may close or reopen; what is left belongs to the link that has gone.
+        if (m_link != link)
+            return;
+        switch (e.What) {
+        case Kind::Connected:
+            emit connected();
+            break;
+        case Kind::Lost:
+            emit connectionLost();
+            break;
+        case Kind::Refused:
+            emit refused(e.Text);
+            break;
+        case Kind::Message:
+            emit messageReceived(e.Text, e.Payload, e.Retained);
+            break;
+        }
+    }
 }

@@ -27,8 +27,8 @@ public:
     struct Link;
 
 private:
+    // Emits what the current attempt's network thread has reported.
+    Q_INVOKABLE void takeEvents();
+
     std::shared_ptr<Link> m_link;
-    // Numbers the attempts, so a report an earlier attempt queued before its close is not taken for
-    // one of the current attempt.
-    quint64 m_attempt = 0;
 };

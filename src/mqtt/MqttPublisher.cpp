@@ -58,7 +58,7 @@ void MqttPublisher::offerReading(double celsius)
     m_slotReading = celsius;
     if (!m_slotQueued) {
         m_slotQueued = true;
-        QMetaObject::invokeMethod(this, &MqttPublisher::takeOffered, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, "takeOffered", Qt::QueuedConnection);
     }
 }
 
@@ -68,7 +68,7 @@ void MqttPublisher::offerAlarm(bool on)
     m_slotAlarm = on;
     if (!m_slotQueued) {
         m_slotQueued = true;
-        QMetaObject::invokeMethod(this, &MqttPublisher::takeOffered, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, "takeOffered", Qt::QueuedConnection);
     }
 }
 

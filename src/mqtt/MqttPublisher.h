@@ -58,7 +58,9 @@ private:
     void onRefused(const QString& reason);
     void onMessage(const QString& topic, const QByteArray& payload, bool retained);
     void retryLater();
-    void takeOffered();
+    // Called by name, so the queued call carries nothing and the slot's mutex is the whole hand-over,
+    // which the thread sanitizer can follow.
+    Q_INVOKABLE void takeOffered();
     void sendDiscovery();
     void sendSensorState();
     void setState(State state, const QString& text);

@@ -7,7 +7,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -15,11 +14,12 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <spawn.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
-#include <memory>
 #include <vector>
 
 namespace {
@@ -62,6 +62,25 @@ bool accepts(int port)
     return ok;
 }
 
+// Runs a program to its end; its exit status, or -1 when it could not run.
+int run(const QString& program, const QStringList& args)
+{
+    std::vector<QByteArray> texts{program.toLocal8Bit()};
+    for (const QString& a : args)
+        texts.push_back(a.toLocal8Bit());
+    std::vector<char*> argv;
+    argv.reserve(texts.size() + 1);
+    for (QByteArray& t : texts)
+        argv.push_back(t.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    if (::posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
+        return -1;
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
 // A broker of the test's own on 127.0.0.1: no persistence, so whatever it holds after a restart was sent
 // again; anonymous unless given a password file.
 class Broker
@@ -86,30 +105,41 @@ public:
     int port() const { return m_port; }
     bool start()
     {
-        m_process = std::make_unique<QProcess>();
-        m_process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_process->start(kMosquitto, {"-c", m_dir.filePath("mosquitto.conf")});
-        if (!m_process->waitForStarted())
+        const QByteArray config = m_dir.filePath("mosquitto.conf").toLocal8Bit();
+        const QByteArray program = kMosquitto.toLocal8Bit();
+        char* argv[] = {const_cast<char*>(program.constData()), const_cast<char*>("-c"),
+                        const_cast<char*>(config.constData()), nullptr};
+        // posix_spawn rather than QProcess: the thread sanitizer follows it, and the child runs none of
+        // the test's code before the exec.
+        if (::posix_spawn(&m_pid, program.constData(), nullptr, nullptr, argv, environ) != 0) {
+            m_pid = 0;
             return false;
-        return waitFor([this] { return accepts(m_port) || m_process->state() == QProcess::NotRunning; }) &&
-               m_process->state() == QProcess::Running;
+        }
+        return waitFor([this] { return accepts(m_port) || !running(); }) && running();
     }
     void stop()
     {
-        if (!m_process)
+        if (m_pid == 0)
             return;
-        m_process->kill();
-        m_process->waitForFinished();
-        m_process.reset();
+        ::kill(m_pid, SIGKILL);
+        ::waitpid(m_pid, nullptr, 0);
+        m_pid = 0;
     }
     // Freezes it: the connection stays open, but nothing is answered.
-    void freeze() { ::kill(static_cast<pid_t>(m_process->processId()), SIGSTOP); }
-    void thaw() { ::kill(static_cast<pid_t>(m_process->processId()), SIGCONT); }
+    void freeze() { ::kill(m_pid, SIGSTOP); }
+    void thaw() { ::kill(m_pid, SIGCONT); }
 
 private:
     QTemporaryDir m_dir;
     int m_port;
-    std::unique_ptr<QProcess> m_process;
+    pid_t m_pid = 0;
+
+    bool running()
+    {
+        if (m_pid != 0 && ::waitpid(m_pid, nullptr, WNOHANG) != 0)
+            m_pid = 0;
+        return m_pid != 0;
+    }
 };
 
 // The reconnect delays shortened to a few milliseconds, on the real event loop.
@@ -286,7 +316,7 @@ TEST_F(MosquittoTest, LoginRefusalIsReportedOnceAndTheRightPasswordConnects)
         GTEST_SKIP() << kPasswd.toStdString() << " is not installed (Debian package mosquitto)";
     QTemporaryDir dir;
     const QString passwordFile = dir.filePath("passwd");
-    ASSERT_EQ(QProcess::execute(kPasswd, {"-b", "-c", passwordFile, "meter", "right"}), 0);
+    ASSERT_EQ(run(kPasswd, {"-b", "-c", passwordFile, "meter", "right"}), 0);
     if (::geteuid() != 0)
         QFile::setPermissions(passwordFile, QFile::ReadOwner | QFile::WriteOwner);
     Broker broker(passwordFile);
