@@ -9,6 +9,8 @@ packages=(
     libgtest-dev libbenchmark-dev
     # The program: Qt's own dialogs in Russian, the interface font.
     qt6-translations-l10n fonts-liberation2
+    # Publishing to an MQTT broker; the tests start a broker of their own from the mosquitto package.
+    libmosquitto-dev mosquitto
     # The tests: the ru_RU locale (below); cpack, dpkg-shlibdeps and the desktop file checkers of the
     # install test.
     locales dpkg-dev file desktop-file-utils appstream

@@ -1,0 +1,281 @@
+#include "MosquittoConnection.h"
+
+#include <QMetaObject>
+
+#include <mosquitto.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+// How long one turn of the network loop may wait on the socket before it looks at the stop request.
+constexpr int kLoopTurnMs = 100;
+
+void initLibrary()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { mosquitto_lib_init(); });
+}
+
+QString refusalText(int rc)
+{
+    switch (rc) {
+    case 1:
+        return QStringLiteral("брокер не поддерживает версию протокола");
+    case 2:
+        return QStringLiteral("брокер отклонил идентификатор клиента");
+    case 3:
+        return QStringLiteral("брокер недоступен");
+    case 4:
+        return QStringLiteral("неверное имя пользователя или пароль");
+    case 5:
+        return QStringLiteral("нет доступа");
+    default:
+        return QStringLiteral("брокер отказал в подключении (%1)").arg(rc);
+    }
+}
+
+std::string utf8(const QString& text)
+{
+    return text.toStdString();
+}
+} // namespace
+
+// One thing the network thread has to tell the owner.
+struct LinkEvent
+{
+    enum class Kind { Connected, Lost, Refused, Message };
+    Kind What;
+    QString Text; // the reason of a refusal, the topic of a message
+    QByteArray Payload;
+    bool Retained = false;
+};
+
+// What the owner and the network thread share. The thread keeps it alive, so the library's instance
+// outlives a close that stopped waiting for it.
+struct MosquittoConnection::Link
+{
+    // Under Mutex: the library's instance and whether the thread is done with it.
+    std::mutex Mutex;
+    std::condition_variable Finished;
+    mosquitto* Mosq = nullptr;
+    bool Done = false;
+    // Under EventMutex: the owner to tell (null once closed), what it has still to be told, and
+    // whether it has been asked to look. The events travel through this standard mutex rather than
+    // inside Qt's queued call, so the thread sanitizer sees the hand-over; and it has a mutex of its
+    // own because the library calls back with its own locks held, and this one is never held while
+    // calling into the library.
+    std::mutex EventMutex;
+    MosquittoConnection* Owner = nullptr;
+    std::vector<LinkEvent> Events;
+    bool Asked = false;
+    // Set by close(): the thread disconnects and ends.
+    std::atomic<bool> StopAsked{false};
+    // Set from the callbacks on the network thread.
+    bool Connected = false;
+    bool Refused = false;
+
+    void report(LinkEvent event)
+    {
+        std::lock_guard lock(EventMutex);
+        if (!Owner)
+            return;
+        Events.push_back(std::move(event));
+        if (!Asked) {
+            Asked = true;
+            QMetaObject::invokeMethod(Owner, "takeEvents", Qt::QueuedConnection);
+        }
+    }
+};
+
+namespace {
+using Link = MosquittoConnection::Link;
+using Kind = LinkEvent::Kind;
+
+void onConnect(mosquitto* /*mosq*/, void* data, int rc)
+{
+    Link& link = *static_cast<Link*>(data);
+    if (rc == 0) {
+        link.Connected = true;
+        link.report({Kind::Connected, {}, {}, false});
+        return;
+    }
+    link.Refused = true;
+    link.report({Kind::Refused, refusalText(rc), {}, false});
+}
+
+void onMessage(mosquitto* /*mosq*/, void* data, const mosquitto_message* message)
+{
+    Link& link = *static_cast<Link*>(data);
+    link.report({Kind::Message, QString::fromUtf8(message->topic),
+                 QByteArray(static_cast<const char*>(message->payload), message->payloadlen),
+                 message->retain});
+}
+
+struct Target
+{
+    std::string Host;
+    int Port;
+    int KeepAliveS;
+};
+
+void runLink(const std::shared_ptr<Link>& shared, const Target& target)
+{
+    Link& link = *shared;
+    int rc = mosquitto_connect(link.Mosq, target.Host.c_str(), target.Port, target.KeepAliveS);
+    const bool tcpUp = rc == MOSQ_ERR_SUCCESS;
+    if (tcpUp && link.StopAsked)
+        mosquitto_disconnect(link.Mosq);
+    using Steady = std::chrono::steady_clock;
+    const auto stopDeadline = Steady::now() + std::chrono::milliseconds(MosquittoConnection::kCloseBoundMs);
+    // Runs until the link ends: a loss, a refusal, or the DISCONNECT a close queued has been written.
+    while (rc == MOSQ_ERR_SUCCESS) {
+        rc = mosquitto_loop(link.Mosq, kLoopTurnMs, 1);
+        if (link.StopAsked && Steady::now() > stopDeadline)
+            break;
+    }
+    if (!link.Refused) {
+        if (rc == MOSQ_ERR_TLS && !link.Connected)
+            link.report({Kind::Refused,
+                         QStringLiteral("ошибка TLS: сертификат или настройки шифрования"),
+                         {},
+                         false});
+        else
+            link.report({Kind::Lost, {}, {}, false});
+    }
+    {
+        std::lock_guard lock(link.Mutex);
+        mosquitto_destroy(link.Mosq);
+        link.Mosq = nullptr;
+        link.Done = true;
+    }
+    link.Finished.notify_all();
+}
+} // namespace
+
+MosquittoConnection::MosquittoConnection(QObject* parent) : MqttConnection(parent)
+{
+    initLibrary();
+}
+
+MosquittoConnection::~MosquittoConnection()
+{
+    close();
+}
+
+void MosquittoConnection::open(const MqttConnectParams& params)
+{
+    close();
+    auto link = std::make_shared<Link>();
+    link->Owner = this;
+    // A clean session with a client id the library makes up.
+    link->Mosq = mosquitto_new(nullptr, true, link.get());
+    if (!link->Mosq) {
+        QMetaObject::invokeMethod(
+            this, [this] { emit connectionLost(); }, Qt::QueuedConnection);
+        return;
+    }
+    mosquitto_threaded_set(link->Mosq, true);
+    mosquitto_connect_callback_set(link->Mosq, onConnect);
+    mosquitto_message_callback_set(link->Mosq, onMessage);
+    if (!params.WillTopic.isEmpty())
+        mosquitto_will_set(link->Mosq, utf8(params.WillTopic).c_str(),
+                           static_cast<int>(params.WillPayload.size()), params.WillPayload.constData(), 0,
+                           true);
+    if (!params.User.isEmpty())
+        mosquitto_username_pw_set(link->Mosq, utf8(params.User).c_str(),
+                                  params.Password.isEmpty() ? nullptr : utf8(params.Password).c_str());
+    if (params.TLS) {
+        int rc = MOSQ_ERR_SUCCESS;
+        if (params.CAFile.isEmpty())
+            rc = mosquitto_int_option(link->Mosq, MOSQ_OPT_TLS_USE_OS_CERTS, 1);
+        else
+            rc = mosquitto_tls_set(link->Mosq, utf8(params.CAFile).c_str(), nullptr, nullptr, nullptr,
+                                   nullptr);
+        if (rc != MOSQ_ERR_SUCCESS) {
+            mosquitto_destroy(link->Mosq);
+            QMetaObject::invokeMethod(
+                this,
+                [this, caFile = params.CAFile] {
+                    emit refused(QStringLiteral("ошибка TLS: не удалось прочитать файл %1").arg(caFile));
+                },
+                Qt::QueuedConnection);
+            return;
+        }
+    }
+    m_link = link;
+    std::thread(runLink, link, Target{utf8(params.Host), params.Port, params.KeepAliveS}).detach();
+}
+
+void MosquittoConnection::publish(const QString& topic, const QByteArray& payload, int qos, bool retain)
+{
+    if (!m_link)
+        return;
+    std::lock_guard lock(m_link->Mutex);
+    if (!m_link->Done)
+        mosquitto_publish(m_link->Mosq, nullptr, utf8(topic).c_str(), static_cast<int>(payload.size()),
+                          payload.constData(), qos, retain);
+}
+
+void MosquittoConnection::subscribe(const QString& topic)
+{
+    if (!m_link)
+        return;
+    std::lock_guard lock(m_link->Mutex);
+    if (!m_link->Done)
+        mosquitto_subscribe(m_link->Mosq, nullptr, utf8(topic).c_str(), 0);
+}
+
+void MosquittoConnection::close()
+{
+    if (!m_link)
+        return;
+    const std::shared_ptr<Link> link = std::move(m_link);
+    {
+        std::lock_guard eventLock(link->EventMutex);
+        link->Owner = nullptr;
+    }
+    link->StopAsked = true;
+    std::unique_lock lock(link->Mutex);
+    // Queued behind whatever was published, so those go out first.
+    if (!link->Done)
+        mosquitto_disconnect(link->Mosq);
+    link->Finished.wait_for(lock, std::chrono::milliseconds(kCloseBoundMs), [&] { return link->Done; });
+}
+
+void MosquittoConnection::takeEvents()
+{
+    const std::shared_ptr<Link> link = m_link;
+    if (!link)
+        return;
+    std::vector<LinkEvent> events;
+    {
+        std::lock_guard lock(link->EventMutex);
+        events.swap(link->Events);
+        link->Asked = false;
+    }
+    for (const LinkEvent& e : events) {
+        // A receiver may close or reopen; what is left belongs to the link that has gone.
+        if (m_link != link)
+            return;
+        switch (e.What) {
+        case Kind::Connected:
+            emit connected();
+            break;
+        case Kind::Lost:
+            emit connectionLost();
+            break;
+        case Kind::Refused:
+            emit refused(e.Text);
+            break;
+        case Kind::Message:
+            emit messageReceived(e.Text, e.Payload, e.Retained);
+            break;
+        }
+    }
+}

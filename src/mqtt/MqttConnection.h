@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+
+// What one connection attempt needs; the will is what the broker publishes when the link dies.
+struct MqttConnectParams
+{
+    QString Host;
+    int Port = 1883;
+    bool TLS = false;
+    QString CAFile;
+    QString User;
+    QString Password;
+    QString WillTopic;
+    QByteArray WillPayload;
+    int KeepAliveS = 30;
+};
+
+// A link to a broker as the publisher sees it. open() starts one attempt and returns at once; it ends in
+// connected(), or in connectionLost() or refused() (a login or TLS failure that retrying alone will not
+// mend). After connectionLost() or refused() the owner calls close() before the next open(). The
+// signals arrive on the object's own thread, whatever thread does the network work.
+class MqttConnection : public QObject
+{
+    Q_OBJECT
+
+public:
+    using QObject::QObject;
+
+    virtual void open(const MqttConnectParams& params) = 0;
+    // Both are dropped unless connected.
+    virtual void publish(const QString& topic, const QByteArray& payload, int qos, bool retain) = 0;
+    virtual void subscribe(const QString& topic) = 0;
+    // Sends what was published before it, ends the link cleanly and returns within a bounded time even
+    // when the broker is gone. No signal follows it.
+    virtual void close() = 0;
+
+signals:
+    void connected();
+    void connectionLost();
+    void refused(const QString& reason);
+    void messageReceived(const QString& topic, const QByteArray& payload, bool retained);
+};

@@ -1,0 +1,211 @@
+#include "MqttPublisher.h"
+
+#include "Clock.h"
+#include "Types.h"
+
+#include <QRandomGenerator>
+
+namespace {
+constexpr int kQos = 0;
+constexpr bool kRetain = true;
+} // namespace
+
+MqttPublisher::MqttPublisher(MqttConnection& connection, Clock& clock, RandomSource random, QObject* parent)
+    : QObject(parent), m_connection(connection), m_clock(clock), m_random(std::move(random)),
+      m_stateText(QStringLiteral("MQTT: выключено"))
+{
+    if (!m_random)
+        m_random = [] { return QRandomGenerator::global()->generateDouble(); };
+    connect(&m_connection, &MqttConnection::connected, this, &MqttPublisher::onConnected);
+    connect(&m_connection, &MqttConnection::connectionLost, this, &MqttPublisher::onLost);
+    connect(&m_connection, &MqttConnection::refused, this, &MqttPublisher::onRefused);
+    connect(&m_connection, &MqttConnection::messageReceived, this, &MqttPublisher::onMessage);
+}
+
+MqttPublisher::~MqttPublisher()
+{
+    stop();
+}
+
+void MqttPublisher::start(const MqttSettings& settings, const QString& password, const MqttDevice& device)
+{
+    stop();
+    m_settings = settings;
+    m_password = password;
+    m_device = device;
+    m_topics = MqttRules::topics(settings, device.SerialNumber);
+    m_attempt = 0;
+    m_refusedSaid = false;
+    if (!settings.Use)
+        return;
+    connectNow();
+}
+
+void MqttPublisher::stop()
+{
+    ++m_generation;
+    if (m_state == State::Off)
+        return;
+    if (m_state == State::Connected)
+        m_connection.publish(m_topics.Status, MqttRules::kOffline, kQos, kRetain);
+    m_connection.close();
+    setState(State::Off, QStringLiteral("MQTT: выключено"));
+}
+
+void MqttPublisher::offerReading(double celsius)
+{
+    std::lock_guard lock(m_slotMutex);
+    m_slotReading = celsius;
+    if (!m_slotQueued) {
+        m_slotQueued = true;
+        QMetaObject::invokeMethod(this, "takeOffered", Qt::QueuedConnection);
+    }
+}
+
+void MqttPublisher::offerAlarm(bool on)
+{
+    std::lock_guard lock(m_slotMutex);
+    m_slotAlarm = on;
+    if (!m_slotQueued) {
+        m_slotQueued = true;
+        QMetaObject::invokeMethod(this, "takeOffered", Qt::QueuedConnection);
+    }
+}
+
+void MqttPublisher::takeOffered()
+{
+    std::optional<double> reading;
+    std::optional<bool> alarm;
+    {
+        std::lock_guard lock(m_slotMutex);
+        reading = std::exchange(m_slotReading, std::nullopt);
+        alarm = std::exchange(m_slotAlarm, std::nullopt);
+        m_slotQueued = false;
+    }
+    if (reading)
+        m_reading = reading;
+    const bool alarmChanged = alarm && alarm != m_alarm;
+    if (alarm)
+        m_alarm = alarm;
+    if (m_state != State::Connected || !hasSensor())
+        return;
+    if (reading)
+        sendSensorState();
+    if (alarmChanged)
+        m_connection.publish(m_topics.Alarm, MqttRules::alarmPayload(*m_alarm), kQos, kRetain);
+}
+
+void MqttPublisher::connectNow()
+{
+    ++m_generation;
+    MqttConnectParams params;
+    params.Host = m_settings.Host;
+    params.Port = m_settings.Port;
+    params.TLS = m_settings.TLS;
+    params.CAFile = m_settings.CAFile;
+    params.User = m_settings.User;
+    params.Password = m_password;
+    params.WillTopic = m_topics.Status;
+    params.WillPayload = MqttRules::kOffline;
+    setState(State::Connecting, QStringLiteral("MQTT: подключение к %1…").arg(where()));
+    m_connection.open(params);
+}
+
+void MqttPublisher::onConnected()
+{
+    if (m_state != State::Connecting)
+        return;
+    m_attempt = 0;
+    m_refusedSaid = false;
+    m_sensorOnlineSent.reset();
+    setState(State::Connected, QStringLiteral("MQTT: подключено к %1").arg(where()));
+    m_connection.publish(m_topics.Status, MqttRules::kOnline, kQos, kRetain);
+    if (!hasSensor())
+        return;
+    m_connection.subscribe(m_topics.HaStatus);
+    sendDiscovery();
+    sendSensorState();
+    if (m_alarm)
+        m_connection.publish(m_topics.Alarm, MqttRules::alarmPayload(*m_alarm), kQos, kRetain);
+}
+
+void MqttPublisher::onLost()
+{
+    if (m_state != State::Connecting && m_state != State::Connected)
+        return;
+    m_connection.close();
+    retryLater();
+}
+
+void MqttPublisher::onRefused(const QString& reason)
+{
+    if (m_state != State::Connecting && m_state != State::Connected)
+        return;
+    m_connection.close();
+    if (!m_refusedSaid) {
+        m_refusedSaid = true;
+        emit refused(reason);
+    }
+    retryLater();
+    // The refusal stays on the status bar while retrying, as it is the thing to mend.
+    setState(State::Waiting, QStringLiteral("MQTT: %1: %2").arg(where(), reason));
+}
+
+void MqttPublisher::onMessage(const QString& topic, const QByteArray& payload, bool /*retained*/)
+{
+    // The home automation server came back and has forgotten the records it did not keep.
+    if (m_state == State::Connected && hasSensor() && topic == m_topics.HaStatus &&
+        payload == MqttRules::kOnline)
+        sendDiscovery();
+}
+
+void MqttPublisher::retryLater()
+{
+    const int delayMs = MqttRules::backoffMs(m_attempt, m_random());
+    ++m_attempt;
+    const int generation = ++m_generation;
+    setState(
+        State::Waiting,
+        QStringLiteral("MQTT: нет связи с %1, повтор через %2 с").arg(where()).arg((delayMs + 999) / 1000));
+    m_clock.singleShot(delayMs, this, [this, generation] {
+        if (generation == m_generation && m_state == State::Waiting)
+            connectNow();
+    });
+}
+
+void MqttPublisher::sendDiscovery()
+{
+    m_connection.publish(m_topics.SensorConfig, MqttRules::sensorDiscovery(m_settings, m_device), kQos,
+                         kRetain);
+    m_connection.publish(m_topics.AlarmConfig, MqttRules::alarmDiscovery(m_settings, m_device), kQos,
+                         kRetain);
+}
+
+// A failed reading is never a number: the sensor is said to be offline until readings come back.
+void MqttPublisher::sendSensorState()
+{
+    if (!m_reading)
+        return;
+    const bool online = !isFailedReading(*m_reading);
+    if (m_sensorOnlineSent != online) {
+        m_connection.publish(m_topics.SensorStatus, online ? MqttRules::kOnline : MqttRules::kOffline, kQos,
+                             kRetain);
+        m_sensorOnlineSent = online;
+    }
+    if (online)
+        m_connection.publish(m_topics.Temperature, MqttRules::readingPayload(*m_reading), kQos, kRetain);
+}
+
+void MqttPublisher::setState(State state, const QString& text)
+{
+    m_state = state;
+    if (text == m_stateText)
+        return;
+    m_stateText = text;
+    emit stateChanged(text);
+}
+
+QString MqttPublisher::where() const
+{
+    return QStringLiteral("%1:%2").arg(m_settings.Host).arg(m_settings.Port);
+}

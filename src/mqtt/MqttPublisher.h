@@ -1,0 +1,97 @@
+#pragma once
+
+#include "MqttConnection.h"
+#include "MqttRules.h"
+#include "MqttSettings.h"
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <mutex>
+#include <optional>
+
+class Clock;
+
+// Keeps a broker's retained picture of the thermometer current: the program's and the sensor's
+// presence, the latest reading, the alarm and the discovery records, all sent again on every connect.
+// Readings and the alarm state are handed over from any thread without waiting; the publishing happens
+// on this object's thread, between readings, and readings that come while the link is down are dropped
+// (only the latest is kept for the next connect). A lost link is tried again after a capped backoff.
+class MqttPublisher : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Gives a number in [0, 1) for the jitter of the backoff.
+    using RandomSource = std::function<double()>;
+
+    MqttPublisher(MqttConnection& connection, Clock& clock, RandomSource random = {},
+                  QObject* parent = nullptr);
+    ~MqttPublisher() override;
+
+    // Starts publishing (when settings.Use is on) for this device; an empty serial number is the
+    // demonstration mode, in which only the program's presence is published.
+    void start(const MqttSettings& settings, const QString& password, const MqttDevice& device);
+    // Says offline, ends the link and stops retrying; bounded in time.
+    void stop();
+
+    // Thread-safe, never waits on the network.
+    void offerReading(double celsius);
+    void offerAlarm(bool on);
+
+    bool isConnected() const { return m_state == State::Connected; }
+    // One line for the status bar.
+    QString stateText() const { return m_stateText; }
+
+signals:
+    void stateChanged(const QString& text);
+    // A refused login or TLS failure, said once until a connect succeeds or publishing is restarted.
+    void refused(const QString& reason);
+
+private:
+    enum class State { Off, Connecting, Connected, Waiting };
+
+    void connectNow();
+    void onConnected();
+    void onLost();
+    void onRefused(const QString& reason);
+    void onMessage(const QString& topic, const QByteArray& payload, bool retained);
+    void retryLater();
+    // Called by name, so the queued call carries nothing and the slot's mutex is the whole hand-over,
+    // which the thread sanitizer can follow.
+    Q_INVOKABLE void takeOffered();
+    void sendDiscovery();
+    void sendSensorState();
+    void setState(State state, const QString& text);
+    QString where() const;
+    bool hasSensor() const { return !m_device.SerialNumber.isEmpty(); }
+
+    MqttConnection& m_connection;
+    Clock& m_clock;
+    RandomSource m_random;
+
+    MqttSettings m_settings;
+    QString m_password;
+    MqttDevice m_device;
+    MqttRules::Topics m_topics;
+
+    State m_state = State::Off;
+    QString m_stateText;
+    int m_attempt = 0;
+    // Bumped on every start, stop and attempt, so a retry scheduled before is ignored.
+    int m_generation = 0;
+    bool m_refusedSaid = false;
+
+    // What the broker is to hold, on this object's thread.
+    std::optional<double> m_reading;
+    std::optional<bool> m_alarm;
+    // The sensor status last published in this connection, so a change is sent once.
+    std::optional<bool> m_sensorOnlineSent;
+
+    // The hand-over slot, written from any thread.
+    std::mutex m_slotMutex;
+    std::optional<double> m_slotReading;
+    std::optional<bool> m_slotAlarm;
+    bool m_slotQueued = false;
+};

@@ -1,0 +1,124 @@
+#include "MqttRules.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+
+namespace MqttRules {
+
+namespace {
+constexpr int kFirstBackoffMs = 1000;
+constexpr int kMaxBackoffMs = 60000;
+// The share of a delay the jitter may take off.
+constexpr double kJitterShare = 0.2;
+constexpr char kProductName[] = "KP36";
+
+QString objectId(const QString& serialNumber)
+{
+    return QStringLiteral("kp36_") + sensorId(serialNumber);
+}
+
+// What both records share: the two presence topics (both must say online), the device and the origin.
+QJsonObject commonRecord(const MqttSettings& settings, const MqttDevice& device)
+{
+    const Topics t = topics(settings, device.SerialNumber);
+    const QJsonArray availability{QJsonObject{{"topic", t.Status}}, QJsonObject{{"topic", t.SensorStatus}}};
+    const QJsonObject deviceBlock{
+        {"identifiers", QJsonArray{objectId(device.SerialNumber)}},
+        {"name", kProductName},
+        {"model", device.Model},
+        {"serial_number", device.SerialNumber},
+        {"sw_version", device.SwVersion},
+    };
+    const QJsonObject origin{{"name", kProductName}, {"sw_version", device.SwVersion}};
+    return QJsonObject{
+        {"availability", availability},
+        {"availability_mode", "all"},
+        {"device", deviceBlock},
+        {"origin", origin},
+    };
+}
+} // namespace
+
+QString sensorId(const QString& serialNumber)
+{
+    return serialNumber.toLower();
+}
+
+Topics topics(const MqttSettings& settings, const QString& serialNumber)
+{
+    const QString id = sensorId(serialNumber);
+    const QString sensorBase = settings.BaseTopic + u'/' + id;
+    const QString& prefix = settings.DiscoveryPrefix;
+    return Topics{
+        settings.BaseTopic + QStringLiteral("/status"),
+        sensorBase + QStringLiteral("/status"),
+        sensorBase + QStringLiteral("/temperature"),
+        sensorBase + QStringLiteral("/alarm"),
+        prefix + QStringLiteral("/sensor/") + objectId(serialNumber) + QStringLiteral("/config"),
+        prefix + QStringLiteral("/binary_sensor/") + objectId(serialNumber) + QStringLiteral("_alarm/config"),
+        prefix + QStringLiteral("/status"),
+    };
+}
+
+QByteArray readingPayload(double celsius)
+{
+    // Never "-0".
+    if (celsius == 0.0)
+        celsius = 0.0;
+    char text[64];
+    const auto result = std::to_chars(std::begin(text), std::end(text), celsius, std::chars_format::fixed);
+    return QByteArray(text, static_cast<qsizetype>(result.ptr - text));
+}
+
+QByteArray alarmPayload(bool on)
+{
+    return on ? kAlarmOn : kAlarmOff;
+}
+
+int expireAfterS(int periodMs)
+{
+    return std::max(1, static_cast<int>(std::ceil(kExpirePeriods * periodMs / 1000.0)));
+}
+
+QByteArray sensorDiscovery(const MqttSettings& settings, const MqttDevice& device)
+{
+    QJsonObject record = commonRecord(settings, device);
+    record.insert("name", QStringLiteral("Температура"));
+    record.insert("device_class", "temperature");
+    record.insert("state_class", "measurement");
+    record.insert("unit_of_measurement", QStringLiteral("°C"));
+    record.insert("state_topic", topics(settings, device.SerialNumber).Temperature);
+    record.insert("unique_id", objectId(device.SerialNumber));
+    record.insert("expire_after", expireAfterS(device.PeriodMs));
+    return QJsonDocument(record).toJson(QJsonDocument::Compact);
+}
+
+QByteArray alarmDiscovery(const MqttSettings& settings, const MqttDevice& device)
+{
+    QJsonObject record = commonRecord(settings, device);
+    record.insert("name", QStringLiteral("Тревога"));
+    record.insert("device_class", "problem");
+    record.insert("state_topic", topics(settings, device.SerialNumber).Alarm);
+    record.insert("payload_on", kAlarmOn);
+    record.insert("payload_off", kAlarmOff);
+    record.insert("unique_id", objectId(device.SerialNumber) + QStringLiteral("_alarm"));
+    return QJsonDocument(record).toJson(QJsonDocument::Compact);
+}
+
+int backoffMs(int attempt, double random)
+{
+    // Doubling stops once the cap is reached, so no shift ever overflows.
+    int base = kFirstBackoffMs;
+    for (int i = 0; i < attempt && base < kMaxBackoffMs; ++i)
+        base *= 2;
+    base = std::min(base, kMaxBackoffMs);
+    const double r = std::clamp(random, 0.0, 1.0);
+    return base - static_cast<int>(base * kJitterShare * r);
+}
+
+} // namespace MqttRules

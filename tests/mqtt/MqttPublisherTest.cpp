@@ -1,0 +1,308 @@
+#include "MqttPublisher.h"
+#include "FakeMqttConnection.h"
+#include "ManualClock.h"
+#include "WaitFor.h"
+
+#include <QCoreApplication>
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+namespace {
+const QString kBase = QStringLiteral("kp36/lab");
+const QString kStatus = QStringLiteral("kp36/lab/status");
+const QString kSensorStatus = QStringLiteral("kp36/lab/28ff0a1b2c3d4e5f/status");
+const QString kTemperature = QStringLiteral("kp36/lab/28ff0a1b2c3d4e5f/temperature");
+const QString kAlarm = QStringLiteral("kp36/lab/28ff0a1b2c3d4e5f/alarm");
+const QString kSensorConfig = QStringLiteral("homeassistant/sensor/kp36_28ff0a1b2c3d4e5f/config");
+const QString kAlarmConfig = QStringLiteral("homeassistant/binary_sensor/kp36_28ff0a1b2c3d4e5f_alarm/config");
+const QString kHaStatus = QStringLiteral("homeassistant/status");
+
+QString line(const QString& topic, const char* payload)
+{
+    return topic + u'=' + QString::fromUtf8(payload);
+}
+
+class MqttPublisherTest : public testing::Test
+{
+protected:
+    MqttPublisherTest() : publisher(connection, clock, [this] { return random; }) {}
+
+    void start(const QString& serial = QStringLiteral("28FF0A1B2C3D4E5F"))
+    {
+        MqttSettings s;
+        s.Use = true;
+        s.Host = "broker.lan";
+        s.BaseTopic = kBase;
+        publisher.start(s, "secret", MqttDevice{serial, "DS18B20", "5.10", 750});
+    }
+    // Delivers the hand-overs queued for the publisher's thread.
+    static void deliver() { QCoreApplication::sendPostedEvents(); }
+    void offer(double t)
+    {
+        publisher.offerReading(t);
+        deliver();
+    }
+    // What was published since the last take, left in place.
+    QStringList sent()
+    {
+        QStringList lines;
+        for (const FakeMqttConnection::Sent& s : connection.Published)
+            lines << s.Topic + u'=' + QString::fromUtf8(s.Payload);
+        return lines;
+    }
+    // Topics only, for the bursts whose payloads other tests check.
+    static QStringList topicsOf(const QStringList& lines)
+    {
+        QStringList topics;
+        for (const QString& l : lines)
+            topics << l.section(u'=', 0, 0);
+        return topics;
+    }
+
+    FakeMqttConnection connection;
+    ManualClock clock;
+    double random = 0.0;
+    MqttPublisher publisher;
+};
+} // namespace
+
+TEST_F(MqttPublisherTest, OffPublishesNothing)
+{
+    publisher.start(MqttSettings{}, {}, MqttDevice{"28FF0A1B2C3D4E5F", "DS18B20", "5.10", 750});
+    offer(23.5);
+    EXPECT_EQ(connection.Opens, 0);
+    EXPECT_TRUE(connection.Published.empty());
+    EXPECT_FALSE(publisher.stateText().isEmpty());
+}
+
+TEST_F(MqttPublisherTest, ConnectParams)
+{
+    start();
+    ASSERT_EQ(connection.Opens, 1);
+    const MqttConnectParams& p = connection.LastParams;
+    EXPECT_EQ(p.Host, "broker.lan");
+    EXPECT_EQ(p.Port, 1883);
+    EXPECT_EQ(p.Password, "secret");
+    // The broker says offline for the program when the link dies without a goodbye.
+    EXPECT_EQ(p.WillTopic, kStatus);
+    EXPECT_EQ(p.WillPayload, "offline");
+    EXPECT_TRUE(publisher.stateText().contains("broker.lan:1883"));
+}
+
+TEST_F(MqttPublisherTest, ConnectSendsPresenceAndDiscoveryRetained)
+{
+    start();
+    connection.accept();
+    EXPECT_TRUE(publisher.isConnected());
+    ASSERT_EQ(topicsOf(sent()), (QStringList{kStatus, kSensorConfig, kAlarmConfig}));
+    EXPECT_EQ(connection.Published.front().Payload, "online");
+    for (const FakeMqttConnection::Sent& s : connection.Published) {
+        EXPECT_TRUE(s.Retain) << s.Topic.toStdString();
+        EXPECT_EQ(s.Qos, 0) << s.Topic.toStdString();
+    }
+    // To hear when the home automation server comes back.
+    EXPECT_EQ(connection.Subscribed, QStringList{kHaStatus});
+}
+
+TEST_F(MqttPublisherTest, Readings)
+{
+    start();
+    connection.accept();
+    connection.takeSent();
+    struct Step
+    {
+        double reading;
+        QStringList sent;
+    };
+    const Step steps[] = {
+        // The first reading says the sensor is there, then gives the number.
+        {23.5, {line(kSensorStatus, "online"), line(kTemperature, "23.5")}},
+        {-10.0625, {line(kTemperature, "-10.0625")}},
+        // A failed reading is no number: the sensor goes offline, once.
+        {1000.0, {line(kSensorStatus, "offline")}},
+        {1000.0, {}},
+        // Readings come back: online again, then the number.
+        {22.0, {line(kSensorStatus, "online"), line(kTemperature, "22")}},
+    };
+    for (const Step& s : steps) {
+        offer(s.reading);
+        EXPECT_EQ(connection.takeSent(), s.sent) << s.reading;
+    }
+    for (const FakeMqttConnection::Sent& s : connection.Published)
+        EXPECT_TRUE(s.Retain);
+}
+
+TEST_F(MqttPublisherTest, Alarm)
+{
+    start();
+    connection.accept();
+    connection.takeSent();
+    publisher.offerAlarm(true);
+    deliver();
+    EXPECT_EQ(connection.takeSent(), QStringList{line(kAlarm, "ON")});
+    // No change, nothing sent.
+    publisher.offerAlarm(true);
+    deliver();
+    EXPECT_TRUE(connection.takeSent().isEmpty());
+    publisher.offerAlarm(false);
+    deliver();
+    EXPECT_EQ(connection.takeSent(), QStringList{line(kAlarm, "OFF")});
+}
+
+TEST_F(MqttPublisherTest, DropsWhileDisconnectedAndResendsOnConnect)
+{
+    start();
+    // Not yet connected: nothing goes out, only the latest value is kept.
+    offer(20.0);
+    offer(21.0);
+    publisher.offerAlarm(true);
+    deliver();
+    EXPECT_TRUE(connection.Published.empty());
+    connection.accept();
+    EXPECT_EQ(topicsOf(sent()),
+              (QStringList{kStatus, kSensorConfig, kAlarmConfig, kSensorStatus, kTemperature, kAlarm}));
+    EXPECT_EQ(connection.takeSent().mid(3),
+              (QStringList{line(kSensorStatus, "online"), line(kTemperature, "21"), line(kAlarm, "ON")}));
+
+    // The link drops: readings in the meantime go nowhere, and no backlog follows the reconnect.
+    connection.lose();
+    EXPECT_FALSE(publisher.isConnected());
+    EXPECT_EQ(connection.Closes, 1);
+    offer(22.0);
+    offer(1000.0);
+    offer(23.0);
+    EXPECT_TRUE(connection.Published.empty());
+    ASSERT_TRUE(clock.fire());
+    EXPECT_EQ(connection.Opens, 2);
+    connection.accept();
+    EXPECT_EQ(topicsOf(sent()),
+              (QStringList{kStatus, kSensorConfig, kAlarmConfig, kSensorStatus, kTemperature, kAlarm}));
+    EXPECT_TRUE(connection.takeSent().contains(line(kTemperature, "23")));
+}
+
+TEST_F(MqttPublisherTest, ResendsDiscoveryWhenHomeAutomationComesBack)
+{
+    start();
+    connection.accept();
+    connection.takeSent();
+    struct Case
+    {
+        QString topic;
+        QByteArray payload;
+        QStringList sent;
+    };
+    const Case cases[] = {
+        // Its restart: the records it did not keep go out again.
+        {kHaStatus, "online", {kSensorConfig, kAlarmConfig}},
+        // Its going away, or anything else, asks for nothing.
+        {kHaStatus, "offline", {}},
+        {"other/status", "online", {}},
+    };
+    for (const Case& c : cases) {
+        connection.deliver(c.topic, c.payload);
+        EXPECT_EQ(topicsOf(connection.takeSent()), c.sent)
+            << c.topic.toStdString() << " " << c.payload.constData();
+    }
+}
+
+TEST_F(MqttPublisherTest, DemonstrationModePublishesNoSensor)
+{
+    start(QString());
+    connection.accept();
+    offer(23.5);
+    publisher.offerAlarm(true);
+    deliver();
+    connection.deliver(kHaStatus, "online");
+    // Only the program's presence.
+    EXPECT_EQ(connection.takeSent(), QStringList{line(kStatus, "online")});
+    EXPECT_TRUE(connection.Subscribed.isEmpty());
+}
+
+TEST_F(MqttPublisherTest, StopSaysOfflineThenCloses)
+{
+    start();
+    connection.accept();
+    connection.takeSent();
+    publisher.stop();
+    EXPECT_EQ(connection.takeSent(), QStringList{line(kStatus, "offline")});
+    EXPECT_EQ(connection.Closes, 1);
+    // Nothing more after the stop, and no retry pending.
+    offer(23.5);
+    EXPECT_TRUE(connection.Published.empty());
+    EXPECT_FALSE(clock.fire());
+}
+
+TEST_F(MqttPublisherTest, StopWhileWaitingCancelsTheRetry)
+{
+    start();
+    connection.lose();
+    publisher.stop();
+    // The retry was asked for, but it no longer connects.
+    EXPECT_TRUE(clock.fire());
+    EXPECT_EQ(connection.Opens, 1);
+    EXPECT_TRUE(connection.Published.empty());
+}
+
+TEST_F(MqttPublisherTest, BackoffDoublesAndResetsOnConnect)
+{
+    start();
+    for (int i = 0; i < 8; ++i) {
+        connection.lose();
+        ASSERT_TRUE(clock.fire());
+    }
+    EXPECT_EQ(clock.Delays, (std::vector<int>{1000, 2000, 4000, 8000, 16000, 32000, 60000, 60000}));
+    EXPECT_EQ(connection.Opens, 9);
+    // A connect starts the series again; the jitter comes from the random source.
+    connection.accept();
+    clock.Delays.clear();
+    random = 0.5;
+    connection.lose();
+    EXPECT_EQ(clock.Delays, std::vector<int>{900});
+    EXPECT_TRUE(publisher.stateText().contains(QString::fromUtf8("1 с")));
+}
+
+TEST_F(MqttPublisherTest, RefusalIsReportedOnce)
+{
+    int refusals = 0;
+    QObject::connect(&publisher, &MqttPublisher::refused, [&] { ++refusals; });
+    start();
+    connection.refuse("bad password");
+    ASSERT_TRUE(clock.fire());
+    connection.refuse("bad password");
+    ASSERT_TRUE(clock.fire());
+    EXPECT_EQ(refusals, 1);
+    // It goes on trying, and the status bar keeps saying why it fails.
+    EXPECT_EQ(connection.Opens, 3);
+    connection.refuse("bad password");
+    EXPECT_TRUE(publisher.stateText().contains("bad password"));
+    // Once it has connected, a new refusal is news again.
+    ASSERT_TRUE(clock.fire());
+    connection.accept();
+    connection.lose();
+    ASSERT_TRUE(clock.fire());
+    connection.refuse("bad password");
+    EXPECT_EQ(refusals, 2);
+}
+
+TEST_F(MqttPublisherTest, HandOverFromAnotherThread)
+{
+    start();
+    connection.accept();
+    connection.takeSent();
+    // The measuring thread offers while this thread serves its events; nothing waits on the other.
+    constexpr int kReadings = 2000;
+    std::thread measuring([this] {
+        for (int i = 1; i <= kReadings; ++i)
+            publisher.offerReading(i / 16.0);
+    });
+    QStringList last;
+    EXPECT_TRUE(waitFor([&] {
+        const QStringList lines = connection.takeSent();
+        if (!lines.isEmpty())
+            last = lines;
+        return !last.isEmpty() && last.back() == line(kTemperature, "125");
+    }));
+    measuring.join();
+}
