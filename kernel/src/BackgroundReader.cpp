@@ -8,6 +8,7 @@
 #include <utility>
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <unistd.h>
 
 namespace kp36kernel {
@@ -83,6 +84,8 @@ std::shared_ptr<BackgroundReader::Read> BackgroundReader::start(const std::strin
         // The thread holds its own shares of what it touches, and is never joined: a read the kernel
         // keeps for ever costs one blocked thread, not the caller's next readings or the program's end.
         std::thread([read, underWay = m_underWay, path] {
+            // Named, so a stuck one is told apart from the program's other threads (ps -L, a debugger).
+            pthread_setname_np(pthread_self(), kThreadName);
             std::optional<std::string> text = readText(path);
             // Counted out first, so that a caller that has its text may start the next read at once.
             underWay->fetch_sub(1);

@@ -24,6 +24,8 @@ public:
     // At most this many reads run at once, counting those whose caller gave up; a request beyond them
     // fails at once, so that a bus stuck for days does not gather a thread for every reading.
     static constexpr int kMostReadsUnderWay = 4;
+    // The name each read's thread goes by (at most 15 characters, the system's limit).
+    static constexpr const char* kThreadName = "kp36-w1-read";
 
     // One read, shared by its thread and whoever waits for its text.
     class Read;

@@ -1,4 +1,5 @@
 // Thermometers on the kernel's 1-Wire bus as ports COM97 and up, against a fake sysfs tree.
+#include "BackgroundReader.h"
 #include "FakeW1Tree.h"
 #include "KernelTestSupport.h"
 
@@ -7,6 +8,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <iterator>
 #include <map>
@@ -426,10 +428,17 @@ TEST_F(W1SensorTest, ReadThatNeverReturnsFailsInTimeAndTheNextReadingNeedNotWait
     releaseReaders(stuck);
 }
 
+// Threads of this process reading a w1_slave; by name, since a sanitizer may start threads of its own.
 std::size_t threadCount()
 {
-    const std::filesystem::directory_iterator tasks("/proc/self/task");
-    return static_cast<std::size_t>(std::distance(begin(tasks), end(tasks)));
+    std::size_t n = 0;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::ifstream comm(task.path() / "comm");
+        std::string name;
+        std::getline(comm, name);
+        n += name == kp36kernel::BackgroundReader::kThreadName ? 1 : 0;
+    }
+    return n;
 }
 
 TEST_F(W1SensorTest, StuckReadsAreFewAndNeverWaitedFor)
