@@ -68,30 +68,30 @@ AboutDialog::AboutDialog(const VersionInfo& version, const MakerContacts& maker,
     setFixedSize(size());
     setFont(uiFont(kDialogFontPx));
 
-    m_ui->LabelName->setFont(displayFont(kNameFontPx));
-    setTextColor(m_ui->LabelName, kNameColor);
-    m_ui->RxLabel2->setFont(displayFont(kTitleFontPx));
-    setTextColor(m_ui->RxLabel2, kTitleColor);
-    m_ui->lbVersion->setFont(displayFont(kVersionFontPx));
-    m_ui->lbVersion->setText(Texts::VersionPrefix + version.Version.Str);
+    m_ui->productNameLabel->setFont(displayFont(kNameFontPx));
+    setTextColor(m_ui->productNameLabel, kNameColor);
+    m_ui->descriptionLabel->setFont(displayFont(kTitleFontPx));
+    setTextColor(m_ui->descriptionLabel, kTitleColor);
+    m_ui->versionLabel->setFont(displayFont(kVersionFontPx));
+    m_ui->versionLabel->setText(Texts::VersionPrefix + version.Version.Str);
 
     QFont linkFont = uiFont(kLinkFontPx);
     linkFont.setUnderline(true);
-    for (QLabel* link : {m_ui->EMail, m_ui->Label1}) {
+    for (QLabel* link : {m_ui->mailLabel, m_ui->webLabel}) {
         link->setFont(linkFont);
         setTextColor(link, kLinkColor);
         link->setCursor(Qt::PointingHandCursor);
         link->installEventFilter(this);
     }
-    m_ui->EMail->setText(maker.mail);
-    m_ui->Label1->setText(maker.web);
-    m_ui->Label9->setText(maker.notice);
-    m_ui->Img2->setPixmap(flagPicture(m_ui->Img2->size()));
-    m_ui->Label8->setFont(uiFont(kDialogFontPx, true));
+    m_ui->mailLabel->setText(maker.mail);
+    m_ui->webLabel->setText(maker.web);
+    m_ui->noticeLabel->setText(maker.notice);
+    m_ui->flagLabel->setPixmap(flagPicture(m_ui->flagLabel->size()));
+    m_ui->madeInLabel->setFont(uiFont(kDialogFontPx, true));
 
     // One button both confirms and cancels: Enter and Escape close the window alike.
-    m_ui->btnOK->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
-    connect(m_ui->btnOK, &QPushButton::clicked, this, &QDialog::accept);
+    m_ui->okButton->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
+    connect(m_ui->okButton, &QPushButton::clicked, this, &QDialog::accept);
 }
 
 AboutDialog::~AboutDialog() = default;
@@ -104,9 +104,9 @@ bool AboutDialog::eventFilter(QObject* watched, QEvent* event)
         const auto* label = qobject_cast<QLabel*>(watched);
         if (label && mouse->button() == Qt::LeftButton &&
             label->rect().contains(mouse->position().toPoint())) {
-            if (label == m_ui->EMail)
+            if (label == m_ui->mailLabel)
                 openMail();
-            else if (label == m_ui->Label1)
+            else if (label == m_ui->webLabel)
                 openSite();
             return true;
         }
@@ -117,10 +117,10 @@ bool AboutDialog::eventFilter(QObject* watched, QEvent* event)
 void AboutDialog::openMail()
 {
     // Whether a mail program opened is not looked at.
-    QDesktopServices::openUrl(QUrl(kMailScheme + m_ui->EMail->text()));
+    QDesktopServices::openUrl(QUrl(kMailScheme + m_ui->mailLabel->text()));
 }
 
 void AboutDialog::openSite()
 {
-    QDesktopServices::openUrl(QUrl(m_ui->Label1->text()));
+    QDesktopServices::openUrl(QUrl(m_ui->webLabel->text()));
 }

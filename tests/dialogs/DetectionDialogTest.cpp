@@ -58,8 +58,8 @@ struct Detection
     {
         DetectionDialog dialog(port, adapter, messages, clock);
         EXPECT_EQ(dialog.exec(), QDialog::Accepted);
-        const auto* sensor = dialog.findChild<QLabel*>(QStringLiteral("Sensor"));
-        const auto* sn = dialog.findChild<QLabel*>(QStringLiteral("SN"));
+        const auto* sensor = dialog.findChild<QLabel*>(QStringLiteral("sensorLabel"));
+        const auto* sn = dialog.findChild<QLabel*>(QStringLiteral("serialNumberLabel"));
         bool lamps = false;
         for (int i = 1; i <= 3; ++i)
             lamps = lamps || !dialog.lamp(i)->isHidden();
@@ -212,7 +212,7 @@ TEST(Detection, UserCannotCloseTheDialog)
     EXPECT_FALSE(dialog.windowFlags() & Qt::WindowCloseButtonHint);
     EXPECT_FALSE(dialog.windowFlags() & Qt::WindowSystemMenuHint);
     EXPECT_EQ(dialog.size(), QSize(333, 96));
-    const auto* find = dialog.findChild<QLabel*>(QStringLiteral("lbFindSensor"));
+    const auto* find = dialog.findChild<QLabel*>(QStringLiteral("searchLabel"));
     EXPECT_EQ(find->text(), "Поиск датчика на порте COM3...");
 
     dialog.show();
