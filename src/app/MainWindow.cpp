@@ -112,7 +112,7 @@ void MainWindow::initialize()
     for (QCheckBox* box : {m_ui->autoScaleCheckBox, m_ui->watchPermittedCheckBox})
         box->resize(qMax(box->width(), box->sizeHint().width()), box->height());
     QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, toQColor(Colors::clBtnFace));
+    palette.setColor(QPalette::Window, toQColor(Colors::kButtonFace));
     setPalette(palette);
     m_ui->centralWidget->setFixedSize(kClientWidth, kClientHeight);
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |

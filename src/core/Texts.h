@@ -10,7 +10,8 @@ inline const QString WindowCaption = QStringLiteral("Виртуальный те
 inline const QString Start = QStringLiteral("Пуск");
 inline const QString Stop = QStringLiteral("Стоп");
 inline const QString NoPorts = QStringLiteral("Доступных портов нет");
-inline const QString PM_MinRes = QStringLiteral("Открыть");
+// The tray menu's default item, which brings the window back.
+inline const QString TrayOpen = QStringLiteral("Открыть");
 inline const QString VersionPrefix = QStringLiteral("Версия: ");
 inline const QString ButtonYes = QStringLiteral("Да");
 inline const QString ButtonNo = QStringLiteral("Нет");

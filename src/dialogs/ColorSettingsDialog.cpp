@@ -52,7 +52,7 @@ void ColorSettingsDialog::chooseColor(ColorSwatch* swatch)
 {
     const QColor chosen = m_chooser(toQColor(swatch->color()), this);
     if (chosen.isValid())
-        swatch->setColor(makeTColor(chosen.red(), chosen.green(), chosen.blue()));
+        swatch->setColor(tcolorFromRgb(chosen.red(), chosen.green(), chosen.blue()));
 }
 
 void ColorSettingsDialog::showReading(const QString& text)

@@ -23,8 +23,8 @@ namespace {
 constexpr int kDialogFontPx = 11;
 constexpr int kLabelFontPx = 13;
 
-constexpr std::array<TColor, DetectionDialog::kAttempts> kLampColors = {Colors::clGreen, Colors::clYellow,
-                                                                        Colors::clRed};
+constexpr std::array<TColor, DetectionDialog::kAttempts> kLampColors = {Colors::kGreen, Colors::kYellow,
+                                                                        Colors::kRed};
 
 } // namespace
 
@@ -170,7 +170,7 @@ void DetectionDialog::showResult()
     } else {
         m_ui->sensorLabel->setFont(uiFont(kLabelFontPx, true));
         QPalette pal = m_ui->sensorLabel->palette();
-        pal.setColor(QPalette::WindowText, toQColor(Colors::clBlue));
+        pal.setColor(QPalette::WindowText, toQColor(Colors::kBlue));
         m_ui->sensorLabel->setPalette(pal);
         setLabel(m_ui->sensorLabel, Texts::SensorNotFound);
     }

@@ -22,7 +22,7 @@ namespace {
 TColor colorAt(const QImage& image, int x, int y)
 {
     const QRgb p = image.pixel(x, y);
-    return makeTColor(qRed(p), qGreen(p), qBlue(p));
+    return tcolorFromRgb(qRed(p), qGreen(p), qBlue(p));
 }
 
 class MainWindowDisplayTest : public WindowTestBase
@@ -70,7 +70,7 @@ TEST_F(MainWindowDisplayTest, ExposeDuringASensorErrorStillShowsChartAndColumn)
 
     const QImage thermometer = window->ui().thermometerColumn->grab().toImage();
     const int row = ThermometerGeometry::columnTop(20.0) + 5;
-    EXPECT_EQ(colorAt(thermometer, ThermometerGeometry::kTubeX, row), Colors::clLime);
+    EXPECT_EQ(colorAt(thermometer, ThermometerGeometry::kTubeX, row), Colors::kLime);
 }
 
 TEST_F(MainWindowDisplayTest, StopCommandEndsTheAlarm)

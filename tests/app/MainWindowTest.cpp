@@ -82,7 +82,7 @@ TEST_F(MainWindowTest, StartsPassiveWithTheProductNameAsTitle)
     EXPECT_EQ(w.applicationTitle(), QStringLiteral("KP36"));
     EXPECT_EQ(w.tray().icon().toolTip(), QStringLiteral("KP36"));
     EXPECT_EQ(w.ui().startStopButton->text(), Texts::Start);
-    EXPECT_EQ(w.tray().menu().defaultAction()->text(), Texts::PM_MinRes);
+    EXPECT_EQ(w.tray().menu().defaultAction()->text(), Texts::TrayOpen);
     EXPECT_EQ(w.ui().centralWidget->size(), QSize(634, 452));
     EXPECT_EQ(w.ui().thermometerColumn->geometry(), QRect(8, 10, 73, 157));
     EXPECT_TRUE(w.ui().startStopAction->shortcut() == QKeySequence(Qt::Key_F9));

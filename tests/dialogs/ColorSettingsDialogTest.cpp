@@ -116,7 +116,7 @@ TEST_F(ColorDialogFixture, EachSwatchShowsItsColourInsideItsBevel)
         const QPoint at = s->mapTo(dialog.get(), QPoint(0, 0));
         const auto pixel = [&](int x, int y) {
             const QRgb p = image.pixel(at + QPoint(x, y));
-            return makeTColor(qRed(p), qGreen(p), qBlue(p));
+            return tcolorFromRgb(qRed(p), qGreen(p), qBlue(p));
         };
         // A 21 x 21 square from (2, 2) to (22, 22); the bevel around it.
         EXPECT_EQ(pixel(2, 2), colours[i]) << kSwatches[i];
