@@ -100,7 +100,7 @@ TEST_F(MainWindowTest, DemonstrationQuestionDecidesTheStart)
     const auto& asked = messages.shown[0];
     EXPECT_EQ(asked.icon, MsgIcon::Question);
     EXPECT_EQ(asked.text,
-              QStringLiteral("Датчик не обнаружен.\r\r\nПродолжить работу в демонстрационном режиме?"));
+              QStringLiteral("Датчик не обнаружен.\n\nПродолжить работу в демонстрационном режиме?"));
     EXPECT_EQ(asked.buttons, (QList<MsgButton>{MsgButton::Yes, MsgButton::No}));
     EXPECT_EQ(asked.defaultButton, MsgButton::Yes);
     EXPECT_EQ(asked.caption, QStringLiteral("KP36"));

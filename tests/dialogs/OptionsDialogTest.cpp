@@ -365,7 +365,7 @@ TEST_F(OptionsDialogTest, FileThatCannotBeOpenedKeepsTheOldOneAndTheProgramGoesO
     EXPECT_TRUE(linesWhileBoxUp);
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.shown[0].text, Texts::DataFileNoAccess.arg(held));
-    EXPECT_EQ(messages.shown[0].text, QStringLiteral("Нет доступа к файлу\r\n") + held);
+    EXPECT_EQ(messages.shown[0].text, QStringLiteral("Нет доступа к файлу\n") + held);
     EXPECT_EQ(messages.shown[0].icon, MsgIcon::Error);
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_EQ(ui.path->text(), held);
