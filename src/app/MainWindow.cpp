@@ -116,8 +116,7 @@ void MainWindow::initialize()
     setPalette(palette);
     m_ui->centralWidget->setFixedSize(kClientWidth, kClientHeight);
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
-                   Qt::MSWindowsFixedSizeDialogHint);
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     buildMenus();
     m_ui->thermometerPicture->setPixmap(QPixmap::fromImage(Thermometer::picture()));
 

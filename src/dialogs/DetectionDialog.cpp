@@ -14,7 +14,6 @@
 #include "UiFont.h"
 
 #include <QCloseEvent>
-#include <QKeyEvent>
 
 #include <utility>
 
@@ -80,17 +79,6 @@ void DetectionDialog::reject()
 {
     if (m_finished)
         QDialog::reject();
-}
-
-void DetectionDialog::keyPressEvent(QKeyEvent* event)
-{
-    // Neither Escape nor Alt+F4 closes the dialog.
-    if (event->key() == Qt::Key_Escape ||
-        (event->key() == Qt::Key_F4 && (event->modifiers() & Qt::AltModifier))) {
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }
 
 void DetectionDialog::giveWay()
