@@ -11,6 +11,7 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QTest>
+#include <QTextDocumentFragment>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -40,6 +41,12 @@ QLabel* label(const AboutDialog& dialog, const char* name)
 {
     return dialog.findChild<QLabel*>(QLatin1String(name));
 }
+
+// What a label reads on screen, whether its text is plain or a link.
+QString shownText(const QLabel* label)
+{
+    return QTextDocumentFragment::fromHtml(label->text()).toPlainText();
+}
 } // namespace
 
 TEST(AboutDialog, ShowsTheVersionAndTheMaker)
@@ -65,7 +72,7 @@ TEST(AboutDialog, ShowsTheVersionAndTheMaker)
     EXPECT_EQ(dialog.size(), QSize(360, 271));
     EXPECT_EQ(label(dialog, "versionLabel")->text(),
               QStringLiteral("Версия: ") + QLatin1String(kBuildVersionShown));
-    EXPECT_EQ(label(dialog, "mailLabel")->text(), MakerContacts::compiledIn().mail);
+    EXPECT_EQ(shownText(label(dialog, "mailLabel")), MakerContacts::compiledIn().mail);
     EXPECT_FALSE(MakerContacts::compiledIn().mail.isEmpty());
 }
 
