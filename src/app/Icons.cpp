@@ -36,12 +36,12 @@ void bell(QPainter& p)
 
 } // namespace
 
-QIcon Icons::picture(Picture index)
+QIcon Icons::picture(Picture which)
 {
     QPixmap pm = canvas();
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
-    switch (index) {
+    switch (which) {
     case Reset: {
         p.setPen(QPen(QColor(30, 90, 180), 2));
         p.drawArc(QRectF(3, 3, 10, 10), 60 * 16, 280 * 16);

@@ -55,14 +55,16 @@ MainWindow::MainWindow(ProgramState& state, Adapter& adapter, Clock& clock, Mess
     // this window's views.
     m_display = std::make_unique<DisplayPanel>(
         m_state,
-        DisplayPanel::Widgets{m_ui->centralWidget, m_ui->ThermP, m_ui->OutMAX, m_ui->OutMIN, m_ui->OutAVG},
+        DisplayPanel::Widgets{m_ui->centralWidget, m_ui->thermometerColumn, m_ui->maxReadout,
+                              m_ui->minReadout, m_ui->avgReadout},
         sound, *this, [this] { showProductTitle(); });
     m_editors = std::make_unique<RangeEditors>(
         m_state,
-        RangeEditors::Controls{m_ui->edtLoT, m_ui->edtHiT, m_ui->SpinLoT, m_ui->SpinHiT, m_ui->edtLoL,
-                               m_ui->edtHiL, m_ui->SpinLoL, m_ui->SpinHiL},
+        RangeEditors::Controls{m_ui->chartLowEdit, m_ui->chartHighEdit, m_ui->chartLowStepper,
+                               m_ui->chartHighStepper, m_ui->permittedLowEdit, m_ui->permittedHighEdit,
+                               m_ui->permittedLowStepper, m_ui->permittedHighStepper},
         [this] { refreshDisplay(); });
-    m_portMenu = std::make_unique<PortMenu>(*m_ui->mPort, [this](std::uint8_t port) { selectPort(port); });
+    m_portMenu = std::make_unique<PortMenu>(*m_ui->portMenu, [this](std::uint8_t port) { selectPort(port); });
     initialize();
 }
 
@@ -70,36 +72,36 @@ MainWindow::~MainWindow() = default;
 
 void MainWindow::buildMenus()
 {
-    m_ui->mStartStop->setIcon(Icons::picture(Icons::StartStop));
-    m_ui->mReset->setIcon(Icons::picture(Icons::Reset));
-    m_ui->mExit->setIcon(Icons::picture(Icons::Exit));
-    m_ui->mSensor->setIcon(Icons::picture(Icons::Sensor));
-    m_ui->mPort->setIcon(Icons::picture(Icons::Port));
-    m_ui->mParams->setIcon(Icons::picture(Icons::Params));
+    m_ui->startStopAction->setIcon(Icons::picture(Icons::StartStop));
+    m_ui->resetAction->setIcon(Icons::picture(Icons::Reset));
+    m_ui->exitAction->setIcon(Icons::picture(Icons::Exit));
+    m_ui->sensorSettingsAction->setIcon(Icons::picture(Icons::Sensor));
+    m_ui->portMenu->setIcon(Icons::picture(Icons::Port));
+    m_ui->optionsAction->setIcon(Icons::picture(Icons::Params));
 
-    connect(m_ui->mStartStop, &QAction::triggered, this, &MainWindow::onStartStopClicked);
-    connect(m_ui->btnStartStop, &QPushButton::clicked, this, &MainWindow::onStartStopClicked);
-    connect(m_ui->mReset, &QAction::triggered, this, &MainWindow::onResetClicked);
-    connect(m_ui->mExit, &QAction::triggered, this, &MainWindow::onExitClicked);
-    connect(m_ui->btnExit, &QPushButton::clicked, this, &MainWindow::onExitClicked);
-    connect(m_ui->mAutoRun, &QAction::triggered, this, &MainWindow::onAutoRunClicked);
-    connect(m_ui->mAS, &QAction::triggered, this, &MainWindow::onSignalUseClicked);
-    connect(m_ui->mWeb, &QAction::triggered, this, &MainWindow::onWebPageClicked);
-    connect(m_ui->ControlT, &QCheckBox::clicked, this, &MainWindow::onControlTClicked);
-    connect(m_ui->AutoScale, &QCheckBox::clicked, this, &MainWindow::onAutoScaleClicked);
+    connect(m_ui->startStopAction, &QAction::triggered, this, &MainWindow::onStartStopClicked);
+    connect(m_ui->startStopButton, &QPushButton::clicked, this, &MainWindow::onStartStopClicked);
+    connect(m_ui->resetAction, &QAction::triggered, this, &MainWindow::onResetClicked);
+    connect(m_ui->exitAction, &QAction::triggered, this, &MainWindow::onExitClicked);
+    connect(m_ui->exitButton, &QPushButton::clicked, this, &MainWindow::onExitClicked);
+    connect(m_ui->autoRunAction, &QAction::triggered, this, &MainWindow::onAutoRunClicked);
+    connect(m_ui->alarmSignalAction, &QAction::triggered, this, &MainWindow::onSignalUseClicked);
+    connect(m_ui->webPageAction, &QAction::triggered, this, &MainWindow::onWebPageClicked);
+    connect(m_ui->watchPermittedCheckBox, &QCheckBox::clicked, this, &MainWindow::onControlTClicked);
+    connect(m_ui->autoScaleCheckBox, &QCheckBox::clicked, this, &MainWindow::onAutoScaleClicked);
     // Checkable items follow their setting, not Qt's own toggling.
-    m_ui->mAutoRun->setCheckable(true);
-    m_ui->mAS->setCheckable(true);
+    m_ui->autoRunAction->setCheckable(true);
+    m_ui->alarmSignalAction->setCheckable(true);
 
-    connect(m_ui->mSensor, &QAction::triggered, this, &MainWindow::onColorSettingsClicked);
-    connect(m_ui->mParams, &QAction::triggered, this, &MainWindow::onOptionsClicked);
-    connect(m_ui->mAbout, &QAction::triggered, this, &MainWindow::onAboutClicked);
+    connect(m_ui->sensorSettingsAction, &QAction::triggered, this, &MainWindow::onColorSettingsClicked);
+    connect(m_ui->optionsAction, &QAction::triggered, this, &MainWindow::onOptionsClicked);
+    connect(m_ui->aboutAction, &QAction::triggered, this, &MainWindow::onAboutClicked);
 
     m_tray = std::make_unique<TrayIcon>(*this, m_state);
-    m_tray->addCommand(*m_ui->mParams);
-    m_tray->addCommand(*m_ui->mAbout);
+    m_tray->addCommand(*m_ui->optionsAction);
+    m_tray->addCommand(*m_ui->aboutAction);
     m_tray->menu().addSeparator();
-    m_tray->addCommand(*m_ui->mExit);
+    m_tray->addCommand(*m_ui->exitAction);
 }
 
 void MainWindow::initialize()
@@ -107,22 +109,21 @@ void MainWindow::initialize()
     setWindowIcon(Icons::windowIcon());
     setFont(uiFont(kWindowFontPixels));
     // A check box keeps its place but grows to show its whole caption.
-    for (QCheckBox* box : {m_ui->AutoScale, m_ui->ControlT})
+    for (QCheckBox* box : {m_ui->autoScaleCheckBox, m_ui->watchPermittedCheckBox})
         box->resize(qMax(box->width(), box->sizeHint().width()), box->height());
     QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, toQColor(Colors::clBtnFace));
+    palette.setColor(QPalette::Window, toQColor(Colors::kButtonFace));
     setPalette(palette);
     m_ui->centralWidget->setFixedSize(kClientWidth, kClientHeight);
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
-                   Qt::MSWindowsFixedSizeDialogHint);
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     buildMenus();
-    m_ui->ThermBG->setPixmap(QPixmap::fromImage(Thermometer::picture()));
+    m_ui->thermometerPicture->setPixmap(QPixmap::fromImage(Thermometer::picture()));
 
     // Version data, the application title and the version in the status bar.
     m_versionInfo = std::make_unique<VersionInfo>();
     setApplicationTitle(m_versionInfo->ProductName);
-    m_ui->StatusPanel2->setText(Texts::VersionPrefix + m_versionInfo->Version.Str);
+    m_ui->versionStatusLabel->setText(Texts::VersionPrefix + m_versionInfo->Version.Str);
 
     // Data folder.
     m_state.DataDir = Folders::userDataFolder() + Folders::programName() + QLatin1Char('/');
@@ -130,19 +131,19 @@ void MainWindow::initialize()
     // Settings, with their checks.
     loadSettings(m_state, m_settings);
 
-    m_ui->edtHiT->setText(formatTemp(m_state.HiT));
-    m_ui->edtLoT->setText(formatTemp(m_state.LoT));
-    m_ui->edtHiL->setText(formatTemp(m_state.HiL));
-    m_ui->edtLoL->setText(formatTemp(m_state.LoL));
+    m_ui->chartHighEdit->setText(formatTemp(m_state.HiT));
+    m_ui->chartLowEdit->setText(formatTemp(m_state.LoT));
+    m_ui->permittedHighEdit->setText(formatTemp(m_state.HiL));
+    m_ui->permittedLowEdit->setText(formatTemp(m_state.LoL));
 
     showRangeLabelColors();
 
     m_display->alarm().showSignalUse();
-    m_ui->mAutoRun->setChecked(m_state.AutoRun);
+    m_ui->autoRunAction->setChecked(m_state.AutoRun);
 
     // The check boxes show their settings; a click writes it back.
-    m_ui->ControlT->setChecked(m_state.ControlT != 0);
-    m_ui->AutoScale->setChecked(m_state.AutoScale != 0);
+    m_ui->watchPermittedCheckBox->setChecked(m_state.ControlT != 0);
+    m_ui->autoScaleCheckBox->setChecked(m_state.AutoScale != 0);
     onControlTClicked();
     onAutoScaleClicked();
 
@@ -164,10 +165,10 @@ void MainWindow::initialize()
 
 void MainWindow::showRangeLabelColors()
 {
-    setLabelColor(m_ui->LoD, m_state.LPTColor);
-    setLabelColor(m_ui->HiD, m_state.HPTColor);
-    setLabelColor(m_ui->MinT, m_state.LPTColor);
-    setLabelColor(m_ui->MaxT, m_state.HPTColor);
+    setLabelColor(m_ui->chartLowLabel, m_state.LPTColor);
+    setLabelColor(m_ui->chartHighLabel, m_state.HPTColor);
+    setLabelColor(m_ui->permittedLowLabel, m_state.LPTColor);
+    setLabelColor(m_ui->permittedHighLabel, m_state.HPTColor);
 }
 
 void MainWindow::checkPort(std::uint8_t port)
@@ -178,23 +179,23 @@ void MainWindow::checkPort(std::uint8_t port)
 
 void MainWindow::setSensorPanel(const QString& text)
 {
-    m_ui->StatusPanel0->setText(text);
+    m_ui->sensorStatusLabel->setText(text);
 }
 
 void MainWindow::setPortPanel(const QString& text)
 {
-    m_ui->StatusPanel1->setText(text);
+    m_ui->portStatusLabel->setText(text);
 }
 
 void MainWindow::onControlTClicked()
 {
-    m_state.ControlT = m_ui->ControlT->isChecked() ? 1 : 0;
+    m_state.ControlT = m_ui->watchPermittedCheckBox->isChecked() ? 1 : 0;
     m_editors->setPermittedRangeEnabled(m_state.ControlT != 0);
 }
 
 void MainWindow::onAutoScaleClicked()
 {
-    m_state.AutoScale = m_ui->AutoScale->isChecked() ? 1 : 0;
+    m_state.AutoScale = m_ui->autoScaleCheckBox->isChecked() ? 1 : 0;
     m_editors->setChartRangeEnabled(m_state.AutoScale == 0);
     refreshDisplay();
 }
@@ -224,7 +225,7 @@ void MainWindow::detectAndAutoStart()
 
 void MainWindow::setDialogCommandsEnabled(bool enabled)
 {
-    for (QAction* action : {m_ui->mSensor, m_ui->mParams, m_ui->mAbout})
+    for (QAction* action : {m_ui->sensorSettingsAction, m_ui->optionsAction, m_ui->aboutAction})
         action->setEnabled(enabled);
 }
 
@@ -263,8 +264,8 @@ void MainWindow::selectPort(std::uint8_t port)
 
 void MainWindow::setStartStopCaption(const QString& caption)
 {
-    m_ui->btnStartStop->setText(caption);
-    m_ui->mStartStop->setText(caption);
+    m_ui->startStopButton->setText(caption);
+    m_ui->startStopAction->setText(caption);
 }
 
 void MainWindow::onStartStopClicked()
@@ -275,8 +276,8 @@ void MainWindow::onStartStopClicked()
 void MainWindow::showRunStarted()
 {
     m_tray->startRun();
-    m_ui->mReset->setEnabled(false);
-    m_ui->mPort->setEnabled(false);
+    m_ui->resetAction->setEnabled(false);
+    m_ui->portMenu->setEnabled(false);
     setStartStopCaption(Texts::Stop);
 }
 
@@ -288,8 +289,8 @@ void MainWindow::showRunStopping()
 
 void MainWindow::showRunEnded()
 {
-    m_ui->mReset->setEnabled(true);
-    m_ui->mPort->setEnabled(true);
+    m_ui->resetAction->setEnabled(true);
+    m_ui->portMenu->setEnabled(true);
     m_tray->showProgramIcon();
     refreshDisplay();
 }
@@ -308,7 +309,7 @@ void MainWindow::onExitClicked()
 void MainWindow::onAutoRunClicked()
 {
     m_state.AutoRun = !m_state.AutoRun;
-    m_ui->mAutoRun->setChecked(m_state.AutoRun);
+    m_ui->autoRunAction->setChecked(m_state.AutoRun);
 }
 
 void MainWindow::onSignalUseClicked()
@@ -318,8 +319,8 @@ void MainWindow::onSignalUseClicked()
 
 void MainWindow::showSignalUse(bool on)
 {
-    m_ui->mAS->setChecked(on);
-    m_ui->mAS->setIcon(Icons::picture(on ? Icons::AlarmOn : Icons::AlarmOff));
+    m_ui->alarmSignalAction->setChecked(on);
+    m_ui->alarmSignalAction->setIcon(Icons::picture(on ? Icons::AlarmOn : Icons::AlarmOff));
 }
 
 void MainWindow::restoreAndRaise()

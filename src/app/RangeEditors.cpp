@@ -59,27 +59,29 @@ RangeEditors::RangeEditors(ProgramState& state, const Controls& controls, std::f
                            QObject* parent)
     : QObject(parent), m_state(state), m_c(controls), m_refresh(std::move(refresh))
 {
-    for (QLineEdit* edit : {m_c.edtLoT, m_c.edtHiT, m_c.edtLoL, m_c.edtHiL})
+    for (QLineEdit* edit : {m_c.chartLowEdit, m_c.chartHighEdit, m_c.permittedLowEdit, m_c.permittedHighEdit})
         edit->installEventFilter(this);
-    connect(m_c.SpinLoT, &UpDown::clicked, this,
-            [this](UpDown::Button b) { onChartSpinClicked(m_c.SpinLoT, b); });
-    connect(m_c.SpinHiT, &UpDown::clicked, this,
-            [this](UpDown::Button b) { onChartSpinClicked(m_c.SpinHiT, b); });
-    connect(m_c.SpinLoL, &UpDown::clicked, this,
-            [this](UpDown::Button b) { onPermittedSpinClicked(m_c.SpinLoL, b); });
-    connect(m_c.SpinHiL, &UpDown::clicked, this,
-            [this](UpDown::Button b) { onPermittedSpinClicked(m_c.SpinHiL, b); });
+    connect(m_c.chartLowStepper, &UpDown::clicked, this,
+            [this](UpDown::Button b) { onChartStepperClicked(m_c.chartLowStepper, b); });
+    connect(m_c.chartHighStepper, &UpDown::clicked, this,
+            [this](UpDown::Button b) { onChartStepperClicked(m_c.chartHighStepper, b); });
+    connect(m_c.permittedLowStepper, &UpDown::clicked, this,
+            [this](UpDown::Button b) { onPermittedStepperClicked(m_c.permittedLowStepper, b); });
+    connect(m_c.permittedHighStepper, &UpDown::clicked, this,
+            [this](UpDown::Button b) { onPermittedStepperClicked(m_c.permittedHighStepper, b); });
 }
 
 void RangeEditors::setChartRangeEnabled(bool enabled)
 {
-    for (QWidget* w : std::initializer_list<QWidget*>{m_c.edtLoT, m_c.edtHiT, m_c.SpinLoT, m_c.SpinHiT})
+    for (QWidget* w : std::initializer_list<QWidget*>{m_c.chartLowEdit, m_c.chartHighEdit,
+                                                      m_c.chartLowStepper, m_c.chartHighStepper})
         w->setEnabled(enabled);
 }
 
 void RangeEditors::setPermittedRangeEnabled(bool enabled)
 {
-    for (QWidget* w : std::initializer_list<QWidget*>{m_c.edtLoL, m_c.edtHiL, m_c.SpinLoL, m_c.SpinHiL})
+    for (QWidget* w : std::initializer_list<QWidget*>{m_c.permittedLowEdit, m_c.permittedHighEdit,
+                                                      m_c.permittedLowStepper, m_c.permittedHighStepper})
         w->setEnabled(enabled);
 }
 
@@ -93,117 +95,118 @@ EditorRules::Pair RangeEditors::permittedPair() const
     return {m_state.LoL.load(), m_state.HiL.load()};
 }
 
-EditorRules::End RangeEditors::endOf(QLineEdit* Edit) const
+EditorRules::End RangeEditors::endOf(QLineEdit* edit) const
 {
-    return Edit == m_c.edtHiT || Edit == m_c.edtHiL ? EditorRules::End::Upper : EditorRules::End::Lower;
+    return edit == m_c.chartHighEdit || edit == m_c.permittedHighEdit ? EditorRules::End::Upper
+                                                                      : EditorRules::End::Lower;
 }
 
-bool RangeEditors::isChartEdit(QLineEdit* Edit) const
+bool RangeEditors::isChartEdit(QLineEdit* edit) const
 {
-    return Edit == m_c.edtLoT || Edit == m_c.edtHiT;
+    return edit == m_c.chartLowEdit || edit == m_c.chartHighEdit;
 }
 
-double& RangeEditors::chartValue(QLineEdit* Edit)
+double& RangeEditors::chartValue(QLineEdit* edit)
 {
-    return Edit == m_c.edtHiT ? m_state.HiT : m_state.LoT;
+    return edit == m_c.chartHighEdit ? m_state.HiT : m_state.LoT;
 }
 
-std::atomic<double>& RangeEditors::permittedValue(QLineEdit* Edit)
+std::atomic<double>& RangeEditors::permittedValue(QLineEdit* edit)
 {
-    return Edit == m_c.edtHiL ? m_state.HiL : m_state.LoL;
+    return edit == m_c.permittedHighEdit ? m_state.HiL : m_state.LoL;
 }
 
-void RangeEditors::applyChartEdit(QLineEdit* Edit, double& T)
+void RangeEditors::applyChartEdit(QLineEdit* edit, double& value)
 {
-    const Outcome o = EditorRules::validate(Edit->text(), chartPair(), endOf(Edit));
-    T = o.value;
-    Edit->setText(o.text);
+    const Outcome o = EditorRules::validate(edit->text(), chartPair(), endOf(edit));
+    value = o.value;
+    edit->setText(o.text);
 }
 
-void RangeEditors::applyPermittedEdit(QLineEdit* Edit, std::atomic<double>& T)
+void RangeEditors::applyPermittedEdit(QLineEdit* edit, std::atomic<double>& value)
 {
     // The measuring thread reads the limit while it records a sample: one whole store.
-    const Outcome o = EditorRules::validate(Edit->text(), permittedPair(), endOf(Edit));
-    T.store(o.value);
-    Edit->setText(o.text);
+    const Outcome o = EditorRules::validate(edit->text(), permittedPair(), endOf(edit));
+    value.store(o.value);
+    edit->setText(o.text);
 }
 
-void RangeEditors::stepChartEdit(QLineEdit* Edit, double& T, UpDown::Button But)
+void RangeEditors::stepChartEdit(QLineEdit* edit, double& value, UpDown::Button arrow)
 {
-    const Outcome o = EditorRules::step(Edit->text(), chartPair(), endOf(Edit), toStep(But));
-    T = o.value;
-    Edit->setText(o.text);
+    const Outcome o = EditorRules::step(edit->text(), chartPair(), endOf(edit), toStep(arrow));
+    value = o.value;
+    edit->setText(o.text);
     if (o.shown)
         m_refresh();
 }
 
-void RangeEditors::stepPermittedEdit(QLineEdit* Edit, std::atomic<double>& T, UpDown::Button But)
+void RangeEditors::stepPermittedEdit(QLineEdit* edit, std::atomic<double>& value, UpDown::Button arrow)
 {
-    const Outcome o = EditorRules::step(Edit->text(), permittedPair(), endOf(Edit), toStep(But));
-    T.store(o.value);
-    Edit->setText(o.text);
+    const Outcome o = EditorRules::step(edit->text(), permittedPair(), endOf(edit), toStep(arrow));
+    value.store(o.value);
+    edit->setText(o.text);
 }
 
-bool RangeEditors::onChartEditKeyPress(QLineEdit* Edit, QKeyEvent* Key)
+bool RangeEditors::onChartEditKeyPress(QLineEdit* edit, QKeyEvent* key)
 {
-    if (!isEnter(Key))
-        return discardsCharacter(Key);
-    applyChartEdit(Edit, chartValue(Edit));
-    Edit->selectAll();
+    if (!isEnter(key))
+        return discardsCharacter(key);
+    applyChartEdit(edit, chartValue(edit));
+    edit->selectAll();
     m_refresh();
     return true;
 }
 
-bool RangeEditors::onPermittedEditKeyPress(QLineEdit* Edit, QKeyEvent* Key)
+bool RangeEditors::onPermittedEditKeyPress(QLineEdit* edit, QKeyEvent* key)
 {
-    if (!isEnter(Key))
-        return discardsCharacter(Key);
+    if (!isEnter(key))
+        return discardsCharacter(key);
     // The new limits show at the next refresh.
-    applyPermittedEdit(Edit, permittedValue(Edit));
-    Edit->selectAll();
+    applyPermittedEdit(edit, permittedValue(edit));
+    edit->selectAll();
     return true;
 }
 
-bool RangeEditors::onChartEditKeyDown(QLineEdit* Edit, QKeyEvent* Key)
+bool RangeEditors::onChartEditKeyDown(QLineEdit* edit, QKeyEvent* key)
 {
-    const std::optional<UpDown::Button> button = plainArrow(Key);
+    const std::optional<UpDown::Button> button = plainArrow(key);
     if (button)
-        stepChartEdit(Edit, chartValue(Edit), *button);
+        stepChartEdit(edit, chartValue(edit), *button);
     return button.has_value();
 }
 
-bool RangeEditors::onPermittedEditKeyDown(QLineEdit* Edit, QKeyEvent* Key)
+bool RangeEditors::onPermittedEditKeyDown(QLineEdit* edit, QKeyEvent* key)
 {
-    const std::optional<UpDown::Button> button = plainArrow(Key);
+    const std::optional<UpDown::Button> button = plainArrow(key);
     if (button)
-        stepPermittedEdit(Edit, permittedValue(Edit), *button);
+        stepPermittedEdit(edit, permittedValue(edit), *button);
     return button.has_value();
 }
 
-void RangeEditors::onChartEditLeft(QLineEdit* Edit)
+void RangeEditors::onChartEditLeft(QLineEdit* edit)
 {
-    applyChartEdit(Edit, chartValue(Edit));
+    applyChartEdit(edit, chartValue(edit));
 }
 
-void RangeEditors::onPermittedEditLeft(QLineEdit* Edit)
+void RangeEditors::onPermittedEditLeft(QLineEdit* edit)
 {
-    applyPermittedEdit(Edit, permittedValue(Edit));
+    applyPermittedEdit(edit, permittedValue(edit));
 }
 
-void RangeEditors::onChartSpinClicked(UpDown* Sender, UpDown::Button Button)
+void RangeEditors::onChartStepperClicked(UpDown* stepper, UpDown::Button arrow)
 {
-    if (Sender == m_c.SpinHiT)
-        stepChartEdit(m_c.edtHiT, m_state.HiT, Button);
+    if (stepper == m_c.chartHighStepper)
+        stepChartEdit(m_c.chartHighEdit, m_state.HiT, arrow);
     else
-        stepChartEdit(m_c.edtLoT, m_state.LoT, Button);
+        stepChartEdit(m_c.chartLowEdit, m_state.LoT, arrow);
 }
 
-void RangeEditors::onPermittedSpinClicked(UpDown* Sender, UpDown::Button Button)
+void RangeEditors::onPermittedStepperClicked(UpDown* stepper, UpDown::Button arrow)
 {
-    if (Sender == m_c.SpinHiL)
-        stepPermittedEdit(m_c.edtHiL, m_state.HiL, Button);
+    if (stepper == m_c.permittedHighStepper)
+        stepPermittedEdit(m_c.permittedHighEdit, m_state.HiL, arrow);
     else
-        stepPermittedEdit(m_c.edtLoL, m_state.LoL, Button);
+        stepPermittedEdit(m_c.permittedLowEdit, m_state.LoL, arrow);
 }
 
 bool RangeEditors::eventFilter(QObject* watched, QEvent* event)

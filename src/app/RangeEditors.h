@@ -13,23 +13,23 @@ class QKeyEvent;
 class QLineEdit;
 struct ProgramState;
 
-// The main window's range editors: the chart range (edtLoT/edtHiT with SpinLoT/SpinHiT, values LoT
-// and HiT) and the permitted range (edtLoL/edtHiL with SpinLoL/SpinHiL, values LoL and HiL). It
-// watches the four edits' keys and focus and the four arrow pairs; the rules live in EditorRules.
+// The main window's range editors: the chart range (an edit and a stepper at each end, values LoT and HiT)
+// and the permitted range (likewise, values LoL and HiL). It watches the four edits' keys and focus and
+// the four steppers' arrows; the rules live in EditorRules.
 class RangeEditors : public QObject
 {
     Q_OBJECT
 public:
     struct Controls
     {
-        QLineEdit* edtLoT;
-        QLineEdit* edtHiT;
-        UpDown* SpinLoT;
-        UpDown* SpinHiT;
-        QLineEdit* edtLoL;
-        QLineEdit* edtHiL;
-        UpDown* SpinLoL;
-        UpDown* SpinHiL;
+        QLineEdit* chartLowEdit;
+        QLineEdit* chartHighEdit;
+        UpDown* chartLowStepper;
+        UpDown* chartHighStepper;
+        QLineEdit* permittedLowEdit;
+        QLineEdit* permittedHighEdit;
+        UpDown* permittedLowStepper;
+        UpDown* permittedHighStepper;
     };
 
     // `refresh` is the display refresh (refreshDisplay), which only the chart range triggers.
@@ -41,22 +41,22 @@ public:
     void setChartRangeEnabled(bool enabled);
     void setPermittedRangeEnabled(bool enabled);
 
-    // Validate the edit's text; an acceptable value goes into T and is shown. No refresh.
-    void applyChartEdit(QLineEdit* Edit, double& T);
-    void applyPermittedEdit(QLineEdit* Edit, std::atomic<double>& T);
-    // Step T by one degree; a chart-range step that is shown refreshes the display.
-    void stepChartEdit(QLineEdit* Edit, double& T, UpDown::Button But);
-    void stepPermittedEdit(QLineEdit* Edit, std::atomic<double>& T, UpDown::Button But);
+    // Validate the edit's text; an acceptable value goes into `value` and is shown. No refresh.
+    void applyChartEdit(QLineEdit* edit, double& value);
+    void applyPermittedEdit(QLineEdit* edit, std::atomic<double>& value);
+    // Step `value` by one degree; a chart-range step that is shown refreshes the display.
+    void stepChartEdit(QLineEdit* edit, double& value, UpDown::Button arrow);
+    void stepPermittedEdit(QLineEdit* edit, std::atomic<double>& value, UpDown::Button arrow);
 
     // Handlers; the key handlers say whether they consumed the key.
-    bool onChartEditKeyPress(QLineEdit* Edit, QKeyEvent* Key);
-    bool onPermittedEditKeyPress(QLineEdit* Edit, QKeyEvent* Key);
-    bool onChartEditKeyDown(QLineEdit* Edit, QKeyEvent* Key);
-    bool onPermittedEditKeyDown(QLineEdit* Edit, QKeyEvent* Key);
-    void onChartEditLeft(QLineEdit* Edit);
-    void onPermittedEditLeft(QLineEdit* Edit);
-    void onChartSpinClicked(UpDown* Sender, UpDown::Button Button);
-    void onPermittedSpinClicked(UpDown* Sender, UpDown::Button Button);
+    bool onChartEditKeyPress(QLineEdit* edit, QKeyEvent* key);
+    bool onPermittedEditKeyPress(QLineEdit* edit, QKeyEvent* key);
+    bool onChartEditKeyDown(QLineEdit* edit, QKeyEvent* key);
+    bool onPermittedEditKeyDown(QLineEdit* edit, QKeyEvent* key);
+    void onChartEditLeft(QLineEdit* edit);
+    void onPermittedEditLeft(QLineEdit* edit);
+    void onChartStepperClicked(UpDown* stepper, UpDown::Button arrow);
+    void onPermittedStepperClicked(UpDown* stepper, UpDown::Button arrow);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -64,10 +64,10 @@ protected:
 private:
     EditorRules::Pair chartPair() const;
     EditorRules::Pair permittedPair() const;
-    EditorRules::End endOf(QLineEdit* Edit) const;
-    bool isChartEdit(QLineEdit* Edit) const;
-    double& chartValue(QLineEdit* Edit);
-    std::atomic<double>& permittedValue(QLineEdit* Edit);
+    EditorRules::End endOf(QLineEdit* edit) const;
+    bool isChartEdit(QLineEdit* edit) const;
+    double& chartValue(QLineEdit* edit);
+    std::atomic<double>& permittedValue(QLineEdit* edit);
 
     ProgramState& m_state;
     Controls m_c;

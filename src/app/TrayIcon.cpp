@@ -15,8 +15,8 @@ TrayIcon::TrayIcon(QWidget& window, const ProgramState& state)
     : m_window(window), m_state(state), m_menu(std::make_unique<QMenu>(&window)),
       m_icon(std::make_unique<QSystemTrayIcon>(window.windowIcon(), &window))
 {
-    auto* open = new QAction(Icons::picture(Icons::Open), Texts::PM_MinRes, m_menu.get());
-    open->setObjectName(QStringLiteral("PM_MinRes"));
+    auto* open = new QAction(Icons::picture(Icons::Open), Texts::TrayOpen, m_menu.get());
+    open->setObjectName(QStringLiteral("restoreAction"));
     QObject::connect(open, &QAction::triggered, m_icon.get(), [this] { restoreWindow(); });
     m_menu->addAction(open);
     m_menu->setDefaultAction(open);

@@ -4,18 +4,18 @@
 
 #include <QColor>
 
-// Named colours, as TColor (0x00BBGGRR).
+// Named colours, as TColor (0x00BBGGRR, the byte order the colour settings are stored in).
 namespace Colors {
-inline constexpr TColor clBlack = 0x000000;
-inline constexpr TColor clWhite = 0xFFFFFF;
-inline constexpr TColor clGreen = 0x008000;
-inline constexpr TColor clLime = 0x00FF00;
-inline constexpr TColor clYellow = 0x00FFFF;
-inline constexpr TColor clRed = 0x0000FF;
-inline constexpr TColor clBlue = 0xFF0000;
-inline constexpr TColor clSilver = 0xC0C0C0;
+inline constexpr TColor kBlack = 0x000000;
+inline constexpr TColor kWhite = 0xFFFFFF;
+inline constexpr TColor kGreen = 0x008000;
+inline constexpr TColor kLime = 0x00FF00;
+inline constexpr TColor kYellow = 0x00FFFF;
+inline constexpr TColor kRed = 0x0000FF;
+inline constexpr TColor kBlue = 0xFF0000;
+inline constexpr TColor kSilver = 0xC0C0C0;
 // The window background (button face) every surface is drawn on.
-inline constexpr TColor clBtnFace = 0xF0F0F0;
+inline constexpr TColor kButtonFace = 0xF0F0F0;
 
 // The thermometer: the tube's empty track and the empty bulb, and the bulb's shadow.
 inline constexpr TColor ThermTrack = 0xE0E0E0;  // 14737632
@@ -33,7 +33,8 @@ inline constexpr TColor DefaultLPTColor = 0xFF0000;       // blue: the lower per
 inline constexpr TColor DefaultHPTColor = 0x0000FF;       // red: the upper permitted limit
 } // namespace Colors
 
-inline constexpr TColor makeTColor(int r, int g, int b)
+// A TColor from red, green and blue (0..255 each; higher bits are dropped).
+inline constexpr TColor tcolorFromRgb(int r, int g, int b)
 {
     return static_cast<TColor>((b & 0xFF) << 16 | (g & 0xFF) << 8 | (r & 0xFF));
 }

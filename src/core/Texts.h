@@ -10,15 +10,16 @@ inline const QString WindowCaption = QStringLiteral("Виртуальный те
 inline const QString Start = QStringLiteral("Пуск");
 inline const QString Stop = QStringLiteral("Стоп");
 inline const QString NoPorts = QStringLiteral("Доступных портов нет");
-inline const QString PM_MinRes = QStringLiteral("Открыть");
+// The tray menu's default item, which brings the window back.
+inline const QString TrayOpen = QStringLiteral("Открыть");
 inline const QString VersionPrefix = QStringLiteral("Версия: ");
 inline const QString ButtonYes = QStringLiteral("Да");
 inline const QString ButtonNo = QStringLiteral("Нет");
 inline const QString ButtonOk = QStringLiteral("OK");
 
 // Measuring
-inline const QString AskDemo = QStringLiteral("Датчик не обнаружен.") + QStringLiteral("\r\r\n") +
-                               QStringLiteral("Продолжить работу в демонстрационном режиме?");
+inline const QString AskDemo =
+    QStringLiteral("Датчик не обнаружен.\n\nПродолжить работу в демонстрационном режиме?");
 inline const QString SensorErrorTitle = QStringLiteral("Ошибка датчика!");
 inline const QString BalloonTitle = QStringLiteral("Аппаратный сбой");
 // "%1   (%2 °C)": product name and reading, three blanks between them.
@@ -47,34 +48,28 @@ inline const QString PortUnavailable = QStringLiteral("Порт COM%1 недос
 inline const QString PortPanel = QStringLiteral("COM%1");
 
 // Start-up
-inline const QString LibraryMissing =
-    QStringLiteral("Не удалось загрузить библиотеку адаптера:\r\n%1\r\n\r\n%2");
+inline const QString LibraryMissing = QStringLiteral("Не удалось загрузить библиотеку адаптера:\n%1\n\n%2");
 inline const QString OperationMissing = QStringLiteral("В библиотеке адаптера %1 нет операции %2.");
 // Data file ("%1" is the folder or the file)
-inline const QString DataFolderFailed =
-    QStringLiteral("Невозможно создать каталог") + QStringLiteral("\r\r") + QStringLiteral("%1");
-inline const QString DataFileFailed = QStringLiteral("Нет доступа к файлу") + QStringLiteral("\r\n") +
-                                      QStringLiteral("%1") + QStringLiteral("\r\r\n") +
-                                      QStringLiteral("Дальнейшая работа программы невозможна!");
+inline const QString DataFolderFailed = QStringLiteral("Невозможно создать каталог\n\n%1");
+inline const QString DataFileFailed =
+    QStringLiteral("Нет доступа к файлу\n%1\n\nДальнейшая работа программы невозможна!");
 // A line could not be written ("%1" the file, "%2" the system's reason).
-inline const QString DataWriteFailed = QStringLiteral("Ошибка записи в файл") + QStringLiteral("\r\n") +
-                                       QStringLiteral("%1") + QStringLiteral("\r\r\n") +
-                                       QStringLiteral("%2") + QStringLiteral("\r\r\n") +
-                                       QStringLiteral("Измерение остановлено.");
+inline const QString DataWriteFailed =
+    QStringLiteral("Ошибка записи в файл\n%1\n\n%2\n\nИзмерение остановлено.");
 
 // Options dialog
 inline const QString OptionsCaption = QStringLiteral("Параметры");
 // The data file chosen there cannot be opened ("%1" the file); the program goes on.
-inline const QString DataFileNoAccess =
-    QStringLiteral("Нет доступа к файлу") + QStringLiteral("\r\n") + QStringLiteral("%1");
+inline const QString DataFileNoAccess = QStringLiteral("Нет доступа к файлу\n%1");
 // A data file path of the user's that cannot be used ("%1" the path as typed).
 inline const QString DataPathEmpty = QStringLiteral("Укажите путь к файлу данных.");
 inline const QString DataPathNotAbsolute =
-    QStringLiteral("Укажите полный путь к файлу данных, начиная с \"/\":\r\n%1");
-inline const QString DataPathNoFolder = QStringLiteral("Папка для файла данных не существует:\r\n%1");
-inline const QString DataPathIsFolder = QStringLiteral("Путь указывает на папку, а не на файл:\r\n%1");
-inline const QString DataPathNotFile = QStringLiteral(
-    "Это не обычный файл (устройство, канал или сокет), записывать в него данные нельзя:\r\n%1");
+    QStringLiteral("Укажите полный путь к файлу данных, начиная с \"/\":\n%1");
+inline const QString DataPathNoFolder = QStringLiteral("Папка для файла данных не существует:\n%1");
+inline const QString DataPathIsFolder = QStringLiteral("Путь указывает на папку, а не на файл:\n%1");
+inline const QString DataPathNotFile =
+    QStringLiteral("Это не обычный файл (устройство, канал или сокет), записывать в него данные нельзя:\n%1");
 
 // Display
 // The indicator and the readouts with nothing to show.

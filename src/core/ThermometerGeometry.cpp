@@ -22,10 +22,10 @@ int columnTop(double T)
 TColor columnColor(double T, bool controlT, double LoL, double HiL)
 {
     if (controlT && T < LoL)
-        return Colors::clBlue;
+        return Colors::kBlue;
     if (controlT && T > HiL)
-        return Colors::clRed;
-    return Colors::clLime;
+        return Colors::kRed;
+    return Colors::kLime;
 }
 
 } // namespace ThermometerGeometry

@@ -75,7 +75,7 @@ VersionInfo::VersionInfo(VersionTable table) : m_table(std::move(table))
     Version.Str = major && minor ? QStringLiteral("%1.%2").arg(*major).arg(*minor) : Texts::VersionUnknown;
 }
 
-QString VersionInfo::versionString(const QString& Key) const
+QString VersionInfo::versionString(const QString& key) const
 {
     // Only the first translation counts. Read as one little-endian number its halves come out as
     // code page then language; the table's name has the language first.
@@ -85,6 +85,6 @@ QString VersionInfo::versionString(const QString& Key) const
     const std::uint32_t swapped = (pair << 16) | (pair >> 16);
     const QString name = QStringLiteral("%1").arg(swapped, 8, 16, QLatin1Char('0')).toUpper();
 
-    const QString value = m_table.stringTables.value(name).value(Key);
+    const QString value = m_table.stringTables.value(name).value(key);
     return value.isEmpty() ? Texts::VersionUnknown : value;
 }

@@ -38,7 +38,7 @@ public:
     virtual ~VersionInfo() = default;
 
     // One string of the first translation's string table, or "???" when it is missing or empty.
-    QString versionString(const QString& Key) const;
+    QString versionString(const QString& key) const;
 
     VersionNumbers Version;
     QString ProductName;

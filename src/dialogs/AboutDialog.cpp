@@ -8,12 +8,9 @@
 #include "UiFont.h"
 #include "VersionInfo.h"
 
-#include <QDesktopServices>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
 #include <QStyle>
-#include <QUrl>
 
 namespace {
 // Font sizes in pixels.
@@ -52,6 +49,24 @@ void setTextColor(QLabel* label, const QColor& color)
     palette.setColor(QPalette::WindowText, color);
     label->setPalette(palette);
 }
+
+// Makes the label a link to `target` that reads `shown`: blue and underlined in the label's own
+// face, with the pointing hand over the whole label. Opening it hands the address to the desktop
+// (QDesktopServices), which starts the mail program or the browser; whether one started is not
+// looked at.
+void showLink(QLabel* label, const QString& target, const QString& shown)
+{
+    QFont font = uiFont(kLinkFontPx);
+    font.setUnderline(true);
+    label->setFont(font);
+    label->setCursor(Qt::PointingHandCursor);
+    label->setTextFormat(Qt::RichText);
+    // The colour goes into the link itself: rich text paints links in the palette's link colour, not
+    // in the label's text colour.
+    label->setText(QStringLiteral("<a href=\"%1\" style=\"color: %2\">%3</a>")
+                       .arg(target.toHtmlEscaped(), kLinkColor.name(), shown.toHtmlEscaped()));
+    label->setOpenExternalLinks(true);
+}
 } // namespace
 
 MakerContacts MakerContacts::compiledIn()
@@ -68,59 +83,22 @@ AboutDialog::AboutDialog(const VersionInfo& version, const MakerContacts& maker,
     setFixedSize(size());
     setFont(uiFont(kDialogFontPx));
 
-    m_ui->LabelName->setFont(displayFont(kNameFontPx));
-    setTextColor(m_ui->LabelName, kNameColor);
-    m_ui->RxLabel2->setFont(displayFont(kTitleFontPx));
-    setTextColor(m_ui->RxLabel2, kTitleColor);
-    m_ui->lbVersion->setFont(displayFont(kVersionFontPx));
-    m_ui->lbVersion->setText(Texts::VersionPrefix + version.Version.Str);
+    m_ui->productNameLabel->setFont(displayFont(kNameFontPx));
+    setTextColor(m_ui->productNameLabel, kNameColor);
+    m_ui->descriptionLabel->setFont(displayFont(kTitleFontPx));
+    setTextColor(m_ui->descriptionLabel, kTitleColor);
+    m_ui->versionLabel->setFont(displayFont(kVersionFontPx));
+    m_ui->versionLabel->setText(Texts::VersionPrefix + version.Version.Str);
 
-    QFont linkFont = uiFont(kLinkFontPx);
-    linkFont.setUnderline(true);
-    for (QLabel* link : {m_ui->EMail, m_ui->Label1}) {
-        link->setFont(linkFont);
-        setTextColor(link, kLinkColor);
-        link->setCursor(Qt::PointingHandCursor);
-        link->installEventFilter(this);
-    }
-    m_ui->EMail->setText(maker.mail);
-    m_ui->Label1->setText(maker.web);
-    m_ui->Label9->setText(maker.notice);
-    m_ui->Img2->setPixmap(flagPicture(m_ui->Img2->size()));
-    m_ui->Label8->setFont(uiFont(kDialogFontPx, true));
+    showLink(m_ui->mailLabel, kMailScheme + maker.mail, maker.mail);
+    showLink(m_ui->webLabel, maker.web, maker.web);
+    m_ui->noticeLabel->setText(maker.notice);
+    m_ui->flagLabel->setPixmap(flagPicture(m_ui->flagLabel->size()));
+    m_ui->madeInLabel->setFont(uiFont(kDialogFontPx, true));
 
     // One button both confirms and cancels: Enter and Escape close the window alike.
-    m_ui->btnOK->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
-    connect(m_ui->btnOK, &QPushButton::clicked, this, &QDialog::accept);
+    m_ui->okButton->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
+    connect(m_ui->okButton, &QPushButton::clicked, this, &QDialog::accept);
 }
 
 AboutDialog::~AboutDialog() = default;
-
-bool AboutDialog::eventFilter(QObject* watched, QEvent* event)
-{
-    // A click is a left button let go over the label it was pressed on.
-    if (event->type() == QEvent::MouseButtonRelease) {
-        const auto* mouse = static_cast<QMouseEvent*>(event);
-        const auto* label = qobject_cast<QLabel*>(watched);
-        if (label && mouse->button() == Qt::LeftButton &&
-            label->rect().contains(mouse->position().toPoint())) {
-            if (label == m_ui->EMail)
-                openMail();
-            else if (label == m_ui->Label1)
-                openSite();
-            return true;
-        }
-    }
-    return QDialog::eventFilter(watched, event);
-}
-
-void AboutDialog::openMail()
-{
-    // Whether a mail program opened is not looked at.
-    QDesktopServices::openUrl(QUrl(kMailScheme + m_ui->EMail->text()));
-}
-
-void AboutDialog::openSite()
-{
-    QDesktopServices::openUrl(QUrl(m_ui->Label1->text()));
-}

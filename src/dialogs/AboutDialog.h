@@ -33,12 +33,6 @@ public:
                          QWidget* parent = nullptr);
     ~AboutDialog() override;
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
-    void openMail();
-    void openSite();
-
     std::unique_ptr<Ui::AboutDialog> m_ui;
 };

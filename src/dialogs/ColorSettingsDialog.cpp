@@ -24,26 +24,26 @@ ColorSettingsDialog::ColorSettingsDialog(ProgramState& state, const QString& rea
     setWindowTitle(Texts::ColorSettingsCaption);
     setFixedSize(size());
     setFont(uiFont(kDialogFontPx));
-    m_ui->TempValue->setFont(uiFont(kReadingFontPx, true));
+    m_ui->readingLabel->setFont(uiFont(kReadingFontPx, true));
 
-    m_ui->pnlTemp->setColor(m_state.TempColor);
-    m_ui->pnlUpT->setColor(m_state.HPTColor);
-    m_ui->pnlDownT->setColor(m_state.LPTColor);
-    m_ui->pnlValueT->setColor(m_state.TempValueColor);
-    m_ui->pnlNormalT->setColor(m_state.NormalColor);
-    m_ui->pnlLowerT->setColor(m_state.LoTColor);
-    m_ui->pnlUpperT->setColor(m_state.HiTColor);
-    m_ui->pnlPassiveT->setColor(m_state.StopColor);
-    m_ui->pnlErrorT->setColor(m_state.ErrorColor);
+    m_ui->chartCurveSwatch->setColor(m_state.TempColor);
+    m_ui->chartUpperLimitSwatch->setColor(m_state.HPTColor);
+    m_ui->chartLowerLimitSwatch->setColor(m_state.LPTColor);
+    m_ui->indicatorTextSwatch->setColor(m_state.TempValueColor);
+    m_ui->indicatorNormalSwatch->setColor(m_state.NormalColor);
+    m_ui->indicatorTooLowSwatch->setColor(m_state.LoTColor);
+    m_ui->indicatorTooHighSwatch->setColor(m_state.HiTColor);
+    m_ui->indicatorPassiveSwatch->setColor(m_state.StopColor);
+    m_ui->indicatorErrorSwatch->setColor(m_state.ErrorColor);
     for (ColorSwatch* swatch : findChildren<ColorSwatch*>())
         connect(swatch, &ColorSwatch::doubleClicked, this, [this, swatch] { chooseColor(swatch); });
 
-    m_ui->SensorCOD->setTitle(sensorName(m_state.SensorType));
-    m_ui->EditSN->setText(m_state.SerialNumber);
+    m_ui->sensorGroup->setTitle(sensorName(m_state.SensorType));
+    m_ui->serialNumberEdit->setText(m_state.SerialNumber);
     showReading(reading);
 
-    connect(m_ui->btnOK, &QPushButton::clicked, this, &ColorSettingsDialog::storeAndClose);
-    connect(m_ui->btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_ui->okButton, &QPushButton::clicked, this, &ColorSettingsDialog::storeAndClose);
+    connect(m_ui->cancelButton, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 ColorSettingsDialog::~ColorSettingsDialog() = default;
@@ -52,24 +52,24 @@ void ColorSettingsDialog::chooseColor(ColorSwatch* swatch)
 {
     const QColor chosen = m_chooser(toQColor(swatch->color()), this);
     if (chosen.isValid())
-        swatch->setColor(makeTColor(chosen.red(), chosen.green(), chosen.blue()));
+        swatch->setColor(tcolorFromRgb(chosen.red(), chosen.green(), chosen.blue()));
 }
 
 void ColorSettingsDialog::showReading(const QString& text)
 {
-    m_ui->TempValue->setText(text);
+    m_ui->readingLabel->setText(text);
 }
 
 void ColorSettingsDialog::storeAndClose()
 {
-    m_state.TempColor = m_ui->pnlTemp->color();
-    m_state.HPTColor = m_ui->pnlUpT->color();
-    m_state.LPTColor = m_ui->pnlDownT->color();
-    m_state.TempValueColor = m_ui->pnlValueT->color();
-    m_state.NormalColor = m_ui->pnlNormalT->color();
-    m_state.LoTColor = m_ui->pnlLowerT->color();
-    m_state.HiTColor = m_ui->pnlUpperT->color();
-    m_state.StopColor = m_ui->pnlPassiveT->color();
-    m_state.ErrorColor = m_ui->pnlErrorT->color();
+    m_state.TempColor = m_ui->chartCurveSwatch->color();
+    m_state.HPTColor = m_ui->chartUpperLimitSwatch->color();
+    m_state.LPTColor = m_ui->chartLowerLimitSwatch->color();
+    m_state.TempValueColor = m_ui->indicatorTextSwatch->color();
+    m_state.NormalColor = m_ui->indicatorNormalSwatch->color();
+    m_state.LoTColor = m_ui->indicatorTooLowSwatch->color();
+    m_state.HiTColor = m_ui->indicatorTooHighSwatch->color();
+    m_state.StopColor = m_ui->indicatorPassiveSwatch->color();
+    m_state.ErrorColor = m_ui->indicatorErrorSwatch->color();
     accept();
 }

@@ -14,7 +14,6 @@
 #include "UiFont.h"
 
 #include <QCloseEvent>
-#include <QKeyEvent>
 
 #include <utility>
 
@@ -23,8 +22,8 @@ namespace {
 constexpr int kDialogFontPx = 11;
 constexpr int kLabelFontPx = 13;
 
-constexpr std::array<TColor, DetectionDialog::kAttempts> kLampColors = {Colors::clGreen, Colors::clYellow,
-                                                                        Colors::clRed};
+constexpr std::array<TColor, DetectionDialog::kAttempts> kLampColors = {Colors::kGreen, Colors::kYellow,
+                                                                        Colors::kRed};
 
 } // namespace
 
@@ -34,19 +33,19 @@ DetectionDialog::DetectionDialog(std::uint8_t port, Adapter& adapter, MessageBox
       m_messages(messages), m_clock(clock)
 {
     m_ui->setupUi(this);
-    m_lamps = {m_ui->Green, m_ui->Yellow, m_ui->Red};
+    m_lamps = {m_ui->firstAttemptLamp, m_ui->secondAttemptLamp, m_ui->thirdAttemptLamp};
     // A title bar without a window menu or close box.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setWindowTitle(Texts::InitSensorCaption);
     setFixedSize(333, 96);
     setFont(uiFont(kDialogFontPx));
-    m_ui->lbFindSensor->setFont(uiFont(kLabelFontPx, true));
-    m_ui->Sensor->setFont(uiFont(kLabelFontPx));
-    m_ui->SN->setFont(uiFont(kLabelFontPx));
+    m_ui->searchLabel->setFont(uiFont(kLabelFontPx, true));
+    m_ui->sensorLabel->setFont(uiFont(kLabelFontPx));
+    m_ui->serialNumberLabel->setFont(uiFont(kLabelFontPx));
 
-    m_ui->lbFindSensor->setText(Texts::FindSensor.arg(int{m_port}));
-    setLabel(m_ui->Sensor, QString());
-    setLabel(m_ui->SN, QString());
+    m_ui->searchLabel->setText(Texts::FindSensor.arg(int{m_port}));
+    setLabel(m_ui->sensorLabel, QString());
+    setLabel(m_ui->serialNumberLabel, QString());
 }
 
 DetectionDialog::~DetectionDialog() = default;
@@ -80,17 +79,6 @@ void DetectionDialog::reject()
 {
     if (m_finished)
         QDialog::reject();
-}
-
-void DetectionDialog::keyPressEvent(QKeyEvent* event)
-{
-    // Neither Escape nor Alt+F4 closes the dialog.
-    if (event->key() == Qt::Key_Escape ||
-        (event->key() == Qt::Key_F4 && (event->modifiers() & Qt::AltModifier))) {
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }
 
 void DetectionDialog::giveWay()
@@ -163,18 +151,18 @@ void DetectionDialog::hideLamps()
 void DetectionDialog::showResult()
 {
     if (m_result.found) {
-        setLabel(m_ui->Sensor, m_result.sensorType == kSensorUnknown
-                                   ? Texts::UnknownDeviceFound
-                                   : Texts::SensorFoundPrefix + sensorName(m_result.sensorType));
-        setLabel(m_ui->SN, Texts::SerialNumberPrefix + m_result.serialNumber);
+        setLabel(m_ui->sensorLabel, m_result.sensorType == kSensorUnknown
+                                        ? Texts::UnknownDeviceFound
+                                        : Texts::SensorFoundPrefix + sensorName(m_result.sensorType));
+        setLabel(m_ui->serialNumberLabel, Texts::SerialNumberPrefix + m_result.serialNumber);
     } else {
-        m_ui->Sensor->setFont(uiFont(kLabelFontPx, true));
-        QPalette pal = m_ui->Sensor->palette();
-        pal.setColor(QPalette::WindowText, toQColor(Colors::clBlue));
-        m_ui->Sensor->setPalette(pal);
-        setLabel(m_ui->Sensor, Texts::SensorNotFound);
+        m_ui->sensorLabel->setFont(uiFont(kLabelFontPx, true));
+        QPalette pal = m_ui->sensorLabel->palette();
+        pal.setColor(QPalette::WindowText, toQColor(Colors::kBlue));
+        m_ui->sensorLabel->setPalette(pal);
+        setLabel(m_ui->sensorLabel, Texts::SensorNotFound);
     }
-    m_ui->Sensor->repaint();
+    m_ui->sensorLabel->repaint();
     after(kResultShownMs, &DetectionDialog::closeWithResult);
 }
 

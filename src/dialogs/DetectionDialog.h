@@ -53,13 +53,13 @@ signals:
     void portTried(bool open);
 
 public slots:
-    // Escape and the window manager's close request are ignored: only the search closes the dialog.
+    // Only the search closes the dialog: Escape, which cancels a dialog, is ignored until it has ended.
     void reject() override;
 
 protected:
     void showEvent(QShowEvent* event) override;
+    // A close request from the window manager (its close command or key) is refused likewise.
     void closeEvent(QCloseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     using Step = void (DetectionDialog::*)();

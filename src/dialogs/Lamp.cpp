@@ -4,7 +4,7 @@
 
 #include <QPainter>
 
-Lamp::Lamp(QWidget* parent) : QWidget(parent), m_color(Colors::clBtnFace)
+Lamp::Lamp(QWidget* parent) : QWidget(parent), m_color(Colors::kButtonFace)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
@@ -23,7 +23,7 @@ void Lamp::paintEvent(QPaintEvent*)
     p.setRenderHint(QPainter::Antialiasing, false);
     p.fillRect(rect(), toQColor(m_color));
     // Outline on the outermost pixels: an aliased one-pixel pen draws the rectangle's own edges.
-    p.setPen(toQColor(Colors::clBlack));
+    p.setPen(toQColor(Colors::kBlack));
     p.setBrush(Qt::NoBrush);
     p.drawRect(QRect(0, 0, width() - 1, height() - 1));
 }

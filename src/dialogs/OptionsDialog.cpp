@@ -60,31 +60,31 @@ OptionsDialog::OptionsDialog(ProgramState& state, DataFile* dataFile, MessageBox
     m_ui->setupUi(this);
     setWindowTitle(Texts::OptionsCaption);
     setFont(uiFont(kDialogFontPx));
-    m_ui->btnOK->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
-    m_ui->btnCancel->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
-    m_ui->btnBrowse->setIcon(style()->standardIcon(QStyle::SP_DirOpenIcon));
-    m_fileKind->addButton(m_ui->rbFileAuto, kFileAutomatic);
-    m_fileKind->addButton(m_ui->rbFileManual, kFileChosen);
+    m_ui->okButton->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
+    m_ui->cancelButton->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
+    m_ui->browseButton->setIcon(style()->standardIcon(QStyle::SP_DirOpenIcon));
+    m_fileKind->addButton(m_ui->automaticFileRadio, kFileAutomatic);
+    m_fileKind->addButton(m_ui->chosenFileRadio, kFileChosen);
 
-    connect(m_ui->cbNoSaveData, &QCheckBox::clicked, this, &OptionsDialog::onNoSaveDataClicked);
+    connect(m_ui->noSaveCheckBox, &QCheckBox::clicked, this, &OptionsDialog::onNoSaveDataClicked);
     connect(m_fileKind, &QButtonGroup::idClicked, this, &OptionsDialog::onFileKindClicked);
-    connect(m_ui->btnBrowse, &QToolButton::clicked, this, &OptionsDialog::onBrowseClicked);
-    connect(m_ui->btnOK, &QPushButton::clicked, this, &OptionsDialog::accept);
-    connect(m_ui->btnCancel, &QPushButton::clicked, this, &OptionsDialog::reject);
+    connect(m_ui->browseButton, &QToolButton::clicked, this, &OptionsDialog::onBrowseClicked);
+    connect(m_ui->okButton, &QPushButton::clicked, this, &OptionsDialog::accept);
+    connect(m_ui->cancelButton, &QPushButton::clicked, this, &OptionsDialog::reject);
 
     // The controls take the settings in this order: with logging off the period and the kind end up
     // disabled, yet the path stays editable when the user's own file is chosen.
-    m_ui->edtSavePeriod->setValue(m_state.PeriodSave);
+    m_ui->periodSpinBox->setValue(m_state.PeriodSave);
     if (m_state.Save == Logging::Off) {
-        m_ui->cbNoSaveData->setChecked(true);
+        m_ui->noSaveCheckBox->setChecked(true);
         onNoSaveDataClicked(); // logging is off already: only the controls change
     }
     m_fileKind->button(storedFileType() == FileKind::Chosen ? kFileChosen : kFileAutomatic)->setChecked(true);
-    m_ui->edtFilePath->setText(storedFileSave());
+    m_ui->pathEdit->setText(storedFileSave());
     onFileKindClicked();
-    m_ui->cbHideInTray->setChecked(m_state.HideInTray != 0);
-    m_ui->cbHideForAutoRun->setChecked(m_state.HideForAutoRun != 0);
-    m_ui->cbShowTempInTray->setChecked(m_state.ShowTempInTray != 0);
+    m_ui->hideInTrayCheckBox->setChecked(m_state.HideInTray != 0);
+    m_ui->hideForAutoRunCheckBox->setChecked(m_state.HideForAutoRun != 0);
+    m_ui->showTempInTrayCheckBox->setChecked(m_state.ShowTempInTray != 0);
 }
 
 OptionsDialog::~OptionsDialog() = default;
@@ -107,30 +107,30 @@ void OptionsDialog::showEvent(QShowEvent* event)
 void OptionsDialog::onFileKindClicked()
 {
     const bool chosen = m_fileKind->checkedId() == kFileChosen;
-    m_ui->edtFilePath->setReadOnly(!chosen);
-    m_ui->edtFilePath->setEnabled(chosen);
-    m_ui->btnBrowse->setEnabled(chosen);
+    m_ui->pathEdit->setReadOnly(!chosen);
+    m_ui->pathEdit->setEnabled(chosen);
+    m_ui->browseButton->setEnabled(chosen);
 }
 
 void OptionsDialog::showLoggingOff()
 {
-    m_ui->cbNoSaveData->setChecked(true);
-    m_ui->edtSavePeriod->setEnabled(false);
-    m_ui->rbFileData->setEnabled(false);
-    m_ui->edtFilePath->setEnabled(false);
-    m_ui->btnBrowse->setEnabled(false);
+    m_ui->noSaveCheckBox->setChecked(true);
+    m_ui->periodSpinBox->setEnabled(false);
+    m_ui->fileKindGroup->setEnabled(false);
+    m_ui->pathEdit->setEnabled(false);
+    m_ui->browseButton->setEnabled(false);
 }
 
 void OptionsDialog::onNoSaveDataClicked()
 {
     if (m_busy) {
         // A click while the file is being changed is undone: the command under way decides.
-        m_ui->cbNoSaveData->setChecked(!m_ui->cbNoSaveData->isChecked());
+        m_ui->noSaveCheckBox->setChecked(!m_ui->noSaveCheckBox->isChecked());
         return;
     }
     const BusyScope busy(m_busy);
 
-    const bool on = !m_ui->cbNoSaveData->isChecked();
+    const bool on = !m_ui->noSaveCheckBox->isChecked();
     if (!on)
         showLoggingOff();
     QString problem;
@@ -147,16 +147,16 @@ void OptionsDialog::onNoSaveDataClicked()
         m_messages.show(MsgIcon::Error, problem);
         return;
     }
-    m_ui->edtSavePeriod->setEnabled(true);
-    m_ui->rbFileData->setEnabled(true);
+    m_ui->periodSpinBox->setEnabled(true);
+    m_ui->fileKindGroup->setEnabled(true);
     onFileKindClicked();
 }
 
 void OptionsDialog::onBrowseClicked()
 {
-    const QString chosen = m_chooseFile(this, m_ui->edtFilePath->text());
+    const QString chosen = m_chooseFile(this, m_ui->pathEdit->text());
     if (!chosen.isEmpty())
-        m_ui->edtFilePath->setText(chosen);
+        m_ui->pathEdit->setText(chosen);
 }
 
 FileKind OptionsDialog::chosenFileType() const
@@ -182,7 +182,7 @@ void OptionsDialog::accept()
     const BusyScope busy(m_busy);
 
     const FileKind fileType = chosenFileType();
-    const QString path = m_ui->edtFilePath->text();
+    const QString path = m_ui->pathEdit->text();
     // Told only now, when the lines go on again in the old file (or logging is off).
     const DataFile::SwitchProblems problems = changeFile(fileType, path);
     if (problems.any()) {
@@ -192,15 +192,15 @@ void OptionsDialog::accept()
             m_messages.show(MsgIcon::Warning, problems.refused);
         for (const QString& failure : problems.failed)
             m_messages.show(MsgIcon::Error, failure);
-        m_ui->edtFilePath->setFocus();
+        m_ui->pathEdit->setFocus();
         return; // the settings stay as they were
     }
 
-    m_state.PeriodSave = static_cast<std::uint8_t>(m_ui->edtSavePeriod->value());
+    m_state.PeriodSave = static_cast<std::uint8_t>(m_ui->periodSpinBox->value());
     m_state.SaveCounter = 0; // the logging period starts anew
-    m_state.HideInTray = m_ui->cbHideInTray->isChecked() ? 1 : 0;
-    m_state.HideForAutoRun = m_ui->cbHideForAutoRun->isChecked() ? 1 : 0;
-    m_state.ShowTempInTray = m_ui->cbShowTempInTray->isChecked() ? 1 : 0;
+    m_state.HideInTray = m_ui->hideInTrayCheckBox->isChecked() ? 1 : 0;
+    m_state.HideForAutoRun = m_ui->hideForAutoRunCheckBox->isChecked() ? 1 : 0;
+    m_state.ShowTempInTray = m_ui->showTempInTrayCheckBox->isChecked() ? 1 : 0;
     QDialog::accept();
 }
 

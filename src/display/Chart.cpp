@@ -53,16 +53,16 @@ QImage drawChart(const HistoryGroup& h, const ChartOptions& o)
     PixelPainter painter(image);
 
     // Background and plot area.
-    painter.setPen(Colors::clBtnFace, 1);
-    painter.setBrush(Colors::clBtnFace);
+    painter.setPen(Colors::kButtonFace, 1);
+    painter.setBrush(Colors::kButtonFace);
     painter.fillRect(0, 0, kWidth, kHeight);
-    painter.setPenColor(Colors::clBlack);
-    painter.setBrush(Colors::clBlack);
+    painter.setPenColor(Colors::kBlack);
+    painter.setBrush(Colors::kBlack);
     painter.fillRect(kPlotLeft, kPlotTop, kWidth, kPlotBottom);
 
     // Grid.
     const int scroll = gridScroll(n, h.Phase);
-    painter.setPen(Colors::clSilver, 1);
+    painter.setPen(Colors::kSilver, 1);
     for (int i = 1; i <= kGridCount; ++i) {
         if (i < kGridCount)
             painter.line(kPlotLeft, gridLineY(i), kWidth - 1, gridLineY(i));
@@ -71,14 +71,14 @@ QImage drawChart(const HistoryGroup& h, const ChartOptions& o)
     }
 
     // Labels and their tick marks.
-    painter.setBrush(Colors::clBtnFace);
-    painter.setPenColor(Colors::clBlack);
+    painter.setBrush(Colors::kButtonFace);
+    painter.setPenColor(Colors::kBlack);
     const QFont font = labelFont();
     for (int i = 0; i < kLabelCount; ++i) {
         const QString text = formatTemp(labelValue(i, range));
         painter.line(kTickLeft, tickRow(i), kTickEnd, tickRow(i));
         const int w = PixelPainter::textWidth(font, text);
-        painter.textOut(kLabelRight - w, labelTop(i), text, font, Colors::clBlack);
+        painter.textOut(kLabelRight - w, labelTop(i), text, font, Colors::kBlack);
     }
 
     // Curves: the temperature, then the limits over it.
@@ -95,7 +95,7 @@ QImage drawChart(const HistoryGroup& h, const ChartOptions& o)
 
     // Frame over rows 5 and 212 and column 39, in the pen width the last curve left: the temperature
     // curve's 3 pixels then also cover the plot area's outer rows and column.
-    painter.setPenColor(Colors::clBtnFace);
+    painter.setPenColor(Colors::kButtonFace);
     painter.moveTo(kFrameLeft, kFrameTop);
     painter.lineTo(kFrameRight, kFrameTop);
     painter.lineTo(kFrameRight, kFrameBottom);

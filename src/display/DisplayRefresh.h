@@ -13,7 +13,7 @@ class DisplayView
 {
 public:
     virtual ~DisplayView() = default;
-    // Captions of the panels OutMAX, OutMIN and OutAVG.
+    // The texts of the MAX, MIN and AVG readouts.
     virtual void showReadouts(const QString& max, const QString& min, const QString& avg) = 0;
     // The thermometer paint box's image (73 x 157) and the chart's (600 x 218); each surface keeps
     // its last image for every expose.

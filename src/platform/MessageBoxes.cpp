@@ -38,14 +38,6 @@ QMessageBox::Icon toIcon(MsgIcon icon)
 }
 } // namespace
 
-QString messageDisplayText(const QString& text)
-{
-    QString shown = text;
-    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    return shown;
-}
-
 MsgButton cancelAnswer(const QList<MsgButton>& buttons)
 {
     return buttons.contains(MsgButton::No) ? MsgButton::No : MsgButton::Ok;
@@ -55,13 +47,11 @@ MsgButton QtMessageBoxes::show(MsgIcon icon, const QString& text, const QList<Ms
                                MsgButton defaultButton)
 {
     if (m_unattended) {
-        std::fprintf(stderr, "%s: %s\n", qUtf8Printable(ApplicationTitle::text()),
-                     qUtf8Printable(messageDisplayText(text)));
+        std::fprintf(stderr, "%s: %s\n", qUtf8Printable(ApplicationTitle::text()), qUtf8Printable(text));
         std::fflush(stderr);
         return cancelAnswer(buttons);
     }
-    QMessageBox box(toIcon(icon), ApplicationTitle::text(), messageDisplayText(text), QMessageBox::NoButton,
-                    m_parent);
+    QMessageBox box(toIcon(icon), ApplicationTitle::text(), text, QMessageBox::NoButton, m_parent);
     for (MsgButton b : buttons) {
         QPushButton* button = box.addButton(toStandard(b));
         button->setText(b == MsgButton::Yes  ? Texts::ButtonYes

@@ -30,10 +30,6 @@ public:
 // The answer of a box closed without a choice: No when it asks a question, otherwise OK.
 MsgButton cancelAnswer(const QList<MsgButton>& buttons);
 
-// A message's text as a label shows it: the program's texts break lines with CR, CR LF or CR CR LF,
-// a label only at LF.
-QString messageDisplayText(const QString& text);
-
 // The real message boxes, modal over the given parent (or the application's active window).
 class QtMessageBoxes : public MessageBoxes
 {

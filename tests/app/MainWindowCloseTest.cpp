@@ -215,14 +215,14 @@ struct ChooserCase
 const ChooserCase kChooserCases[] = {
     {"ColourChooser", "Настройки", "Датчик...",
      [](QDialog& d) {
-         QTest::mouseDClick(d.findChild<QWidget*>(QStringLiteral("pnlTemp")), Qt::LeftButton, {},
+         QTest::mouseDClick(d.findChild<QWidget*>(QStringLiteral("chartCurveSwatch")), Qt::LeftButton, {},
                             QPoint(12, 12));
      },
      "QColorDialog"},
     {"FileChooser", "Настройки", "Параметры...",
      [](QDialog& d) {
-         d.findChild<QRadioButton*>(QStringLiteral("rbFileManual"))->click();
-         d.findChild<QToolButton*>(QStringLiteral("btnBrowse"))->click();
+         d.findChild<QRadioButton*>(QStringLiteral("chosenFileRadio"))->click();
+         d.findChild<QToolButton*>(QStringLiteral("browseButton"))->click();
      },
      "QFileDialog"},
 };

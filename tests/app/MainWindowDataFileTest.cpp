@@ -172,10 +172,10 @@ TEST_F(MainWindowDataFileTest, FullDiskStopsMeasuringVisiblyAndStartWorksAgainOn
     EXPECT_EQ(messages.shown[0].text, Texts::DataWriteFailed.arg(path, qt_error_string(ENOSPC)));
     // The window is in the stopped state, as the stop command leaves it.
     EXPECT_EQ(state.Measuring, 0);
-    EXPECT_EQ(w.ui().btnStartStop->text(), Texts::Start);
-    EXPECT_EQ(w.ui().mStartStop->text(), Texts::Start);
-    EXPECT_TRUE(w.ui().mReset->isEnabled());
-    EXPECT_TRUE(w.ui().mPort->isEnabled());
+    EXPECT_EQ(w.ui().startStopButton->text(), Texts::Start);
+    EXPECT_EQ(w.ui().startStopAction->text(), Texts::Start);
+    EXPECT_TRUE(w.ui().resetAction->isEnabled());
+    EXPECT_TRUE(w.ui().portMenu->isEnabled());
     EXPECT_EQ(w.applicationTitle(), QStringLiteral("KP36"));
     EXPECT_EQ(w.tray().icon().icon().pixmap(16, 16).toImage(), w.windowIcon().pixmap(16, 16).toImage());
     EXPECT_EQ(ends, 0);

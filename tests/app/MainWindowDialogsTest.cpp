@@ -34,8 +34,9 @@ protected:
         QTimer::singleShot(0, [&] {
             if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
                 seen.dialog = QString::fromLatin1(dialog->metaObject()->className());
-                seen.othersDisabled = !window.ui().mSensor->isEnabled() &&
-                                      !window.ui().mParams->isEnabled() && !window.ui().mAbout->isEnabled();
+                seen.othersDisabled = !window.ui().sensorSettingsAction->isEnabled() &&
+                                      !window.ui().optionsAction->isEnabled() &&
+                                      !window.ui().aboutAction->isEnabled();
                 dialog->reject();
             }
         });
@@ -88,8 +89,8 @@ TEST_F(MainWindowDialogsTest, EachCommandOpensItsDialogAndNoOtherMeanwhile)
         const Seen seen = whatOpens(c.act);
         EXPECT_EQ(seen.dialog, QLatin1String(c.dialog));
         EXPECT_TRUE(seen.othersDisabled);
-        EXPECT_TRUE(window.ui().mSensor->isEnabled() && window.ui().mParams->isEnabled() &&
-                    window.ui().mAbout->isEnabled())
+        EXPECT_TRUE(window.ui().sensorSettingsAction->isEnabled() && window.ui().optionsAction->isEnabled() &&
+                    window.ui().aboutAction->isEnabled())
             << "enabled again once it has closed";
     }
 }
@@ -103,8 +104,8 @@ TEST_F(MainWindowDialogsTest, ColourDialogOkRecoloursTheRangeLabelsAtOnce)
         }
     });
     window.onColorSettingsClicked();
-    EXPECT_EQ(window.ui().LoD->palette().color(QPalette::WindowText), QColor(0, 255, 0));
-    EXPECT_EQ(window.ui().MinT->palette().color(QPalette::WindowText), QColor(0, 255, 0));
+    EXPECT_EQ(window.ui().chartLowLabel->palette().color(QPalette::WindowText), QColor(0, 255, 0));
+    EXPECT_EQ(window.ui().permittedLowLabel->palette().color(QPalette::WindowText), QColor(0, 255, 0));
 }
 
 TEST_F(MainWindowDialogsTest, WhileMeasuringEachDialogIsTitledWithItsOwnCaptionOnly)
@@ -147,7 +148,8 @@ TEST_F(MainWindowDialogsTest, TrayMenuOffersItsCommandsWithoutKeys)
         EXPECT_TRUE(a->shortcut().isEmpty()) << a->text().toStdString();
     }
     EXPECT_EQ(items, QStringList({"Открыть", "Параметры...", "О программе...", "", "Выход"}));
-    EXPECT_EQ(window.ui().mExit->shortcut(), QKeySequence(Qt::ALT | Qt::Key_X)) << "the main menu keeps it";
+    EXPECT_EQ(window.ui().exitAction->shortcut(), QKeySequence(Qt::ALT | Qt::Key_X))
+        << "the main menu keeps it";
 
     // The tray's items follow their commands: disabled while a dialog is open.
     bool disabledMeanwhile = false;
@@ -167,7 +169,7 @@ TEST_F(MainWindowDialogsTest, ColourDialogFollowsEachNewReading)
     QTimer::singleShot(0, [&] {
         auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
         ASSERT_NE(dialog, nullptr);
-        const auto* reading = dialog->findChild<QLabel*>(QStringLiteral("TempValue"));
+        const auto* reading = dialog->findChild<QLabel*>(QStringLiteral("readingLabel"));
         shown << reading->text();
         // A reading comes while the dialog is open: the display refresh tells it.
         state.Measuring = 1;

@@ -22,7 +22,7 @@ namespace {
 TColor colorAt(const QImage& image, int x, int y)
 {
     const QRgb p = image.pixel(x, y);
-    return makeTColor(qRed(p), qGreen(p), qBlue(p));
+    return tcolorFromRgb(qRed(p), qGreen(p), qBlue(p));
 }
 
 class MainWindowDisplayTest : public WindowTestBase
@@ -31,8 +31,8 @@ protected:
     MainWindowDisplayTest()
     {
         window = std::make_unique<MainWindow>(state, adapter, clock, messages, sound, settings);
-        window->ui().ControlT->setChecked(true);
-        window->ui().AutoScale->setChecked(false);
+        window->ui().watchPermittedCheckBox->setChecked(true);
+        window->ui().autoScaleCheckBox->setChecked(false);
         state.LoT = 0.0;
         state.HiT = 40.0;
         state.LoL = 10.0;
@@ -68,9 +68,9 @@ TEST_F(MainWindowDisplayTest, ExposeDuringASensorErrorStillShowsChartAndColumn)
     EXPECT_EQ(colorAt(client, x, y), state.TempColor);
     EXPECT_EQ(colorAt(client, 114, 250), state.ErrorColor); // the indicator shows the error
 
-    const QImage thermometer = window->ui().ThermP->grab().toImage();
+    const QImage thermometer = window->ui().thermometerColumn->grab().toImage();
     const int row = ThermometerGeometry::columnTop(20.0) + 5;
-    EXPECT_EQ(colorAt(thermometer, ThermometerGeometry::kTubeX, row), Colors::clLime);
+    EXPECT_EQ(colorAt(thermometer, ThermometerGeometry::kTubeX, row), Colors::kLime);
 }
 
 TEST_F(MainWindowDisplayTest, StopCommandEndsTheAlarm)
@@ -98,14 +98,14 @@ TEST_F(MainWindowDisplayTest, TheAlarmSoundsUntilTheUserSilencesIt)
     state.Measuring = 0;
     state.HiL = 2.0;
     messages.answers = {MsgButton::Yes};
-    QAbstractButton* startStop = window->ui().btnStartStop;
+    QAbstractButton* startStop = window->ui().startStopButton;
     startStop->click();
     ASSERT_TRUE(waitFor([&] { return sound.playing; }));
     EXPECT_EQ(sound.plays, 1);
 
     // "Аварийная сигнализация" off silences it at the next refresh; on again, the next reading above
     // the range sounds it again.
-    window->ui().mAS->trigger();
+    window->ui().alarmSignalAction->trigger();
     ASSERT_TRUE(waitFor([&] { return !sound.playing; }));
     // A whole period of the wave (70 cycles) passes silently.
     const qint64 slept = clock.sleptMs();
@@ -113,7 +113,7 @@ TEST_F(MainWindowDisplayTest, TheAlarmSoundsUntilTheUserSilencesIt)
         waitFor([&] { return clock.sleptMs() >= slept + qint64{70} * MeasuringThread::kDemoCycleMs; }));
     EXPECT_FALSE(sound.playing);
     EXPECT_EQ(sound.plays, 1);
-    window->ui().mAS->trigger();
+    window->ui().alarmSignalAction->trigger();
     ASSERT_TRUE(waitFor([&] { return sound.playing; }));
     EXPECT_EQ(sound.plays, 2);
 

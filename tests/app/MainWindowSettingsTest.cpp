@@ -36,16 +36,17 @@ TEST_F(MainWindowSettingsTest, StartUpShowsTheVersionAndTheStoredSettings)
 "HiL"=hex:00,00,00,00,00,00,24,40
 )");
     MainWindow w(state, adapter, clock, messages, sound, settings);
-    EXPECT_EQ(w.ui().StatusPanel2->text(), QStringLiteral("Версия: ") + QLatin1String(kBuildVersionShown));
+    EXPECT_EQ(w.ui().versionStatusLabel->text(),
+              QStringLiteral("Версия: ") + QLatin1String(kBuildVersionShown));
     EXPECT_EQ(w.applicationTitle(), QStringLiteral("KP36"));
     EXPECT_EQ(state.Port, 3);
-    EXPECT_FALSE(w.ui().ControlT->isChecked());
-    EXPECT_FALSE(w.ui().edtLoL->isEnabled()); // the check box's handler ran after loading
+    EXPECT_FALSE(w.ui().watchPermittedCheckBox->isChecked());
+    EXPECT_FALSE(w.ui().permittedLowEdit->isEnabled()); // the check box's handler ran after loading
     // The permitted range was stored upside down; the checks put it right before it is shown.
-    EXPECT_EQ(w.ui().edtLoL->text(), QStringLiteral("10.0"));
-    EXPECT_EQ(w.ui().edtHiL->text(), QStringLiteral("100.0"));
+    EXPECT_EQ(w.ui().permittedLowEdit->text(), QStringLiteral("10.0"));
+    EXPECT_EQ(w.ui().permittedHighEdit->text(), QStringLiteral("100.0"));
 
-    w.ui().ControlT->click(); // the user checks it: the setting follows
+    w.ui().watchPermittedCheckBox->click(); // the user checks it: the setting follows
     w.close();
     const QByteArray written = store();
     EXPECT_TRUE(written.contains("\"ControlT\"=\"1\"\n"));

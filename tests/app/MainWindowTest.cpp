@@ -38,7 +38,7 @@ protected:
 
 QList<QAction*> portItems(MainWindow& w)
 {
-    return w.ui().mPort->actions();
+    return w.ui().portMenu->actions();
 }
 } // namespace
 
@@ -81,11 +81,11 @@ TEST_F(MainWindowTest, StartsPassiveWithTheProductNameAsTitle)
     MainWindow& w = window();
     EXPECT_EQ(w.applicationTitle(), QStringLiteral("KP36"));
     EXPECT_EQ(w.tray().icon().toolTip(), QStringLiteral("KP36"));
-    EXPECT_EQ(w.ui().btnStartStop->text(), Texts::Start);
-    EXPECT_EQ(w.tray().menu().defaultAction()->text(), Texts::PM_MinRes);
+    EXPECT_EQ(w.ui().startStopButton->text(), Texts::Start);
+    EXPECT_EQ(w.tray().menu().defaultAction()->text(), Texts::TrayOpen);
     EXPECT_EQ(w.ui().centralWidget->size(), QSize(634, 452));
-    EXPECT_EQ(w.ui().ThermP->geometry(), QRect(8, 10, 73, 157));
-    EXPECT_TRUE(w.ui().mStartStop->shortcut() == QKeySequence(Qt::Key_F9));
+    EXPECT_EQ(w.ui().thermometerColumn->geometry(), QRect(8, 10, 73, 157));
+    EXPECT_TRUE(w.ui().startStopAction->shortcut() == QKeySequence(Qt::Key_F9));
     EXPECT_TRUE(state.DataDir.endsWith(QStringLiteral("/.local/share/test_main_window/")) ||
                 state.DataDir.endsWith(QStringLiteral("/test_main_window/")))
         << state.DataDir.toStdString();
@@ -100,21 +100,21 @@ TEST_F(MainWindowTest, DemonstrationQuestionDecidesTheStart)
     const auto& asked = messages.shown[0];
     EXPECT_EQ(asked.icon, MsgIcon::Question);
     EXPECT_EQ(asked.text,
-              QStringLiteral("Датчик не обнаружен.\r\r\nПродолжить работу в демонстрационном режиме?"));
+              QStringLiteral("Датчик не обнаружен.\n\nПродолжить работу в демонстрационном режиме?"));
     EXPECT_EQ(asked.buttons, (QList<MsgButton>{MsgButton::Yes, MsgButton::No}));
     EXPECT_EQ(asked.defaultButton, MsgButton::Yes);
     EXPECT_EQ(asked.caption, QStringLiteral("KP36"));
     EXPECT_EQ(w.session().thread(), nullptr);
-    EXPECT_EQ(w.ui().btnStartStop->text(), Texts::Start);
-    EXPECT_TRUE(w.ui().mReset->isEnabled());
+    EXPECT_EQ(w.ui().startStopButton->text(), Texts::Start);
+    EXPECT_TRUE(w.ui().resetAction->isEnabled());
 
     messages.answers = {MsgButton::Yes};
     w.onStartStopClicked();
     ASSERT_NE(w.session().thread(), nullptr);
-    EXPECT_EQ(w.ui().btnStartStop->text(), Texts::Stop);
-    EXPECT_EQ(w.ui().mStartStop->text(), Texts::Stop);
-    EXPECT_FALSE(w.ui().mReset->isEnabled());
-    EXPECT_FALSE(w.ui().mPort->isEnabled());
+    EXPECT_EQ(w.ui().startStopButton->text(), Texts::Stop);
+    EXPECT_EQ(w.ui().startStopAction->text(), Texts::Stop);
+    EXPECT_FALSE(w.ui().resetAction->isEnabled());
+    EXPECT_FALSE(w.ui().portMenu->isEnabled());
     ASSERT_TRUE(waitFor([&] { return samples() >= 3; }));
     EXPECT_TRUE(w.applicationTitle().startsWith(QStringLiteral("KP36   (")));
     EXPECT_TRUE(w.applicationTitle().endsWith(QStringLiteral(" °C)")));
@@ -127,9 +127,9 @@ TEST_F(MainWindowTest, DemonstrationQuestionDecidesTheStart)
     EXPECT_EQ(w.session().thread(), nullptr);
     EXPECT_EQ(state.Measuring, 0);
     EXPECT_EQ(w.applicationTitle(), QStringLiteral("KP36"));
-    EXPECT_EQ(w.ui().btnStartStop->text(), Texts::Start);
-    EXPECT_TRUE(w.ui().mReset->isEnabled());
-    EXPECT_TRUE(w.ui().mPort->isEnabled());
+    EXPECT_EQ(w.ui().startStopButton->text(), Texts::Start);
+    EXPECT_TRUE(w.ui().resetAction->isEnabled());
+    EXPECT_TRUE(w.ui().portMenu->isEnabled());
     EXPECT_FALSE(w.alarm().blinkTimer().isActive());
     EXPECT_EQ(trayPicture(), ownIcon) << "stopping puts the program's icon back";
 

@@ -39,7 +39,7 @@ protected:
     {
         window = std::make_unique<MainWindow>(state, adapter, clock, messages, sound, settings);
         // Both groups unlocked; the default settings check ControlT and AutoScale.
-        ui().AutoScale->click();
+        ui().autoScaleCheckBox->click();
         setValues(kStart);
         // A reading is held but not yet shown: the next refresh changes the readouts, so they tell
         // whether a refresh ran.
@@ -50,7 +50,7 @@ protected:
     ~RangeEditorsTest() override { state.Measuring = 0; }
 
     Ui::MainWindow& ui() { return window->ui(); }
-    bool refreshed() { return ui().OutMAX->text() != Texts::ReadoutNoReading; }
+    bool refreshed() { return ui().maxReadout->text() != Texts::ReadoutNoReading; }
 
     void setValues(const Values& v)
     {
@@ -58,20 +58,22 @@ protected:
         state.HiT = v.HiT;
         state.LoL = v.LoL;
         state.HiL = v.HiL;
-        ui().edtLoT->setText(formatTemp(v.LoT));
-        ui().edtHiT->setText(formatTemp(v.HiT));
-        ui().edtLoL->setText(formatTemp(v.LoL));
-        ui().edtHiL->setText(formatTemp(v.HiL));
+        ui().chartLowEdit->setText(formatTemp(v.LoT));
+        ui().chartHighEdit->setText(formatTemp(v.HiT));
+        ui().permittedLowEdit->setText(formatTemp(v.LoL));
+        ui().permittedHighEdit->setText(formatTemp(v.HiL));
     }
 
     QLineEdit* edit(End e)
     {
-        QLineEdit* const edits[] = {ui().edtLoT, ui().edtHiT, ui().edtLoL, ui().edtHiL};
+        QLineEdit* const edits[] = {ui().chartLowEdit, ui().chartHighEdit, ui().permittedLowEdit,
+                                    ui().permittedHighEdit};
         return edits[static_cast<int>(e)];
     }
     UpDown* arrows(End e)
     {
-        UpDown* const spins[] = {ui().SpinLoT, ui().SpinHiT, ui().SpinLoL, ui().SpinHiL};
+        UpDown* const spins[] = {ui().chartLowStepper, ui().chartHighStepper, ui().permittedLowStepper,
+                                 ui().permittedHighStepper};
         return spins[static_cast<int>(e)];
     }
     double value(End e) const
@@ -152,25 +154,25 @@ INSTANTIATE_TEST_SUITE_P(Edits, EnterInAnEdit, ::testing::ValuesIn(kEnterCases),
 
 TEST_F(RangeEditorsTest, OtherCharactersAreDiscarded)
 {
-    type(ui().edtLoL, QStringLiteral("1,5a-"));
-    EXPECT_EQ(ui().edtLoL->text(), QStringLiteral("15-"));
+    type(ui().permittedLowEdit, QStringLiteral("1,5a-"));
+    EXPECT_EQ(ui().permittedLowEdit->text(), QStringLiteral("15-"));
     EXPECT_EQ(state.LoL.load(), 10.0);
 }
 
 TEST_F(RangeEditorsTest, PastedTextIsValidatedWhenFocusMovesOn)
 {
-    ui().edtLoL->selectAll();
-    ui().edtLoL->insert(QStringLiteral("12,5")); // what Paste does
-    EXPECT_EQ(ui().edtLoL->text(), QStringLiteral("12,5"));
-    leave(ui().edtLoL, Qt::ActiveWindowFocusReason); // another program activated: nothing yet
-    EXPECT_EQ(ui().edtLoL->text(), QStringLiteral("12,5"));
-    leave(ui().edtLoL);
-    EXPECT_EQ(ui().edtLoL->text(), QStringLiteral("10.0"));
+    ui().permittedLowEdit->selectAll();
+    ui().permittedLowEdit->insert(QStringLiteral("12,5")); // what Paste does
+    EXPECT_EQ(ui().permittedLowEdit->text(), QStringLiteral("12,5"));
+    leave(ui().permittedLowEdit, Qt::ActiveWindowFocusReason); // another program activated: nothing yet
+    EXPECT_EQ(ui().permittedLowEdit->text(), QStringLiteral("12,5"));
+    leave(ui().permittedLowEdit);
+    EXPECT_EQ(ui().permittedLowEdit->text(), QStringLiteral("10.0"));
     EXPECT_EQ(state.LoL.load(), 10.0);
 
-    ui().edtLoL->selectAll();
-    ui().edtLoL->insert(QStringLiteral("12.5"));
-    leave(ui().edtLoL);
+    ui().permittedLowEdit->selectAll();
+    ui().permittedLowEdit->insert(QStringLiteral("12.5"));
+    leave(ui().permittedLowEdit);
     EXPECT_EQ(state.LoL.load(), 12.5);
     EXPECT_FALSE(refreshed());
 }
@@ -247,10 +249,10 @@ struct LockCase
 
 const LockCase kLockCases[] = {
     // ControlT off: no limits are watched, so the permitted range is locked; the display waits.
-    {"ControlT", &Ui::MainWindow::ControlT, {End::LoL, End::HiL}, {End::LoT, End::HiT}, false},
+    {"ControlT", &Ui::MainWindow::watchPermittedCheckBox, {End::LoL, End::HiL}, {End::LoT, End::HiT}, false},
     // AutoScale on: the chart range follows the readings, so it is locked, and the display is redrawn
     // on the new scale.
-    {"AutoScale", &Ui::MainWindow::AutoScale, {End::LoT, End::HiT}, {End::LoL, End::HiL}, true},
+    {"AutoScale", &Ui::MainWindow::autoScaleCheckBox, {End::LoT, End::HiT}, {End::LoL, End::HiL}, true},
 };
 
 using CheckBoxClick = RangeEditorsTable<LockCase>;

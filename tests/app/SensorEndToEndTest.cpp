@@ -76,14 +76,14 @@ TEST(SensorEndToEnd, FindsTheDS18B20SetsTwelveBitsShowsItsReadingAndSurvivesARep
         if (ms != DetectionDialog::kResultShownMs || QThread::currentThread() != window.thread())
             return;
         if (const auto* dialog = window.findChild<DetectionDialog*>()) {
-            shownSensor = dialog->findChild<QLabel*>(QStringLiteral("Sensor"))->text();
-            shownSN = dialog->findChild<QLabel*>(QStringLiteral("SN"))->text();
+            shownSensor = dialog->findChild<QLabel*>(QStringLiteral("sensorLabel"))->text();
+            shownSN = dialog->findChild<QLabel*>(QStringLiteral("serialNumberLabel"))->text();
         }
     };
 
     // Choosing the port in the menu runs the detection on it.
     QAction* item = nullptr;
-    for (QAction* a : window.ui().mPort->actions())
+    for (QAction* a : window.ui().portMenu->actions())
         if (a->text() == QStringLiteral("COM120"))
             item = a;
     ASSERT_TRUE(item);
@@ -95,8 +95,8 @@ TEST(SensorEndToEnd, FindsTheDS18B20SetsTwelveBitsShowsItsReadingAndSurvivesARep
     EXPECT_EQ(state.SensorFound, 1);
     EXPECT_EQ(state.SensorType, kSensorDS18B20);
     EXPECT_EQ(state.SerialNumber, serial);
-    EXPECT_EQ(window.ui().StatusPanel0->text(), "DS18B20");
-    EXPECT_EQ(window.ui().StatusPanel1->text(), "COM120");
+    EXPECT_EQ(window.ui().sensorStatusLabel->text(), "DS18B20");
+    EXPECT_EQ(window.ui().portStatusLabel->text(), "COM120");
     EXPECT_TRUE(item->isChecked());
     EXPECT_TRUE(messages.shown.empty());
 

@@ -81,7 +81,7 @@ TEST(W1SensorEndToEnd, FindsTheDS18B20LogsItsReadingsAndRidesOutAnUnplug)
 
     // The first thermometer on the bus is COM97; choosing it runs the detection.
     QAction* item = nullptr;
-    for (QAction* a : window.ui().mPort->actions())
+    for (QAction* a : window.ui().portMenu->actions())
         if (a->text() == QStringLiteral("COM97"))
             item = a;
     ASSERT_TRUE(item);
@@ -89,8 +89,8 @@ TEST(W1SensorEndToEnd, FindsTheDS18B20LogsItsReadingsAndRidesOutAnUnplug)
     EXPECT_EQ(state.SensorFound, 1);
     EXPECT_EQ(state.SensorType, kSensorDS18B20);
     EXPECT_EQ(state.SerialNumber, kSerial);
-    EXPECT_EQ(window.ui().StatusPanel0->text(), "DS18B20");
-    EXPECT_EQ(window.ui().StatusPanel1->text(), "COM97");
+    EXPECT_EQ(window.ui().sensorStatusLabel->text(), "DS18B20");
+    EXPECT_EQ(window.ui().portStatusLabel->text(), "COM97");
 
     window.onStartStopClicked();
     const auto titleEnds = [&](const char* text) {

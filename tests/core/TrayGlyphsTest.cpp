@@ -72,7 +72,7 @@ TEST(TrayGlyphs, LayoutAndColourFollowTheWholeDegrees)
                 const QRgb p = image.pixel(x, y);
                 if (qAlpha(p) == 0)
                     continue;
-                EXPECT_EQ(makeTColor(qRed(p), qGreen(p), qBlue(p)), c.color) << c.temp;
+                EXPECT_EQ(tcolorFromRgb(qRed(p), qGreen(p), qBlue(p)), c.color) << c.temp;
                 EXPECT_TRUE(y >= 4 && y <= 12) << "rows 0..3 and 13..15 stay clear, " << c.temp;
             }
     }

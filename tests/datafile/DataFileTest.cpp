@@ -227,13 +227,13 @@ TEST_F(DataFileTest, EachFailureShowsItsMessageThenEndsOrCloses)
 TEST_F(DataFileTest, MessageTextsAreExact)
 {
     EXPECT_EQ(Texts::DataFolderFailed.arg(QStringLiteral("/h/DATA/")),
-              QStringLiteral("Невозможно создать каталог\r\r/h/DATA/"));
+              QStringLiteral("Невозможно создать каталог\n\n/h/DATA/"));
     EXPECT_EQ(Texts::DataFileFailed.arg(QStringLiteral("/h/a.csv")),
-              QStringLiteral("Нет доступа к файлу\r\n/h/a.csv\r\r\nДальнейшая работа программы невозможна!"));
+              QStringLiteral("Нет доступа к файлу\n/h/a.csv\n\nДальнейшая работа программы невозможна!"));
     EXPECT_EQ(
         Texts::DataWriteFailed.arg(QStringLiteral("/h/a.csv"), QStringLiteral("No space left on device")),
         QStringLiteral(
-            "Ошибка записи в файл\r\n/h/a.csv\r\r\nNo space left on device\r\r\nИзмерение остановлено."));
+            "Ошибка записи в файл\n/h/a.csv\n\nNo space left on device\n\nИзмерение остановлено."));
 }
 
 TEST_F(DataFileTest, FailureAtMidnightOnTheMeasuringThreadIsShownLaterOnTheUserInterfaceThread)

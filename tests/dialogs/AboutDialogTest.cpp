@@ -11,6 +11,7 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QTest>
+#include <QTextDocumentFragment>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -40,6 +41,12 @@ QLabel* label(const AboutDialog& dialog, const char* name)
 {
     return dialog.findChild<QLabel*>(QLatin1String(name));
 }
+
+// What a label reads on screen, whether its text is plain or a link.
+QString shownText(const QLabel* label)
+{
+    return QTextDocumentFragment::fromHtml(label->text()).toPlainText();
+}
 } // namespace
 
 TEST(AboutDialog, ShowsTheVersionAndTheMaker)
@@ -56,16 +63,16 @@ TEST(AboutDialog, ShowsTheVersionAndTheMaker)
     for (const auto& c : cases) {
         const VersionInfo version = withFileVersion(c.fileVersion);
         const AboutDialog dialog(version, kMaker);
-        EXPECT_EQ(label(dialog, "lbVersion")->text(), c.line) << c.fileVersion.toStdString();
+        EXPECT_EQ(label(dialog, "versionLabel")->text(), c.line) << c.fileVersion.toStdString();
     }
 
     const VersionInfo version;
     const AboutDialog dialog(version);
     EXPECT_EQ(dialog.windowTitle(), Texts::AboutCaption);
     EXPECT_EQ(dialog.size(), QSize(360, 271));
-    EXPECT_EQ(label(dialog, "lbVersion")->text(),
+    EXPECT_EQ(label(dialog, "versionLabel")->text(),
               QStringLiteral("Версия: ") + QLatin1String(kBuildVersionShown));
-    EXPECT_EQ(label(dialog, "EMail")->text(), MakerContacts::compiledIn().mail);
+    EXPECT_EQ(shownText(label(dialog, "mailLabel")), MakerContacts::compiledIn().mail);
     EXPECT_FALSE(MakerContacts::compiledIn().mail.isEmpty());
 }
 
@@ -78,11 +85,11 @@ TEST(AboutDialog, LinksGoToTheDesktopExactly)
     AboutDialog dialog(version, kMaker);
     dialog.show();
 
-    QTest::mouseClick(label(dialog, "EMail"), Qt::LeftButton);
-    QTest::mouseClick(label(dialog, "Label1"), Qt::LeftButton);
+    QTest::mouseClick(label(dialog, "mailLabel"), Qt::LeftButton);
+    QTest::mouseClick(label(dialog, "webLabel"), Qt::LeftButton);
     // Other buttons and the labels around them open nothing.
-    QTest::mouseClick(label(dialog, "EMail"), Qt::RightButton);
-    QTest::mouseClick(label(dialog, "Label9"), Qt::LeftButton);
+    QTest::mouseClick(label(dialog, "mailLabel"), Qt::RightButton);
+    QTest::mouseClick(label(dialog, "noticeLabel"), Qt::LeftButton);
     QDesktopServices::unsetUrlHandler(QStringLiteral("mailto"));
     QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
 
@@ -98,7 +105,7 @@ TEST(AboutDialog, TitlesUseTheBuiltInDisplayFace)
     ASSERT_TRUE(installDisplayFont());
     const VersionInfo version;
     const AboutDialog dialog(version);
-    for (const char* name : {"LabelName", "RxLabel2", "lbVersion"}) {
+    for (const char* name : {"productNameLabel", "descriptionLabel", "versionLabel"}) {
         const QLabel* title = label(dialog, name);
         const QFontInfo used(title->font());
         EXPECT_EQ(used.family(), kDisplayFontFamily) << name;
@@ -108,7 +115,7 @@ TEST(AboutDialog, TitlesUseTheBuiltInDisplayFace)
         for (const QChar ch : title->text())
             EXPECT_TRUE(ch.isSpace() || metrics.inFont(ch)) << name << " " << QString(ch).toStdString();
     }
-    EXPECT_EQ(QFontInfo(label(dialog, "LabelName")->font()).pixelSize(), 37);
+    EXPECT_EQ(QFontInfo(label(dialog, "productNameLabel")->font()).pixelSize(), 37);
 
     // The copy built into the program is the face itself, whatever this machine has installed.
     const int id = registerBuiltInDisplayFont();

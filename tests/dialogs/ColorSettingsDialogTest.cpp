@@ -19,8 +19,9 @@
 
 namespace {
 // The nine swatches in the order their settings are stored.
-const char* const kSwatches[] = {"pnlTemp",   "pnlUpT",    "pnlDownT",    "pnlValueT", "pnlNormalT",
-                                 "pnlLowerT", "pnlUpperT", "pnlPassiveT", "pnlErrorT"};
+const char* const kSwatches[] = {"chartCurveSwatch",       "chartUpperLimitSwatch",  "chartLowerLimitSwatch",
+                                 "indicatorTextSwatch",    "indicatorNormalSwatch",  "indicatorTooLowSwatch",
+                                 "indicatorTooHighSwatch", "indicatorPassiveSwatch", "indicatorErrorSwatch"};
 constexpr int kSwatchCount = 9;
 
 // The nine colours in the same order, read from the state.
@@ -89,10 +90,10 @@ const std::vector<std::optional<TColor>> kChosen = {0x112233, 0x223344, 0x334455
 TEST_F(ColorDialogFixture, ShowsSensorAndFollowsTheReading)
 {
     EXPECT_EQ(dialog->windowTitle(), Texts::ColorSettingsCaption);
-    EXPECT_EQ(child<QGroupBox>("SensorCOD")->title(), QStringLiteral("DS18B20"));
-    EXPECT_EQ(child<QLineEdit>("EditSN")->text(), state.SerialNumber);
-    EXPECT_TRUE(child<QLineEdit>("EditSN")->isReadOnly());
-    auto* value = child<QLabel>("TempValue");
+    EXPECT_EQ(child<QGroupBox>("sensorGroup")->title(), QStringLiteral("DS18B20"));
+    EXPECT_EQ(child<QLineEdit>("serialNumberEdit")->text(), state.SerialNumber);
+    EXPECT_TRUE(child<QLineEdit>("serialNumberEdit")->isReadOnly());
+    auto* value = child<QLabel>("readingLabel");
     EXPECT_EQ(value->text(), reading);
 
     // Each new reading the indicator shows.
@@ -102,7 +103,7 @@ TEST_F(ColorDialogFixture, ShowsSensorAndFollowsTheReading)
     // Without an identified sensor the group names the device unknown.
     state.SensorType = kSensorUnknown;
     ColorSettingsDialog unknown(state, reading, [](const QColor&, QWidget*) { return QColor(); });
-    EXPECT_EQ(unknown.findChild<QGroupBox*>(QStringLiteral("SensorCOD"))->title(), Texts::UnknownDevice);
+    EXPECT_EQ(unknown.findChild<QGroupBox*>(QStringLiteral("sensorGroup"))->title(), Texts::UnknownDevice);
 }
 
 TEST_F(ColorDialogFixture, EachSwatchShowsItsColourInsideItsBevel)
@@ -115,7 +116,7 @@ TEST_F(ColorDialogFixture, EachSwatchShowsItsColourInsideItsBevel)
         const QPoint at = s->mapTo(dialog.get(), QPoint(0, 0));
         const auto pixel = [&](int x, int y) {
             const QRgb p = image.pixel(at + QPoint(x, y));
-            return makeTColor(qRed(p), qGreen(p), qBlue(p));
+            return tcolorFromRgb(qRed(p), qGreen(p), qBlue(p));
         };
         // A 21 x 21 square from (2, 2) to (22, 22); the bevel around it.
         EXPECT_EQ(pixel(2, 2), colours[i]) << kSwatches[i];
@@ -130,8 +131,8 @@ TEST_F(ColorDialogFixture, OkStoresExactlyWhatWasChosenInOrder)
     const Nine before = settings();
     // The user cancels the chooser on the first swatch, then changes it after all.
     answers = {std::nullopt};
-    QTest::mouseDClick(swatch("pnlTemp"), Qt::LeftButton, {}, QPoint(12, 12));
-    EXPECT_EQ(swatch("pnlTemp")->color(), before[0]);
+    QTest::mouseDClick(swatch("chartCurveSwatch"), Qt::LeftButton, {}, QPoint(12, 12));
+    EXPECT_EQ(swatch("chartCurveSwatch")->color(), before[0]);
     presets.clear();
     chooseAll(kChosen);
 
@@ -141,7 +142,7 @@ TEST_F(ColorDialogFixture, OkStoresExactlyWhatWasChosenInOrder)
         EXPECT_EQ(presets[i], toQColor(before[i])) << kSwatches[i];
     EXPECT_EQ(settings(), before) << "nothing is stored before OK";
 
-    child<QPushButton>("btnOK")->click();
+    child<QPushButton>("okButton")->click();
     EXPECT_EQ(dialog->result(), QDialog::Accepted);
     EXPECT_FALSE(dialog->isVisible());
     for (int i = 0; i < kSwatchCount; ++i)
@@ -157,7 +158,7 @@ TEST_F(ColorDialogFixture, CancelOrEscapeStoresNothing)
         if (escape)
             QTest::keyClick(dialog.get(), Qt::Key_Escape);
         else
-            child<QPushButton>("btnCancel")->click();
+            child<QPushButton>("cancelButton")->click();
         EXPECT_EQ(dialog->result(), QDialog::Rejected) << escape;
         EXPECT_EQ(settings(), before) << escape;
         dialog->show();

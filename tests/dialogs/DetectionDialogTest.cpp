@@ -58,8 +58,8 @@ struct Detection
     {
         DetectionDialog dialog(port, adapter, messages, clock);
         EXPECT_EQ(dialog.exec(), QDialog::Accepted);
-        const auto* sensor = dialog.findChild<QLabel*>(QStringLiteral("Sensor"));
-        const auto* sn = dialog.findChild<QLabel*>(QStringLiteral("SN"));
+        const auto* sensor = dialog.findChild<QLabel*>(QStringLiteral("sensorLabel"));
+        const auto* sn = dialog.findChild<QLabel*>(QStringLiteral("serialNumberLabel"));
         bool lamps = false;
         for (int i = 1; i <= 3; ++i)
             lamps = lamps || !dialog.lamp(i)->isHidden();
@@ -115,7 +115,7 @@ TEST(Detection, OutcomeByAnswer)
             EXPECT_EQ(shown.sn, "");
             EXPECT_EQ(shown.result.serialNumber, "");
             EXPECT_TRUE(shown.sensorFont.bold());
-            EXPECT_EQ(shown.sensorColor.name(), toQColor(Colors::clBlue).name());
+            EXPECT_EQ(shown.sensorColor.name(), toQColor(Colors::kBlue).name());
             // 500 + 3 * (200 + 500) + 500 + 1000 ms.
             EXPECT_EQ(d.elapsedMs(), 4100);
         }
@@ -144,13 +144,13 @@ TEST(Detection, AllThreeLampsLitWhenTheDeviceAnswersAtTheThirdAttempt)
     {
         QPoint topLeft;
         TColor color;
-    } lamps[] = {{{134, 51}, Colors::clGreen}, {{158, 51}, Colors::clYellow}, {{182, 51}, Colors::clRed}};
+    } lamps[] = {{{134, 51}, Colors::kGreen}, {{158, 51}, Colors::kYellow}, {{182, 51}, Colors::kRed}};
     const qreal dpr = atThirdAttempt.devicePixelRatio();
     for (const auto& lamp : lamps) {
         const QPoint inside = (lamp.topLeft + QPoint(8, 8)) * dpr;
         const QPoint outline = lamp.topLeft * dpr;
         EXPECT_EQ(atThirdAttempt.pixelColor(inside).name(), toQColor(lamp.color).name()) << lamp.topLeft.x();
-        EXPECT_EQ(atThirdAttempt.pixelColor(outline).name(), toQColor(Colors::clBlack).name())
+        EXPECT_EQ(atThirdAttempt.pixelColor(outline).name(), toQColor(Colors::kBlack).name())
             << lamp.topLeft.x();
     }
     // Then the lamps give way to the result.
@@ -212,7 +212,7 @@ TEST(Detection, UserCannotCloseTheDialog)
     EXPECT_FALSE(dialog.windowFlags() & Qt::WindowCloseButtonHint);
     EXPECT_FALSE(dialog.windowFlags() & Qt::WindowSystemMenuHint);
     EXPECT_EQ(dialog.size(), QSize(333, 96));
-    const auto* find = dialog.findChild<QLabel*>(QStringLiteral("lbFindSensor"));
+    const auto* find = dialog.findChild<QLabel*>(QStringLiteral("searchLabel"));
     EXPECT_EQ(find->text(), "Поиск датчика на порте COM3...");
 
     dialog.show();

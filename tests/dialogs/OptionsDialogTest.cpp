@@ -41,13 +41,14 @@ int linesIn(const QString& path)
 struct Controls
 {
     explicit Controls(QDialog& d)
-        : period(find<QSpinBox>(d, "edtSavePeriod")), noSave(find<QCheckBox>(d, "cbNoSaveData")),
-          kind(find<QGroupBox>(d, "rbFileData")), automatic(find<QRadioButton>(d, "rbFileAuto")),
-          chosen(find<QRadioButton>(d, "rbFileManual")), path(find<QLineEdit>(d, "edtFilePath")),
-          browse(find<QToolButton>(d, "btnBrowse")), hideForAutoRun(find<QCheckBox>(d, "cbHideForAutoRun")),
-          hideInTray(find<QCheckBox>(d, "cbHideInTray")),
-          showTempInTray(find<QCheckBox>(d, "cbShowTempInTray")), ok(find<QPushButton>(d, "btnOK")),
-          cancel(find<QPushButton>(d, "btnCancel"))
+        : period(find<QSpinBox>(d, "periodSpinBox")), noSave(find<QCheckBox>(d, "noSaveCheckBox")),
+          kind(find<QGroupBox>(d, "fileKindGroup")), automatic(find<QRadioButton>(d, "automaticFileRadio")),
+          chosen(find<QRadioButton>(d, "chosenFileRadio")), path(find<QLineEdit>(d, "pathEdit")),
+          browse(find<QToolButton>(d, "browseButton")),
+          hideForAutoRun(find<QCheckBox>(d, "hideForAutoRunCheckBox")),
+          hideInTray(find<QCheckBox>(d, "hideInTrayCheckBox")),
+          showTempInTray(find<QCheckBox>(d, "showTempInTrayCheckBox")), ok(find<QPushButton>(d, "okButton")),
+          cancel(find<QPushButton>(d, "cancelButton"))
     {
     }
     template <class W> static W* find(QDialog& d, const char* name)
@@ -364,7 +365,7 @@ TEST_F(OptionsDialogTest, FileThatCannotBeOpenedKeepsTheOldOneAndTheProgramGoesO
     EXPECT_TRUE(linesWhileBoxUp);
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.shown[0].text, Texts::DataFileNoAccess.arg(held));
-    EXPECT_EQ(messages.shown[0].text, QStringLiteral("Нет доступа к файлу\r\n") + held);
+    EXPECT_EQ(messages.shown[0].text, QStringLiteral("Нет доступа к файлу\n") + held);
     EXPECT_EQ(messages.shown[0].icon, MsgIcon::Error);
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_EQ(ui.path->text(), held);

@@ -74,7 +74,7 @@ TEST(Chart, AutoScaledCurveOnRow108WithRightAlignedLabels)
         int right = -1;
         for (int y = ChartGeometry::labelTop(i); y < ChartGeometry::labelTop(i) + 12; ++y)
             for (int x = 0; x < 33; ++x)
-                if (pixelAt(image, x, y) != Colors::clBtnFace)
+                if (pixelAt(image, x, y) != Colors::kButtonFace)
                     right = std::max(right, x);
         EXPECT_GE(right, 23) << "label " << i;
         EXPECT_LE(right, 27) << "label " << i;
@@ -99,7 +99,7 @@ TEST(Chart, ValuesBeyondTheRangeSitOnRows5And212UnderTheFrame)
         SCOPED_TRACE(c.what);
         const QImage image = drawChart(c.history, c.options);
         EXPECT_EQ(pixelAt(image, c.x, c.row - 1), kTemp);
-        EXPECT_EQ(pixelAt(image, c.x, c.row), Colors::clBtnFace);
+        EXPECT_EQ(pixelAt(image, c.x, c.row), Colors::kButtonFace);
         EXPECT_EQ(pixelAt(image, c.x, c.row + 1), kTemp);
     }
 }
@@ -121,8 +121,8 @@ TEST(Chart, VerticalGridFollowsPhaseFromN139)
         // Readings low on the chart, away from row 30 where the lines are looked at.
         const QImage image = drawChart(history(c.count, -50.0, -55.0, -55.0, c.phase), options(true));
         for (int x : c.x) {
-            EXPECT_EQ(pixelAt(image, x, 30), Colors::clSilver) << c.count << "/" << c.phase << " x " << x;
-            EXPECT_EQ(pixelAt(image, x + 1, 30), Colors::clBlack) << c.count << "/" << c.phase << " x " << x;
+            EXPECT_EQ(pixelAt(image, x, 30), Colors::kSilver) << c.count << "/" << c.phase << " x " << x;
+            EXPECT_EQ(pixelAt(image, x + 1, 30), Colors::kBlack) << c.count << "/" << c.phase << " x " << x;
         }
     }
 }
@@ -132,10 +132,10 @@ TEST(Chart, NoCurveBelowTwoReadingsAndAOnePixelFrame)
     for (int n : {0, 1}) {
         const QImage image = drawChart(history(n, 20.0), options(false));
         EXPECT_FALSE(anyPixel(image, kTemp)) << n;
-        EXPECT_EQ(pixelAt(image, 300, 5), Colors::clBtnFace) << n;
-        EXPECT_EQ(pixelAt(image, 300, 6), Colors::clBlack) << n;
-        EXPECT_EQ(pixelAt(image, 300, 211), Colors::clBlack) << n;
-        EXPECT_EQ(pixelAt(image, 40, 30), Colors::clSilver) << n; // the grid line at the left edge
+        EXPECT_EQ(pixelAt(image, 300, 5), Colors::kButtonFace) << n;
+        EXPECT_EQ(pixelAt(image, 300, 6), Colors::kBlack) << n;
+        EXPECT_EQ(pixelAt(image, 300, 211), Colors::kBlack) << n;
+        EXPECT_EQ(pixelAt(image, 40, 30), Colors::kSilver) << n; // the grid line at the left edge
     }
 }
 
@@ -178,15 +178,15 @@ TEST(Chart, FrameIsThreePixelsWideWithoutControlT)
 {
     const QImage unwatched = drawChart(history(5, 20.0), options(false));
     for (int y : {4, 5, 6, 211, 212, 213})
-        EXPECT_EQ(pixelAt(unwatched, 300, y), Colors::clBtnFace) << y;
-    EXPECT_EQ(pixelAt(unwatched, 40, 30), Colors::clBtnFace);
-    EXPECT_EQ(pixelAt(unwatched, 599, 30), Colors::clBlack);
-    EXPECT_EQ(pixelAt(unwatched, 300, 7), Colors::clBlack);
+        EXPECT_EQ(pixelAt(unwatched, 300, y), Colors::kButtonFace) << y;
+    EXPECT_EQ(pixelAt(unwatched, 40, 30), Colors::kButtonFace);
+    EXPECT_EQ(pixelAt(unwatched, 599, 30), Colors::kBlack);
+    EXPECT_EQ(pixelAt(unwatched, 300, 7), Colors::kBlack);
 
     // With the limits drawn last the frame is 1 pixel wide and the plot area keeps its edge.
     const QImage watched = drawChart(history(5, 20.0), options(true));
-    EXPECT_EQ(pixelAt(watched, 300, 5), Colors::clBtnFace);
-    EXPECT_EQ(pixelAt(watched, 300, 6), Colors::clBlack);
-    EXPECT_EQ(pixelAt(watched, 300, 211), Colors::clBlack);
-    EXPECT_EQ(pixelAt(watched, 40, 30), Colors::clSilver);
+    EXPECT_EQ(pixelAt(watched, 300, 5), Colors::kButtonFace);
+    EXPECT_EQ(pixelAt(watched, 300, 6), Colors::kBlack);
+    EXPECT_EQ(pixelAt(watched, 300, 211), Colors::kBlack);
+    EXPECT_EQ(pixelAt(watched, 40, 30), Colors::kSilver);
 }

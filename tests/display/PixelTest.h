@@ -12,5 +12,5 @@ inline TColor pixelAt(const QImage& image, int x, int y)
     const QRgb p = image.pixel(x, y);
     if (qAlpha(p) == 0)
         return kTransparent;
-    return makeTColor(qRed(p), qGreen(p), qBlue(p));
+    return tcolorFromRgb(qRed(p), qGreen(p), qBlue(p));
 }

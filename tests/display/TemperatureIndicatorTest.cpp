@@ -38,7 +38,7 @@ TEST_F(IndicatorFixture, RedrawsOnlyOnChangeExceptForTheText)
     EXPECT_EQ(drawn.size(), 2u);
 
     indicator.setColor(kRose);
-    indicator.setTextColor(Colors::clWhite);
+    indicator.setTextColor(Colors::kWhite);
     ASSERT_EQ(drawn.size(), 4u);
     EXPECT_EQ(pixelAt(drawn.back(), 0, 0), kRose);
 }
@@ -69,6 +69,6 @@ TEST_F(IndicatorFixture, TextCentredWithItsCornerAt138MinusTw34MinusTh)
     // The text is drawn in the text colour (black) on the background.
     bool black = false;
     for (int x = ink.left(); x <= ink.right(); ++x)
-        black = black || pixelAt(image, x, ink.center().y()) == Colors::clBlack;
+        black = black || pixelAt(image, x, ink.center().y()) == Colors::kBlack;
     EXPECT_TRUE(black);
 }

@@ -20,10 +20,9 @@ TEST(Thermometer, ColumnEndsOnItsRowInItsColour)
     };
     // Permitted range 10..30.
     const Case cases[] = {
-        {130.0, false, Colors::clLime, 7}, {125.0, false, Colors::clLime, 7},
-        {25.0, true, Colors::clLime, 85},  {0.0, true, Colors::clBlue, 105},
-        {0.0, false, Colors::clLime, 105}, {35.0, true, Colors::clRed, 77},
-        {30.0, true, Colors::clLime, 81}, // a value equal to a limit is in range
+        {130.0, false, Colors::kLime, 7}, {125.0, false, Colors::kLime, 7}, {25.0, true, Colors::kLime, 85},
+        {0.0, true, Colors::kBlue, 105},  {0.0, false, Colors::kLime, 105}, {35.0, true, Colors::kRed, 77},
+        {30.0, true, Colors::kLime, 81}, // a value equal to a limit is in range
     };
     for (const Case& c : cases) {
         const QImage image = Thermometer::composeNormal(c.T, c.controlT, 10.0, 30.0);

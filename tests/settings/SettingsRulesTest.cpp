@@ -179,8 +179,8 @@ TEST(SettingsRules, DefaultsOfAFirstStart)
         {"LoL", -55.0},
         {"HiL", 125.0},
         // Colours as TColor (0x00BBGGRR): the curve orange, the stopped indicator pink.
-        {"TempColor", makeTColor(255, 128, 0)},
-        {"StopColor", makeTColor(255, 206, 231)},
+        {"TempColor", tcolorFromRgb(255, 128, 0)},
+        {"StopColor", tcolorFromRgb(255, 206, 231)},
     };
     const Settings s = load({});
     for (const auto& d : defaults) {
