@@ -1,10 +1,10 @@
 // One full refreshDisplay composition: 140 readings, the permitted range watched (limit curves on), the
 // temperature in range so no alarm interferes. Run with --benchmark_repetitions to get a median.
-#include "Alarm.h"
-#include "AlarmSound.h"
-#include "DisplayRefresh.h"
-#include "History.h"
-#include "TemperatureIndicator.h"
+#include "core/History.h"
+#include "display/Alarm.h"
+#include "display/AlarmSound.h"
+#include "display/DisplayRefresh.h"
+#include "display/TemperatureIndicator.h"
 
 #include <QGuiApplication>
 

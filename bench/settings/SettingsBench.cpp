@@ -2,8 +2,8 @@
 // sections when other programs keep their settings in the same file; a start-up must still read
 // it at once. The sizes are counts of extra sections: 20 000 of them make a store of about 1 MB.
 // Run with --benchmark_repetitions to get a median.
-#include "SettingsRules.h"
-#include "StoreFile.h"
+#include "settings/SettingsRules.h"
+#include "settings/StoreFile.h"
 
 #include <QByteArray>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "ClientArea.h"
+#include "app/ClientArea.h"
 
 #include <QPainter>
 

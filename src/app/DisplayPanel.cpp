@@ -1,7 +1,7 @@
-#include "DisplayPanel.h"
+#include "app/DisplayPanel.h"
 
-#include "ClientArea.h"
-#include "PaintBox.h"
+#include "app/ClientArea.h"
+#include "app/PaintBox.h"
 
 #include <QLabel>
 

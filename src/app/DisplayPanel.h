@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Alarm.h"
-#include "DisplayRefresh.h"
-#include "TemperatureIndicator.h"
+#include "display/Alarm.h"
+#include "display/DisplayRefresh.h"
+#include "display/TemperatureIndicator.h"
 
 #include <functional>
 #include <memory>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "Alarm.h"
-#include "DisplayPanel.h"
-#include "MeasuringSession.h"
-#include "SettingsStore.h"
+#include "app/DisplayPanel.h"
+#include "app/MeasuringSession.h"
+#include "display/Alarm.h"
+#include "settings/SettingsStore.h"
 
 #include <QMainWindow>
 

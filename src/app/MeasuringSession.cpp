@@ -1,14 +1,14 @@
-#include "MeasuringSession.h"
+#include "app/MeasuringSession.h"
 
-#include "Adapter.h"
-#include "DataFile.h"
-#include "DetectionDialog.h"
-#include "MeasuringThread.h"
-#include "MessageBoxes.h"
-#include "ModalDialogs.h"
-#include "ProgramState.h"
-#include "SensorName.h"
-#include "Texts.h"
+#include "core/ProgramState.h"
+#include "core/SensorName.h"
+#include "core/Texts.h"
+#include "datafile/DataFile.h"
+#include "dialogs/DetectionDialog.h"
+#include "platform/MessageBoxes.h"
+#include "platform/ModalDialogs.h"
+#include "sensor/Adapter.h"
+#include "sensor/MeasuringThread.h"
 
 #include <QApplication>
 #include <QWidget>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "MeasureView.h"
+#include "sensor/MeasureView.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
-#include "PortMenu.h"
+#include "app/PortMenu.h"
 
-#include "PortList.h"
-#include "Texts.h"
+#include "core/PortList.h"
+#include "core/Texts.h"
 
 #include <QActionGroup>
 #include <QMenu>

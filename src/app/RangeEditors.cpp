@@ -1,6 +1,6 @@
-#include "RangeEditors.h"
+#include "app/RangeEditors.h"
 
-#include "ProgramState.h"
+#include "core/ProgramState.h"
 
 #include <QFocusEvent>
 #include <QInputMethodEvent>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "EditorRules.h"
-#include "UpDown.h"
+#include "app/UpDown.h"
+#include "core/EditorRules.h"
 
 #include <QObject>
 

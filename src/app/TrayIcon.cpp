@@ -1,11 +1,11 @@
-#include "TrayIcon.h"
+#include "app/TrayIcon.h"
 
-#include "FormatTemp.h"
-#include "Icons.h"
-#include "ProgramState.h"
-#include "SensorName.h"
-#include "Texts.h"
-#include "TrayGlyphs.h"
+#include "app/Icons.h"
+#include "core/FormatTemp.h"
+#include "core/ProgramState.h"
+#include "core/SensorName.h"
+#include "core/Texts.h"
+#include "core/TrayGlyphs.h"
 
 #include <QMenu>
 #include <QSystemTrayIcon>

@@ -1,16 +1,16 @@
 // KP36: composes the program from its parts and runs it until the main window closes.
-#include "AlarmSound.h"
-#include "ApplicationTitle.h"
-#include "CommandLine.h"
-#include "DataFile.h"
-#include "DisplayFont.h"
-#include "KernelBinding.h"
-#include "MainWindow.h"
-#include "MessageBoxes.h"
-#include "ProgramState.h"
-#include "RealClock.h"
-#include "SessionSignals.h"
-#include "VersionInfo.h"
+#include "app/CommandLine.h"
+#include "app/MainWindow.h"
+#include "core/ProgramState.h"
+#include "core/VersionInfo.h"
+#include "datafile/DataFile.h"
+#include "display/AlarmSound.h"
+#include "platform/ApplicationTitle.h"
+#include "platform/DisplayFont.h"
+#include "platform/MessageBoxes.h"
+#include "platform/RealClock.h"
+#include "platform/SessionSignals.h"
+#include "sensor/KernelBinding.h"
 
 #include <QApplication>
 #include <QLibraryInfo>

@@ -1,6 +1,6 @@
-#include "ChartGeometry.h"
+#include "core/ChartGeometry.h"
 
-#include "RoundHalfEven.h"
+#include "core/RoundHalfEven.h"
 
 #include <algorithm>
 #include <cmath>

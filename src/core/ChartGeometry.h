@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Types.h"
+#include "core/Types.h"
 
 // Where everything of the chart lies in its 600 x 218 image, and the mapping of temperatures to rows.
 // Pure functions; the chart composition in the application draws with them.

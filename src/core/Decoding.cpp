@@ -1,8 +1,8 @@
-#include "Decoding.h"
+#include "core/Decoding.h"
 
-#include "RoundHalfEven.h"
-#include "SensorModels.h"
-#include "Types.h"
+#include "core/RoundHalfEven.h"
+#include "core/SensorModels.h"
+#include "core/Types.h"
 
 #include <cmath>
 #include <optional>

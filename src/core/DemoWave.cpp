@@ -1,6 +1,6 @@
-#include "DemoWave.h"
+#include "core/DemoWave.h"
 
-#include "Types.h"
+#include "core/Types.h"
 
 #include <cmath>
 #include <numbers>

@@ -1,8 +1,8 @@
-#include "EditorRules.h"
+#include "core/EditorRules.h"
 
-#include "FormatTemp.h"
-#include "RoundHalfEven.h"
-#include "Types.h"
+#include "core/FormatTemp.h"
+#include "core/RoundHalfEven.h"
+#include "core/Types.h"
 
 #include <charconv>
 #include <cmath>

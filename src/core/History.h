@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ProgramState.h"
+#include "core/ProgramState.h"
 
 // Updates of the history group. The measuring thread is its only writer; each function takes the
 // history lock itself while it changes the group.

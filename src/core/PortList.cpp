@@ -1,4 +1,4 @@
-#include "PortList.h"
+#include "core/PortList.h"
 
 QList<PortEntry> parsePortList(const QString& text)
 {

@@ -1,8 +1,8 @@
-#include "SensorModels.h"
+#include "core/SensorModels.h"
 
-#include "Decoding.h"
-#include "Texts.h"
-#include "Types.h"
+#include "core/Decoding.h"
+#include "core/Texts.h"
+#include "core/Types.h"
 
 #include <algorithm>
 #include <array>

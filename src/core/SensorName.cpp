@@ -1,6 +1,6 @@
-#include "SensorName.h"
+#include "core/SensorName.h"
 
-#include "SensorModels.h"
+#include "core/SensorModels.h"
 
 QString sensorName(std::uint8_t sensorType)
 {

@@ -1,7 +1,7 @@
-#include "ThermometerGeometry.h"
+#include "core/ThermometerGeometry.h"
 
-#include "Colors.h"
-#include "RoundHalfEven.h"
+#include "core/Colors.h"
+#include "core/RoundHalfEven.h"
 
 #include <algorithm>
 

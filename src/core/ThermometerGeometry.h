@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Types.h"
+#include "core/Types.h"
 
 // The thermometer paint box (73 x 157) drawn over the fixed thermometer picture: the track, the bulb,
 // its shadow and the column, in the paint box's own coordinates. Pure functions and constants.

@@ -1,4 +1,4 @@
-#include "UiFont.h"
+#include "core/UiFont.h"
 
 #include <QFontDatabase>
 #include <QGuiApplication>

@@ -1,7 +1,7 @@
-#include "VersionInfo.h"
+#include "core/VersionInfo.h"
 
-#include "Texts.h"
-#include "VersionConfig.h"
+#include "core/Texts.h"
+#include "core/VersionConfig.h"
 
 #include <QStringList>
 #include <QtEndian>

@@ -1,6 +1,6 @@
-#include "AppendFile.h"
+#include "datafile/AppendFile.h"
 
-#include "DataFileFormat.h"
+#include "datafile/DataFileFormat.h"
 
 #include <QFile>
 

@@ -1,11 +1,11 @@
-#include "DataFile.h"
+#include "datafile/DataFile.h"
 
-#include "AppendFile.h"
-#include "Clock.h"
-#include "FilePause.h"
-#include "MessageBoxes.h"
-#include "ProgramState.h"
-#include "Texts.h"
+#include "core/Clock.h"
+#include "core/ProgramState.h"
+#include "core/Texts.h"
+#include "datafile/AppendFile.h"
+#include "datafile/FilePause.h"
+#include "platform/MessageBoxes.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "DataFileFormat.h"
-#include "DataLineWriter.h"
-#include "FailureRelay.h"
-#include "Types.h"
+#include "core/DataLineWriter.h"
+#include "core/Types.h"
+#include "datafile/DataFileFormat.h"
+#include "datafile/FailureRelay.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,6 +1,6 @@
-#include "DataFileFormat.h"
+#include "datafile/DataFileFormat.h"
 
-#include "FormatTemp.h"
+#include "core/FormatTemp.h"
 
 #include <QStringView>
 

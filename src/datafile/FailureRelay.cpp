@@ -1,4 +1,4 @@
-#include "FailureRelay.h"
+#include "datafile/FailureRelay.h"
 
 FailureRelay::FailureRelay(std::function<void(const Failure&)> handle) : m_handle(std::move(handle)) {}
 

@@ -1,6 +1,6 @@
-#include "FilePause.h"
+#include "datafile/FilePause.h"
 
-#include "ProgramState.h"
+#include "core/ProgramState.h"
 
 #include <QEventLoop>
 #include <QTimer>

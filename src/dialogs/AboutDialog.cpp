@@ -1,12 +1,12 @@
-#include "AboutDialog.h"
+#include "dialogs/AboutDialog.h"
 
 #include "ui_AboutDialog.h"
 
-#include "AboutConfig.h"
-#include "DisplayFont.h"
-#include "Texts.h"
-#include "UiFont.h"
-#include "VersionInfo.h"
+#include "core/Texts.h"
+#include "core/UiFont.h"
+#include "core/VersionInfo.h"
+#include "dialogs/AboutConfig.h"
+#include "platform/DisplayFont.h"
 
 #include <QPainter>
 #include <QPixmap>

@@ -1,4 +1,4 @@
-#include "ColorChooser.h"
+#include "dialogs/ColorChooser.h"
 
 #include <QColorDialog>
 

@@ -1,13 +1,13 @@
-#include "ColorSettingsDialog.h"
+#include "dialogs/ColorSettingsDialog.h"
 
 #include "ui_ColorSettingsDialog.h"
 
-#include "ColorSwatch.h"
-#include "Colors.h"
-#include "ProgramState.h"
-#include "SensorName.h"
-#include "Texts.h"
-#include "UiFont.h"
+#include "core/Colors.h"
+#include "core/ProgramState.h"
+#include "core/SensorName.h"
+#include "core/Texts.h"
+#include "core/UiFont.h"
+#include "dialogs/ColorSwatch.h"
 
 namespace {
 // Font sizes in pixels: the dialog's own text and the reading.

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ColorChooser.h"
-#include "Types.h"
+#include "core/Types.h"
+#include "dialogs/ColorChooser.h"
 
 #include <QDialog>
 #include <QString>

@@ -1,6 +1,6 @@
-#include "ColorSwatch.h"
+#include "dialogs/ColorSwatch.h"
 
-#include "Colors.h"
+#include "core/Colors.h"
 
 #include <QMouseEvent>
 #include <QPainter>

@@ -1,17 +1,17 @@
-#include "DetectionDialog.h"
+#include "dialogs/DetectionDialog.h"
 
 #include "ui_DetectionDialog.h"
 
-#include "Adapter.h"
-#include "Clock.h"
-#include "Colors.h"
-#include "Decoding.h"
-#include "Lamp.h"
-#include "OpenPort.h"
-#include "SensorName.h"
-#include "Texts.h"
-#include "Types.h"
-#include "UiFont.h"
+#include "core/Clock.h"
+#include "core/Colors.h"
+#include "core/Decoding.h"
+#include "core/SensorName.h"
+#include "core/Texts.h"
+#include "core/Types.h"
+#include "core/UiFont.h"
+#include "dialogs/Lamp.h"
+#include "dialogs/OpenPort.h"
+#include "sensor/Adapter.h"
 
 #include <QCloseEvent>
 

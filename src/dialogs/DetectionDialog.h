@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DetectionResult.h"
+#include "dialogs/DetectionResult.h"
 
 #include <QDialog>
 

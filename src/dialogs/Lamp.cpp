@@ -1,6 +1,6 @@
-#include "Lamp.h"
+#include "dialogs/Lamp.h"
 
-#include "Colors.h"
+#include "core/Colors.h"
 
 #include <QPainter>
 

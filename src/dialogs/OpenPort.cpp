@@ -1,8 +1,8 @@
-#include "OpenPort.h"
+#include "dialogs/OpenPort.h"
 
-#include "Adapter.h"
-#include "MessageBoxes.h"
-#include "Texts.h"
+#include "core/Texts.h"
+#include "platform/MessageBoxes.h"
+#include "sensor/Adapter.h"
 
 bool openPort(std::uint8_t p, Adapter& adapter, MessageBoxes& messages)
 {

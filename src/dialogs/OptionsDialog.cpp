@@ -1,12 +1,12 @@
-#include "OptionsDialog.h"
+#include "dialogs/OptionsDialog.h"
 
 #include "ui_OptionsDialog.h"
 
-#include "DataFile.h"
-#include "MessageBoxes.h"
-#include "ProgramState.h"
-#include "Texts.h"
-#include "UiFont.h"
+#include "core/ProgramState.h"
+#include "core/Texts.h"
+#include "core/UiFont.h"
+#include "datafile/DataFile.h"
+#include "platform/MessageBoxes.h"
 
 #include <QApplication>
 #include <QButtonGroup>

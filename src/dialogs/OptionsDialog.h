@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DataFile.h"
+#include "datafile/DataFile.h"
 
 #include <QDialog>
 #include <QString>

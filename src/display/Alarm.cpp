@@ -1,7 +1,7 @@
-#include "Alarm.h"
+#include "display/Alarm.h"
 
-#include "AlarmSound.h"
-#include "TemperatureIndicator.h"
+#include "display/AlarmSound.h"
+#include "display/TemperatureIndicator.h"
 
 namespace {
 // One blink phase: the indicator changes colour about twice a second.

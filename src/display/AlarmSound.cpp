@@ -1,4 +1,4 @@
-#include "AlarmSound.h"
+#include "display/AlarmSound.h"
 
 #include <QAudioDevice>
 #include <QMediaDevices>

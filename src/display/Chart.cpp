@@ -1,10 +1,10 @@
-#include "Chart.h"
+#include "display/Chart.h"
 
-#include "ChartGeometry.h"
-#include "Colors.h"
-#include "FormatTemp.h"
-#include "PixelPainter.h"
-#include "UiFont.h"
+#include "core/ChartGeometry.h"
+#include "core/Colors.h"
+#include "core/FormatTemp.h"
+#include "core/UiFont.h"
+#include "display/PixelPainter.h"
 
 using namespace ChartGeometry;
 

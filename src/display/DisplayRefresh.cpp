@@ -1,11 +1,11 @@
-#include "DisplayRefresh.h"
+#include "display/DisplayRefresh.h"
 
-#include "Alarm.h"
-#include "Chart.h"
-#include "FormatTemp.h"
-#include "TemperatureIndicator.h"
-#include "Texts.h"
-#include "Thermometer.h"
+#include "core/FormatTemp.h"
+#include "core/Texts.h"
+#include "display/Alarm.h"
+#include "display/Chart.h"
+#include "display/TemperatureIndicator.h"
+#include "display/Thermometer.h"
 
 namespace {
 // Indicator font sizes in points: the temperature and the dashes, and the longer error text.

@@ -1,6 +1,6 @@
-#include "PixelPainter.h"
+#include "display/PixelPainter.h"
 
-#include "Colors.h"
+#include "core/Colors.h"
 
 #include <QFontMetrics>
 #include <QPainter>

@@ -1,7 +1,7 @@
-#include "TemperatureIndicator.h"
+#include "display/TemperatureIndicator.h"
 
-#include "PixelPainter.h"
-#include "UiFont.h"
+#include "core/UiFont.h"
+#include "display/PixelPainter.h"
 
 void TemperatureIndicator::setColor(TColor value)
 {

@@ -1,9 +1,9 @@
-#include "Thermometer.h"
+#include "display/Thermometer.h"
 
-#include "Colors.h"
-#include "PixelPainter.h"
-#include "ThermometerGeometry.h"
-#include "UiFont.h"
+#include "core/Colors.h"
+#include "core/ThermometerGeometry.h"
+#include "core/UiFont.h"
+#include "display/PixelPainter.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -1,4 +1,4 @@
-#include "MosquittoConnection.h"
+#include "mqtt/MosquittoConnection.h"
 
 #include <QMetaObject>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "MqttConnection.h"
+#include "mqtt/MqttConnection.h"
 
 #include <memory>
 

@@ -1,7 +1,7 @@
-#include "MqttPublisher.h"
+#include "mqtt/MqttPublisher.h"
 
-#include "Clock.h"
-#include "Types.h"
+#include "core/Clock.h"
+#include "core/Types.h"
 
 #include <QRandomGenerator>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "MqttConnection.h"
-#include "MqttRules.h"
-#include "MqttSettings.h"
+#include "mqtt/MqttConnection.h"
+#include "mqtt/MqttRules.h"
+#include "mqtt/MqttSettings.h"
 
 #include <QObject>
 #include <QString>

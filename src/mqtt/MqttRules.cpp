@@ -1,4 +1,4 @@
-#include "MqttRules.h"
+#include "mqtt/MqttRules.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "MqttSettings.h"
+#include "mqtt/MqttSettings.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "MqttSettings.h"
+#include "mqtt/MqttSettings.h"
 
 #include <QSysInfo>
 

@@ -1,4 +1,4 @@
-#include "DisplayFont.h"
+#include "platform/DisplayFont.h"
 
 #include <QFile>
 #include <QFontDatabase>

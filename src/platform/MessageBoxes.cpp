@@ -1,7 +1,7 @@
-#include "MessageBoxes.h"
+#include "platform/MessageBoxes.h"
 
-#include "ApplicationTitle.h"
-#include "Texts.h"
+#include "core/Texts.h"
+#include "platform/ApplicationTitle.h"
 
 #include <QMessageBox>
 #include <QPushButton>

@@ -1,6 +1,6 @@
-#include "KernelBinding.h"
+#include "sensor/KernelBinding.h"
 
-#include "Texts.h"
+#include "core/Texts.h"
 
 #include <QCoreApplication>
 #include <QDir>

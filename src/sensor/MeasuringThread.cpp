@@ -1,15 +1,15 @@
-#include "MeasuringThread.h"
+#include "sensor/MeasuringThread.h"
 
-#include "Adapter.h"
-#include "Clock.h"
-#include "DataLineWriter.h"
-#include "Decoding.h"
-#include "DemoWave.h"
-#include "History.h"
-#include "MeasureView.h"
-#include "ProgramState.h"
-#include "SensorSetup.h"
-#include "TemperatureBytes.h"
+#include "core/Clock.h"
+#include "core/DataLineWriter.h"
+#include "core/Decoding.h"
+#include "core/DemoWave.h"
+#include "core/History.h"
+#include "core/ProgramState.h"
+#include "sensor/Adapter.h"
+#include "sensor/MeasureView.h"
+#include "sensor/SensorSetup.h"
+#include "sensor/TemperatureBytes.h"
 
 #include <QEventLoop>
 #include <QTimer>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ReadingPolicy.h"
-#include "SensorModels.h"
-#include "UiThreadCall.h"
+#include "core/SensorModels.h"
+#include "sensor/ReadingPolicy.h"
+#include "sensor/UiThreadCall.h"
 
 #include <atomic>
 #include <mutex>

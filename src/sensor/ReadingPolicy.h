@@ -1,7 +1,7 @@
 #pragma once
 
-#include "SensorSetup.h"
-#include "Types.h"
+#include "core/Types.h"
+#include "sensor/SensorSetup.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
-#include "SensorSetup.h"
+#include "sensor/SensorSetup.h"
 
-#include "Adapter.h"
+#include "sensor/Adapter.h"
 
 void setUpSensor(Adapter& adapter, std::uint8_t SensorType)
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SensorModels.h"
+#include "core/SensorModels.h"
 
 #include <cstdint>
 

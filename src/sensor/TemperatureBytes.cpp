@@ -1,6 +1,6 @@
-#include "TemperatureBytes.h"
+#include "sensor/TemperatureBytes.h"
 
-#include "Adapter.h"
+#include "sensor/Adapter.h"
 
 #include <array>
 

@@ -1,4 +1,4 @@
-#include "UiThreadCall.h"
+#include "sensor/UiThreadCall.h"
 
 #include <QThread>
 

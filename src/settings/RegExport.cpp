@@ -1,4 +1,4 @@
-#include "RegExport.h"
+#include "settings/RegExport.h"
 
 #include <QStringDecoder>
 #include <QStringList>

@@ -1,6 +1,6 @@
-#include "SettingsRules.h"
+#include "settings/SettingsRules.h"
 
-#include "ProgramState.h"
+#include "core/ProgramState.h"
 
 #include <atomic>
 #include <bit>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Colors.h"
-#include "RegValue.h"
-#include "Types.h"
+#include "core/Colors.h"
+#include "core/Types.h"
+#include "settings/RegValue.h"
 
 #include <QString>
 

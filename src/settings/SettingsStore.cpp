@@ -1,9 +1,9 @@
-#include "SettingsStore.h"
+#include "settings/SettingsStore.h"
 
-#include "Folders.h"
-#include "MessageBoxes.h"
-#include "StoreFile.h"
-#include "Texts.h"
+#include "core/Texts.h"
+#include "platform/Folders.h"
+#include "platform/MessageBoxes.h"
+#include "settings/StoreFile.h"
 
 #include <QDir>
 

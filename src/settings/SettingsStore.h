@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ProgramState.h"
-#include "SettingsRules.h"
+#include "core/ProgramState.h"
+#include "settings/SettingsRules.h"
 
 #include <QString>
 

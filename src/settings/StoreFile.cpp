@@ -1,6 +1,6 @@
-#include "StoreFile.h"
+#include "settings/StoreFile.h"
 
-#include "Folders.h"
+#include "platform/Folders.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "RegExport.h"
+#include "settings/RegExport.h"
 
 #include <QByteArray>
 #include <QString>

@@ -4,10 +4,10 @@
 #include "WaitFor.h"
 #include "WindowTestBase.h"
 
-#include "MainWindow.h"
-#include "SessionSignals.h"
-#include "Texts.h"
-#include "TrayIcon.h"
+#include "app/MainWindow.h"
+#include "app/TrayIcon.h"
+#include "core/Texts.h"
+#include "platform/SessionSignals.h"
 
 #include <QApplication>
 #include <QDialog>

@@ -3,13 +3,13 @@
 #include "MenuClicks.h"
 #include "WindowTestBase.h"
 
-#include "AboutDialog.h"
-#include "ColorSettingsDialog.h"
-#include "OptionsDialog.h"
-#include "TrayIcon.h"
+#include "app/TrayIcon.h"
+#include "dialogs/AboutDialog.h"
+#include "dialogs/ColorSettingsDialog.h"
+#include "dialogs/OptionsDialog.h"
 #include "ui_MainWindow.h"
 
-#include "History.h"
+#include "core/History.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -2,10 +2,10 @@
 #include "TestFiles.h"
 #include "WindowTestBase.h"
 
-#include "FormatTemp.h"
-#include "MainWindow.h"
-#include "ProgramState.h"
-#include "Texts.h"
+#include "app/MainWindow.h"
+#include "core/FormatTemp.h"
+#include "core/ProgramState.h"
+#include "core/Texts.h"
 #include "ui_MainWindow.h"
 
 #include <QTemporaryDir>

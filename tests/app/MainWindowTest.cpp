@@ -2,12 +2,12 @@
 #include "WaitFor.h"
 #include "WindowTestBase.h"
 
-#include "MainWindow.h"
-#include "MeasuringThread.h"
-#include "ProgramState.h"
-#include "SessionSignals.h"
-#include "Texts.h"
-#include "TrayIcon.h"
+#include "app/MainWindow.h"
+#include "app/TrayIcon.h"
+#include "core/ProgramState.h"
+#include "core/Texts.h"
+#include "platform/SessionSignals.h"
+#include "sensor/MeasuringThread.h"
 #include "ui_MainWindow.h"
 
 #include <QMenu>

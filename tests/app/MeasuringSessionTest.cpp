@@ -6,9 +6,9 @@
 #include "MessageAnswerer.h"
 #include "WaitFor.h"
 
-#include "MeasuringSession.h"
-#include "ProgramState.h"
-#include "Types.h"
+#include "app/MeasuringSession.h"
+#include "core/ProgramState.h"
+#include "core/Types.h"
 
 #include <QCloseEvent>
 #include <QThread>

@@ -1,7 +1,7 @@
 #pragma once
 
 // Reaching the main window's commands the way a user does: through its menu bar and menus.
-#include "MainWindow.h"
+#include "app/MainWindow.h"
 
 #include <QMenu>
 #include <QMenuBar>

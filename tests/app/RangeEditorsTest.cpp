@@ -2,12 +2,12 @@
 // the chart range refreshes the display.
 #include "WindowTestBase.h"
 
-#include "FormatTemp.h"
-#include "History.h"
-#include "MainWindow.h"
-#include "ProgramState.h"
-#include "Texts.h"
-#include "UpDown.h"
+#include "app/MainWindow.h"
+#include "app/UpDown.h"
+#include "core/FormatTemp.h"
+#include "core/History.h"
+#include "core/ProgramState.h"
+#include "core/Texts.h"
 #include "ui_MainWindow.h"
 
 #include <QCheckBox>

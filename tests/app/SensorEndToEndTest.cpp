@@ -6,10 +6,10 @@
 #include "MessageAnswerer.h"
 #include "WaitFor.h"
 
-#include "DetectionDialog.h"
-#include "KernelBinding.h"
-#include "MainWindow.h"
-#include "ProgramState.h"
+#include "app/MainWindow.h"
+#include "core/ProgramState.h"
+#include "dialogs/DetectionDialog.h"
+#include "sensor/KernelBinding.h"
 #include "ui_MainWindow.h"
 
 #include <QLabel>

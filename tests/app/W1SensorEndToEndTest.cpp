@@ -7,11 +7,11 @@
 #include "MessageAnswerer.h"
 #include "WaitFor.h"
 
-#include "DataFile.h"
-#include "Folders.h"
-#include "KernelBinding.h"
-#include "MainWindow.h"
-#include "ProgramState.h"
+#include "app/MainWindow.h"
+#include "core/ProgramState.h"
+#include "datafile/DataFile.h"
+#include "platform/Folders.h"
+#include "sensor/KernelBinding.h"
 #include "ui_MainWindow.h"
 
 #include <QDir>

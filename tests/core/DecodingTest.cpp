@@ -1,6 +1,6 @@
-#include "Decoding.h"
-#include "RoundHalfEven.h"
-#include "Types.h"
+#include "core/Decoding.h"
+#include "core/RoundHalfEven.h"
+#include "core/Types.h"
 
 #include <gtest/gtest.h>
 

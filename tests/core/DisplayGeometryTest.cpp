@@ -1,6 +1,6 @@
-#include "ChartGeometry.h"
-#include "FormatTemp.h"
-#include "ThermometerGeometry.h"
+#include "core/ChartGeometry.h"
+#include "core/FormatTemp.h"
+#include "core/ThermometerGeometry.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "FormatTemp.h"
+#include "core/FormatTemp.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "PortList.h"
+#include "core/PortList.h"
 
 #include <gtest/gtest.h>
 

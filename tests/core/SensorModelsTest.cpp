@@ -1,7 +1,7 @@
-#include "SensorModels.h"
-#include "Decoding.h"
-#include "Texts.h"
-#include "Types.h"
+#include "core/SensorModels.h"
+#include "core/Decoding.h"
+#include "core/Texts.h"
+#include "core/Types.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "TrayGlyphs.h"
+#include "core/TrayGlyphs.h"
 
-#include "Colors.h"
+#include "core/Colors.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "VersionInfo.h"
+#include "core/VersionInfo.h"
 
 #include "BuildVersion.h"
 

@@ -1,4 +1,4 @@
-#include "DataFileFormat.h"
+#include "datafile/DataFileFormat.h"
 
 #include <QTime>
 

@@ -1,10 +1,10 @@
-#include "DataFile.h"
-#include "AppendFile.h"
+#include "datafile/DataFile.h"
 #include "FakeClock.h"
 #include "MessageAnswerer.h"
-#include "ProgramState.h"
 #include "TestFiles.h"
-#include "Texts.h"
+#include "core/ProgramState.h"
+#include "core/Texts.h"
+#include "datafile/AppendFile.h"
 
 #include <QCoreApplication>
 #include <QDir>

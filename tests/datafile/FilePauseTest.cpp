@@ -1,10 +1,10 @@
-#include "FilePause.h"
-#include "DataFile.h"
+#include "datafile/FilePause.h"
 #include "FakeClock.h"
 #include "LoopStandIn.h"
 #include "MessageAnswerer.h"
-#include "ProgramState.h"
 #include "WaitFor.h"
+#include "core/ProgramState.h"
+#include "datafile/DataFile.h"
 
 #include <QCoreApplication>
 #include <QFile>

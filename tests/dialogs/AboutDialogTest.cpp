@@ -1,9 +1,9 @@
-#include "AboutDialog.h"
+#include "dialogs/AboutDialog.h"
 
 #include "BuildVersion.h"
-#include "DisplayFont.h"
-#include "Texts.h"
-#include "VersionInfo.h"
+#include "core/Texts.h"
+#include "core/VersionInfo.h"
+#include "platform/DisplayFont.h"
 
 #include <QDesktopServices>
 #include <QFontDatabase>

@@ -1,9 +1,9 @@
-#include "ColorSettingsDialog.h"
-#include "ColorSwatch.h"
+#include "dialogs/ColorSettingsDialog.h"
+#include "dialogs/ColorSwatch.h"
 
-#include "Colors.h"
-#include "ProgramState.h"
-#include "Texts.h"
+#include "core/Colors.h"
+#include "core/ProgramState.h"
+#include "core/Texts.h"
 
 #include <QGroupBox>
 #include <QLabel>

@@ -1,11 +1,11 @@
-#include "DetectionDialog.h"
-#include "Lamp.h"
-#include "OpenPort.h"
+#include "dialogs/DetectionDialog.h"
+#include "dialogs/Lamp.h"
+#include "dialogs/OpenPort.h"
 
-#include "Colors.h"
 #include "FakeAdapter.h"
 #include "FakeClock.h"
 #include "MessageAnswerer.h"
+#include "core/Colors.h"
 
 #include <QApplication>
 #include <QCloseEvent>

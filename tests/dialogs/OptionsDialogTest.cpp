@@ -1,14 +1,14 @@
-#include "OptionsDialog.h"
+#include "dialogs/OptionsDialog.h"
 
-#include "AppendFile.h"
-#include "DataFile.h"
 #include "FakeClock.h"
 #include "LoopStandIn.h"
 #include "MessageAnswerer.h"
-#include "ProgramState.h"
 #include "TestFiles.h"
-#include "Texts.h"
 #include "WaitFor.h"
+#include "core/ProgramState.h"
+#include "core/Texts.h"
+#include "datafile/AppendFile.h"
+#include "datafile/DataFile.h"
 
 #include <QApplication>
 #include <QButtonGroup>

@@ -1,6 +1,6 @@
-#include "Chart.h"
-#include "ChartGeometry.h"
+#include "display/Chart.h"
 #include "PixelTest.h"
+#include "core/ChartGeometry.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
-#include "DisplayRefresh.h"
-#include "Alarm.h"
+#include "display/DisplayRefresh.h"
 #include "FakeAlarmSound.h"
-#include "History.h"
 #include "PixelTest.h"
-#include "TemperatureIndicator.h"
-#include "Texts.h"
-#include "ThermometerGeometry.h"
+#include "core/History.h"
+#include "core/Texts.h"
+#include "core/ThermometerGeometry.h"
+#include "display/Alarm.h"
+#include "display/TemperatureIndicator.h"
 
 #include <gtest/gtest.h>
 

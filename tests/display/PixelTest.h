@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Colors.h"
+#include "core/Colors.h"
 
 #include <QImage>
 

@@ -1,7 +1,7 @@
-#include "TemperatureIndicator.h"
-#include "PixelPainter.h"
+#include "display/TemperatureIndicator.h"
 #include "PixelTest.h"
-#include "UiFont.h"
+#include "core/UiFont.h"
+#include "display/PixelPainter.h"
 
 #include <gtest/gtest.h>
 

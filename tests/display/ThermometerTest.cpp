@@ -1,6 +1,6 @@
-#include "Thermometer.h"
+#include "display/Thermometer.h"
 #include "PixelTest.h"
-#include "ThermometerGeometry.h"
+#include "core/ThermometerGeometry.h"
 
 #include <gtest/gtest.h>
 

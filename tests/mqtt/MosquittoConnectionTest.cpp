@@ -1,7 +1,7 @@
-#include "MosquittoConnection.h"
-#include "Clock.h"
-#include "MqttPublisher.h"
+#include "mqtt/MosquittoConnection.h"
 #include "WaitFor.h"
+#include "core/Clock.h"
+#include "mqtt/MqttPublisher.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>

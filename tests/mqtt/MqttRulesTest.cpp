@@ -1,5 +1,5 @@
-#include "MqttRules.h"
-#include "MqttSettings.h"
+#include "mqtt/MqttRules.h"
+#include "mqtt/MqttSettings.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -1,5 +1,5 @@
-#include "MessageBoxes.h"
-#include "ApplicationTitle.h"
+#include "platform/MessageBoxes.h"
+#include "platform/ApplicationTitle.h"
 
 #include <QApplication>
 #include <QMessageBox>

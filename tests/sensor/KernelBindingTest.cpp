@@ -1,4 +1,4 @@
-#include "KernelBinding.h"
+#include "sensor/KernelBinding.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -5,12 +5,12 @@
 #include "FakeDataWriter.h"
 #include "FakeMeasureView.h"
 
-#include "History.h"
-#include "KernelBinding.h"
-#include "MeasuringThread.h"
-#include "ProgramState.h"
-#include "ReadingPolicy.h"
-#include "Types.h"
+#include "core/History.h"
+#include "core/ProgramState.h"
+#include "core/Types.h"
+#include "sensor/KernelBinding.h"
+#include "sensor/MeasuringThread.h"
+#include "sensor/ReadingPolicy.h"
 
 #include <gtest/gtest.h>
 

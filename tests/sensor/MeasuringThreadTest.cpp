@@ -4,13 +4,13 @@
 #include "FakeMeasureView.h"
 #include "WaitFor.h"
 
-#include "DemoWave.h"
-#include "FormatTemp.h"
-#include "History.h"
-#include "MeasuringThread.h"
-#include "ProgramState.h"
-#include "SensorModels.h"
-#include "Types.h"
+#include "core/DemoWave.h"
+#include "core/FormatTemp.h"
+#include "core/History.h"
+#include "core/ProgramState.h"
+#include "core/SensorModels.h"
+#include "core/Types.h"
+#include "sensor/MeasuringThread.h"
 
 #include <QTimer>
 

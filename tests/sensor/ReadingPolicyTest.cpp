@@ -1,5 +1,5 @@
-#include "ReadingPolicy.h"
-#include "Types.h"
+#include "sensor/ReadingPolicy.h"
+#include "core/Types.h"
 
 #include <gtest/gtest.h>
 

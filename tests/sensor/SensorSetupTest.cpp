@@ -1,6 +1,6 @@
-#include "SensorSetup.h"
-#include "TemperatureBytes.h"
-#include "Types.h"
+#include "sensor/SensorSetup.h"
+#include "core/Types.h"
+#include "sensor/TemperatureBytes.h"
 
 #include "FakeAdapter.h"
 

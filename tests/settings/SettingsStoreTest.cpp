@@ -1,7 +1,7 @@
-#include "SettingsStore.h"
+#include "settings/SettingsStore.h"
 
 #include "MessageAnswerer.h"
-#include "Texts.h"
+#include "core/Texts.h"
 
 #include <gtest/gtest.h>
 

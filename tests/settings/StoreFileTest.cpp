@@ -1,4 +1,4 @@
-#include "StoreFile.h"
+#include "settings/StoreFile.h"
 #include "TestFiles.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Adapter.h"
+#include "sensor/Adapter.h"
 
 #include <QString>
 #include <QStringList>

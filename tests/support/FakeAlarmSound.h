@@ -1,6 +1,6 @@
 #pragma once
 
-#include "AlarmSound.h"
+#include "display/AlarmSound.h"
 
 // Records what the alarm does with its sound instead of playing it. Used on the user-interface thread.
 class FakeAlarmSound : public AlarmSound

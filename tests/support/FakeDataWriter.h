@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DataLineWriter.h"
+#include "core/DataLineWriter.h"
 
 #include <mutex>
 #include <vector>

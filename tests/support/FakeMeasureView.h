@@ -1,8 +1,8 @@
 #pragma once
 
-#include "FormatTemp.h"
-#include "MeasureView.h"
-#include "ProgramState.h"
+#include "core/FormatTemp.h"
+#include "core/ProgramState.h"
+#include "sensor/MeasureView.h"
 
 #include <QObject>
 #include <QThread>

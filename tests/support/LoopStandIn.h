@@ -1,7 +1,7 @@
 #pragma once
 
-#include "DataLineWriter.h"
-#include "ProgramState.h"
+#include "core/DataLineWriter.h"
+#include "core/ProgramState.h"
 
 #include <QObject>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ApplicationTitle.h"
-#include "MessageBoxes.h"
+#include "platform/ApplicationTitle.h"
+#include "platform/MessageBoxes.h"
 
 #include <QEventLoop>
 

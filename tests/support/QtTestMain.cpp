@@ -2,7 +2,7 @@
 // timers, queued calls and widgets need an application. One QApplication (it serves widget and image
 // tests alike) is made before the first test, so before any QObject or pixmap, and the suites' fixtures
 // never make one.
-#include "ApplicationTitle.h"
+#include "platform/ApplicationTitle.h"
 
 #include <QApplication>
 

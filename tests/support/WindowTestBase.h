@@ -5,8 +5,8 @@
 #include "FakeClock.h"
 #include "MessageAnswerer.h"
 
-#include "ProgramState.h"
-#include "SettingsStore.h"
+#include "core/ProgramState.h"
+#include "settings/SettingsStore.h"
 
 #include <QTemporaryDir>
 
