@@ -80,7 +80,7 @@ QString DataFile::setLogging(bool on, const std::function<bool()>& threadEnded)
     if (m_state.Save == Logging::On)
         return {};
     // Logging is off, so the measuring loop does not touch the file while it is opened here.
-    const QString problem = openFile(Texts::DataFileNoAccess);
+    QString problem = openFile(Texts::DataFileNoAccess);
     if (!problem.isEmpty())
         return problem;
     resumeDataFile(m_state);
