@@ -13,7 +13,10 @@
 
 TrayIcon::TrayIcon(QWidget& window, const ProgramState& state)
     : m_window(window), m_state(state), m_menu(std::make_unique<QMenu>(&window)),
-      m_icon(std::make_unique<QSystemTrayIcon>(window.windowIcon(), &window))
+      m_icon(std::make_unique<QSystemTrayIcon>(window.windowIcon(), &window)),
+      m_balloon([this](const QString& title, const QString& text) {
+          m_icon->showMessage(title, text, QSystemTrayIcon::Critical);
+      })
 {
     auto* open = new QAction(Icons::picture(Icons::Open), Texts::TrayOpen, m_menu.get());
     open->setObjectName(QStringLiteral("restoreAction"));
@@ -73,8 +76,7 @@ void TrayIcon::showSensorError(const QString& hint)
     setHint(hint);
     if (!m_errorAnnounced) {
         m_errorAnnounced = true;
-        ++m_balloons;
-        m_icon->showMessage(Texts::BalloonTitle, hint, QSystemTrayIcon::Critical);
+        m_balloon(Texts::BalloonTitle, hint);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class QAction;
@@ -47,8 +48,10 @@ public:
 
     QSystemTrayIcon& icon() { return *m_icon; }
     QMenu& menu() { return *m_menu; }
-    // Sensor-error balloons shown so far.
-    int balloonsShown() const { return m_balloons; }
+    // Shows an error balloon: a desktop notification with a title and a text.
+    using Balloon = std::function<void(const QString& title, const QString& text)>;
+    // Replaces the desktop's notification (by default the tray icon's own message).
+    void setBalloon(Balloon balloon) { m_balloon = std::move(balloon); }
 
 private:
     QWidget& m_window;
@@ -57,5 +60,5 @@ private:
     std::unique_ptr<QMenu> m_menu;
     std::unique_ptr<QSystemTrayIcon> m_icon;
     bool m_errorAnnounced = false; // the balloon of the current failure streak is shown
-    int m_balloons = 0;
+    Balloon m_balloon;
 };

@@ -309,9 +309,11 @@ TEST_F(MainWindowTest, OneBalloonPerFailureStreak)
     const int scripted = static_cast<int>(adapter.readings.size());
     std::atomic<int> conversions{0};
     adapter.onConvert = [&] { ++conversions; };
+    QStringList balloons;
+    w.tray().setBalloon([&](const QString& title, const QString& text) { balloons << title + ": " + text; });
 
     w.onStartStopClicked();
     ASSERT_TRUE(waitFor([&] { return conversions > scripted + 2; }));
     w.onStartStopClicked();
-    EXPECT_EQ(w.tray().balloonsShown(), 2);
+    EXPECT_EQ(balloons, QStringList(2, QStringLiteral("Аппаратный сбой: Ошибка датчика!")));
 }
