@@ -83,14 +83,16 @@ std::shared_ptr<BackgroundReader::Read> BackgroundReader::start(const std::strin
     try {
         // The thread holds its own shares of what it touches, and is never joined: a read the kernel
         // keeps for ever costs one blocked thread, not the caller's next readings or the program's end.
-        std::thread([read, underWay = m_underWay, path] {
-            // Named, so a stuck one is told apart from the program's other threads (ps -L, a debugger).
-            pthread_setname_np(pthread_self(), kThreadName);
+        std::thread thread([read, underWay = m_underWay, path] {
             std::optional<std::string> text = readText(path);
             // Counted out first, so that a caller that has its text may start the next read at once.
             underWay->fetch_sub(1);
             read->finish(std::move(text));
-        }).detach();
+        });
+        // Named before the request returns, so a stuck one is told apart from the program's other threads
+        // (ps -L, a debugger) from the moment it counts as under way.
+        pthread_setname_np(thread.native_handle(), kThreadName);
+        thread.detach();
     } catch (const std::system_error&) {
         m_underWay->fetch_sub(1);
         return nullptr;
