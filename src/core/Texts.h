@@ -91,6 +91,25 @@ inline const QString SettingsNotSaved = QStringLiteral(
 inline const QString SettingsNoHome = QStringLiteral("Не найдена домашняя папка пользователя.");
 inline const QString SettingsUnreadable =
     QStringLiteral("Файл существует, но прочитать его не удалось; он оставлен без изменений.");
+// Publishing over MQTT: the status bar's connection state (the broker as host:port) and the reasons a
+// broker gives for a refusal.
+inline const QString MqttOff = QStringLiteral("MQTT: выключено");
+inline const QString MqttConnecting = QStringLiteral("MQTT: подключение к %1…");
+inline const QString MqttConnected = QStringLiteral("MQTT: подключено к %1");
+inline const QString MqttRefusedBy = QStringLiteral("MQTT: %1: %2");
+inline const QString MqttRetrying = QStringLiteral("MQTT: нет связи с %1, повтор через %2 с");
+inline const QString MqttBadProtocol = QStringLiteral("брокер не поддерживает версию протокола");
+inline const QString MqttBadClientId = QStringLiteral("брокер отклонил идентификатор клиента");
+inline const QString MqttUnavailable = QStringLiteral("брокер недоступен");
+inline const QString MqttBadLogin = QStringLiteral("неверное имя пользователя или пароль");
+inline const QString MqttNotAuthorized = QStringLiteral("нет доступа");
+inline const QString MqttRefused = QStringLiteral("брокер отказал в подключении (%1)");
+inline const QString MqttTlsFailed = QStringLiteral("ошибка TLS: сертификат или настройки шифрования");
+inline const QString MqttCaFileUnreadable = QStringLiteral("ошибка TLS: не удалось прочитать файл %1");
+// The names the home automation shows for the two entities.
+inline const QString MqttTemperatureEntity = QStringLiteral("Температура");
+inline const QString MqttAlarmEntity = QStringLiteral("Тревога");
+
 // A version string the program does not have.
 inline const QString VersionUnknown = QStringLiteral("???");
 } // namespace Texts

@@ -1,5 +1,7 @@
 #include "mqtt/MosquittoConnection.h"
 
+#include "core/Texts.h"
+
 #include <QMetaObject>
 
 #include <mosquitto.h>
@@ -26,17 +28,17 @@ QString refusalText(int rc)
 {
     switch (rc) {
     case 1:
-        return QStringLiteral("брокер не поддерживает версию протокола");
+        return Texts::MqttBadProtocol;
     case 2:
-        return QStringLiteral("брокер отклонил идентификатор клиента");
+        return Texts::MqttBadClientId;
     case 3:
-        return QStringLiteral("брокер недоступен");
+        return Texts::MqttUnavailable;
     case 4:
-        return QStringLiteral("неверное имя пользователя или пароль");
+        return Texts::MqttBadLogin;
     case 5:
-        return QStringLiteral("нет доступа");
+        return Texts::MqttNotAuthorized;
     default:
-        return QStringLiteral("брокер отказал в подключении (%1)").arg(rc);
+        return Texts::MqttRefused.arg(rc);
     }
 }
 
@@ -141,10 +143,7 @@ void runLink(const std::shared_ptr<Link>& shared, const Target& target)
     }
     if (!link.Refused) {
         if (rc == MOSQ_ERR_TLS && !link.Connected)
-            link.report({Kind::Refused,
-                         QStringLiteral("ошибка TLS: сертификат или настройки шифрования"),
-                         {},
-                         false});
+            link.report({Kind::Refused, Texts::MqttTlsFailed, {}, false});
         else
             link.report({Kind::Lost, {}, {}, false});
     }
@@ -201,9 +200,7 @@ void MosquittoConnection::open(const MqttConnectParams& params)
             mosquitto_destroy(link->Mosq);
             QMetaObject::invokeMethod(
                 this,
-                [this, caFile = params.CAFile] {
-                    emit refused(QStringLiteral("ошибка TLS: не удалось прочитать файл %1").arg(caFile));
-                },
+                [this, caFile = params.CAFile] { emit refused(Texts::MqttCaFileUnreadable.arg(caFile)); },
                 Qt::QueuedConnection);
             return;
         }

@@ -1,6 +1,7 @@
 #include "mqtt/MqttPublisher.h"
 
 #include "core/Clock.h"
+#include "core/Texts.h"
 #include "core/Types.h"
 
 #include <QRandomGenerator>
@@ -12,7 +13,7 @@ constexpr bool kRetain = true;
 
 MqttPublisher::MqttPublisher(MqttConnection& connection, Clock& clock, RandomSource random, QObject* parent)
     : QObject(parent), m_connection(connection), m_clock(clock), m_random(std::move(random)),
-      m_stateText(QStringLiteral("MQTT: выключено"))
+      m_stateText(Texts::MqttOff)
 {
     if (!m_random)
         m_random = [] { return QRandomGenerator::global()->generateDouble(); };
@@ -49,23 +50,26 @@ void MqttPublisher::stop()
     if (m_state == State::Connected)
         m_connection.publish(m_topics.Status, MqttRules::kOffline, kQos, kRetain);
     m_connection.close();
-    setState(State::Off, QStringLiteral("MQTT: выключено"));
+    setState(State::Off, Texts::MqttOff);
 }
 
 void MqttPublisher::offerReading(double celsius)
 {
     std::lock_guard lock(m_slotMutex);
     m_slotReading = celsius;
-    if (!m_slotQueued) {
-        m_slotQueued = true;
-        QMetaObject::invokeMethod(this, "takeOffered", Qt::QueuedConnection);
-    }
+    queueTakeOffered();
 }
 
 void MqttPublisher::offerAlarm(bool on)
 {
     std::lock_guard lock(m_slotMutex);
     m_slotAlarm = on;
+    queueTakeOffered();
+}
+
+void MqttPublisher::queueTakeOffered()
+{
+    // One delivery takes whatever has been offered by then.
     if (!m_slotQueued) {
         m_slotQueued = true;
         QMetaObject::invokeMethod(this, "takeOffered", Qt::QueuedConnection);
@@ -107,7 +111,7 @@ void MqttPublisher::connectNow()
     params.Password = m_password;
     params.WillTopic = m_topics.Status;
     params.WillPayload = MqttRules::kOffline;
-    setState(State::Connecting, QStringLiteral("MQTT: подключение к %1…").arg(where()));
+    setState(State::Connecting, Texts::MqttConnecting.arg(where()));
     m_connection.open(params);
 }
 
@@ -118,7 +122,7 @@ void MqttPublisher::onConnected()
     m_attempt = 0;
     m_refusedSaid = false;
     m_sensorOnlineSent.reset();
-    setState(State::Connected, QStringLiteral("MQTT: подключено к %1").arg(where()));
+    setState(State::Connected, Texts::MqttConnected.arg(where()));
     m_connection.publish(m_topics.Status, MqttRules::kOnline, kQos, kRetain);
     if (!hasSensor())
         return;
@@ -148,7 +152,7 @@ void MqttPublisher::onRefused(const QString& reason)
     }
     retryLater();
     // The refusal stays on the status bar while retrying, as it is the thing to mend.
-    setState(State::Waiting, QStringLiteral("MQTT: %1: %2").arg(where(), reason));
+    setState(State::Waiting, Texts::MqttRefusedBy.arg(where(), reason));
 }
 
 void MqttPublisher::onMessage(const QString& topic, const QByteArray& payload, bool /*retained*/)
@@ -164,9 +168,7 @@ void MqttPublisher::retryLater()
     const int delayMs = MqttRules::backoffMs(m_attempt, m_random());
     ++m_attempt;
     const int generation = ++m_generation;
-    setState(
-        State::Waiting,
-        QStringLiteral("MQTT: нет связи с %1, повтор через %2 с").arg(where()).arg((delayMs + 999) / 1000));
+    setState(State::Waiting, Texts::MqttRetrying.arg(where()).arg((delayMs + 999) / 1000));
     m_clock.singleShot(delayMs, this, [this, generation] {
         if (generation == m_generation && m_state == State::Waiting)
             connectNow();

@@ -61,6 +61,8 @@ private:
     // Called by name, so the queued call carries nothing and the slot's mutex is the whole hand-over,
     // which the thread sanitizer can follow.
     Q_INVOKABLE void takeOffered();
+    // Has takeOffered run on this object's thread, once for what is offered meanwhile; m_slotMutex held.
+    void queueTakeOffered();
     void sendDiscovery();
     void sendSensorState();
     void setState(State state, const QString& text);

@@ -1,5 +1,7 @@
 #include "mqtt/MqttRules.h"
 
+#include "core/Texts.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -88,7 +90,7 @@ int expireAfterS(int periodMs)
 QByteArray sensorDiscovery(const MqttSettings& settings, const MqttDevice& device)
 {
     QJsonObject record = commonRecord(settings, device);
-    record.insert("name", QStringLiteral("Температура"));
+    record.insert("name", Texts::MqttTemperatureEntity);
     record.insert("device_class", "temperature");
     record.insert("state_class", "measurement");
     record.insert("unit_of_measurement", QStringLiteral("°C"));
@@ -101,7 +103,7 @@ QByteArray sensorDiscovery(const MqttSettings& settings, const MqttDevice& devic
 QByteArray alarmDiscovery(const MqttSettings& settings, const MqttDevice& device)
 {
     QJsonObject record = commonRecord(settings, device);
-    record.insert("name", QStringLiteral("Тревога"));
+    record.insert("name", Texts::MqttAlarmEntity);
     record.insert("device_class", "problem");
     record.insert("state_topic", topics(settings, device.SerialNumber).Alarm);
     record.insert("payload_on", kAlarmOn);
