@@ -135,10 +135,11 @@ void MeasuringSession::showDetection()
 void MeasuringSession::showPort(std::uint8_t port, bool open)
 {
     m_view.checkPort(open ? port : 0);
+    // A port that would not open names no port; with none chosen (0) nothing was tried and the panel stays.
     if (open)
         m_view.setPortPanel(Texts::PortPanel.arg(int{port}));
     else if (port != 0)
-        m_view.setPortPanel(QString()); // no port chosen: nothing was tried, and the panel stays
+        m_view.setPortPanel(QString());
 }
 
 void MeasuringSession::takeDetection(const DetectionResult& result)
@@ -169,7 +170,7 @@ void MeasuringSession::requestClose(bool unattended)
         m_messages.dismissOpen();
     if (m_detection)
         m_detection->giveWay();
-    // The modal dialog and whatever it opened in turn (a chooser, a box); the detection has closed already.
+    // The modal dialog and whatever it opened in turn (a chooser, a box); the detection ends itself.
     rejectOpenDialogs(m_detection);
     m_window.close(); // put off by close() while a wait is in progress
 }

@@ -10,9 +10,7 @@
 
 #include <QApplication>
 #include <QButtonGroup>
-#include <QDir>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QScreen>
 #include <QStyle>
 
