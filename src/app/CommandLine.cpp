@@ -1,6 +1,10 @@
 #include "app/CommandLine.h"
 
+#include "core/Types.h"
+
 #include <QCommandLineParser>
+
+#include <optional>
 
 namespace {
 // The name the program answers with, whatever its file is called.
@@ -19,6 +23,19 @@ const QStringList kQtValueOptions = {
     QStringLiteral("display"),         QStringLiteral("style"),
     QStringLiteral("stylesheet"),      QStringLiteral("geometry"),
 };
+// "COMn" (any case) or plain "n", n from 1 to the highest port the program offers.
+std::optional<std::uint8_t> portNumber(const QString& text)
+{
+    QString digits = text.trimmed();
+    if (digits.startsWith(QStringLiteral("COM"), Qt::CaseInsensitive))
+        digits = digits.mid(3);
+    bool ok = false;
+    const int n = digits.toInt(&ok, 10);
+    if (!ok || n < 1 || n > kMaxPort)
+        return std::nullopt;
+    return static_cast<std::uint8_t>(n);
+}
+
 const QStringList kQtFlags = {QStringLiteral("reverse"), QStringLiteral("widgetcount"),
                               QStringLiteral("nograb"), QStringLiteral("dograb"), QStringLiteral("sync")};
 } // namespace
@@ -31,6 +48,16 @@ CommandLine CommandLine::parse(const QStringList& args, const QString& version)
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     const QCommandLineOption help = parser.addHelpOption();
     const QCommandLineOption versionOption = parser.addVersionOption();
+    const QCommandLineOption headless(
+        QStringLiteral("headless"),
+        QStringLiteral("Run without a window: measure on the stored port, log and publish, until a "
+                       "termination signal. Exits with code 1 when no sensor is found."));
+    const QCommandLineOption portOption(QStringLiteral("port"),
+                                        QStringLiteral("With --headless: the serial port for this run "
+                                                       "(COM1 ... COM128) instead of the stored one."),
+                                        QStringLiteral("COMn"));
+    parser.addOption(headless);
+    parser.addOption(portOption);
     for (const QString& name : kQtValueOptions) {
         QCommandLineOption qtOption(name, QString(), QStringLiteral("value"));
         qtOption.setFlags(QCommandLineOption::HiddenFromHelp);
@@ -63,7 +90,23 @@ CommandLine CommandLine::parse(const QStringList& args, const QString& version)
         result = {Action::Print, text, 0};
         return result;
     }
-    if (parser.isSet(versionOption))
+    if (parser.isSet(versionOption)) {
         result = {Action::Print, kProgramName + u' ' + version + u'\n', 0};
+        return result;
+    }
+    result.headless = parser.isSet(headless);
+    if (parser.isSet(portOption)) {
+        const std::optional<std::uint8_t> port = portNumber(parser.value(portOption));
+        if (!result.headless || !port) {
+            result = {Action::Fail,
+                      kProgramName + QStringLiteral(": ") +
+                          (result.headless ? QStringLiteral("--port takes COM1 ... COM128, not '") +
+                                                 parser.value(portOption) + QStringLiteral("'\n")
+                                           : QStringLiteral("--port is for --headless runs only\n")),
+                      kUsageError};
+            return result;
+        }
+        result.port = *port;
+    }
     return result;
 }

@@ -16,6 +16,11 @@
 #include "datafile/DataFile.h"
 #include "dialogs/AboutDialog.h"
 #include "dialogs/ColorSettingsDialog.h"
+#include "dialogs/MqttDialog.h"
+#include "events/AlarmCommand.h"
+#include "app/Publishing.h"
+#include "mqtt/MqttPublisher.h"
+#include "secrets/PasswordStore.h"
 #include "dialogs/OptionsDialog.h"
 #include "display/Thermometer.h"
 #include "platform/ApplicationTitle.h"
@@ -46,7 +51,7 @@ void setLabelColor(QWidget* label, TColor color)
 MainWindow::MainWindow(ProgramState& state, Adapter& adapter, Clock& clock, MessageBoxes& messages,
                        AlarmSound& sound, const SettingsLocation& settings, DataFile* dataFile,
                        QWidget* parent)
-    : QMainWindow(parent), m_state(state), m_adapter(adapter), m_messages(messages),
+    : QMainWindow(parent), m_state(state), m_adapter(adapter), m_clock(clock), m_messages(messages),
       m_ui(std::make_unique<Ui::MainWindow>()), m_settings(settings), m_dataFile(dataFile),
       m_session(std::make_unique<MeasuringSession>(state, adapter, clock, messages, dataFile, *this, *this))
 {
@@ -78,6 +83,7 @@ void MainWindow::buildMenus()
     m_ui->sensorSettingsAction->setIcon(Icons::picture(Icons::Sensor));
     m_ui->portMenu->setIcon(Icons::picture(Icons::Port));
     m_ui->optionsAction->setIcon(Icons::picture(Icons::Params));
+    m_ui->mqttAction->setEnabled(false); // until there is a broker to publish to (setOutlets)
 
     connect(m_ui->startStopAction, &QAction::triggered, this, &MainWindow::onStartStopClicked);
     connect(m_ui->startStopButton, &QPushButton::clicked, this, &MainWindow::onStartStopClicked);
@@ -95,10 +101,12 @@ void MainWindow::buildMenus()
 
     connect(m_ui->sensorSettingsAction, &QAction::triggered, this, &MainWindow::onColorSettingsClicked);
     connect(m_ui->optionsAction, &QAction::triggered, this, &MainWindow::onOptionsClicked);
+    connect(m_ui->mqttAction, &QAction::triggered, this, &MainWindow::onMqttClicked);
     connect(m_ui->aboutAction, &QAction::triggered, this, &MainWindow::onAboutClicked);
 
     m_tray = std::make_unique<TrayIcon>(*this, m_state);
     m_tray->addCommand(*m_ui->optionsAction);
+    m_tray->addCommand(*m_ui->mqttAction);
     m_tray->addCommand(*m_ui->aboutAction);
     m_tray->menu().addSeparator();
     m_tray->addCommand(*m_ui->exitAction);
@@ -163,6 +171,64 @@ void MainWindow::initialize()
         move(screen->availableGeometry().center() - rect().center());
 }
 
+void MainWindow::setOutlets(const Outlets& outlets)
+{
+    m_outlets = outlets;
+    m_session->setReadingSink(outlets.sink);
+    m_ui->mqttAction->setEnabled(outlets.publishing && outlets.passwords);
+    if (outlets.publishing)
+        connect(outlets.publishing, &Publishing::stateChanged, this, &MainWindow::showOutletStatus);
+    if (outlets.command) {
+        outlets.command->setCommand(m_state.AlarmCommand);
+        connect(outlets.command, &AlarmCommand::statusChanged, this, &MainWindow::showOutletStatus);
+    }
+    showOutletStatus();
+}
+
+void MainWindow::applyOutletSettings(bool passwordChanged)
+{
+    if (m_outlets.publishing)
+        m_outlets.publishing->update(passwordChanged);
+    if (m_outlets.command)
+        m_outlets.command->setCommand(m_state.AlarmCommand);
+    showOutletStatus();
+}
+
+void MainWindow::showOutletStatus()
+{
+    const Publishing* publishing = m_outlets.publishing;
+    const bool publishingOn = publishing && publishing->isOn();
+    const bool commandOn = m_outlets.command && !m_state.AlarmCommand.isEmpty();
+    QLabel* panel = m_ui->outletStatusLabel;
+    // The version panel gives the new panel its right end while it is shown.
+    const int versionRight = (publishingOn || commandOn) ? panel->x() - 2 : panel->geometry().right() + 1;
+    QRect version = m_ui->versionStatusLabel->geometry();
+    version.setRight(versionRight - 1);
+    m_ui->versionStatusLabel->setGeometry(version);
+    panel->setVisible(publishingOn || commandOn);
+
+    QStringList hint;
+    QString text = Texts::OutletCommandOnly;
+    if (publishingOn) {
+        const MqttPublisher& p = publishing->publisher();
+        using State = MqttPublisher::State;
+        if (!publishing->problem().isEmpty() || p.isRefused())
+            text = Texts::OutletRefused;
+        else if (p.state() == State::Connected)
+            text = Texts::OutletConnected;
+        else if (p.state() == State::Waiting)
+            text = Texts::OutletWaiting;
+        else
+            text = Texts::OutletConnecting;
+        hint << (publishing->problem().isEmpty() ? p.stateText() : publishing->problem());
+    }
+    if (commandOn)
+        hint << Texts::OutletCommandStatus.arg(m_outlets.command->status().isEmpty() ? Texts::OutletCommandNotRun
+                                                                                     : m_outlets.command->status());
+    panel->setText(text);
+    panel->setToolTip(hint.join(u'\n'));
+}
+
 void MainWindow::showRangeLabelColors()
 {
     setLabelColor(m_ui->chartLowLabel, m_state.LPTColor);
@@ -216,6 +282,9 @@ void MainWindow::detectAndAutoStart()
     m_activated = true;
     if (!m_session->detect())
         return; // closing instead
+    // The broker hears of the sensor found (or of none).
+    if (m_outlets.publishing)
+        m_outlets.publishing->update();
     if (m_state.AutoRun) {
         onStartStopClicked();
         if (m_state.HideForAutoRun)
@@ -227,6 +296,7 @@ void MainWindow::setDialogCommandsEnabled(bool enabled)
 {
     for (QAction* action : {m_ui->sensorSettingsAction, m_ui->optionsAction, m_ui->aboutAction})
         action->setEnabled(enabled);
+    m_ui->mqttAction->setEnabled(enabled && m_outlets.publishing && m_outlets.passwords);
 }
 
 void MainWindow::onColorSettingsClicked()
@@ -246,6 +316,37 @@ void MainWindow::onOptionsClicked()
     OptionsDialog dialog(
         m_state, m_dataFile, m_messages, [this] { return m_session->threadEnded(); }, this);
     m_session->showModal(dialog);
+    // A new logging period changes how long the broker's reading stays current.
+    if (m_outlets.publishing)
+        m_outlets.publishing->update();
+}
+
+void MainWindow::onMqttClicked()
+{
+    if (!m_outlets.passwords)
+        return;
+    MqttDialog dialog(m_state, *m_outlets.passwords, m_clock, this);
+    m_session->showModal(dialog);
+    if (dialog.result() != QDialog::Accepted)
+        return;
+    const std::optional<QString> password = dialog.typedPassword();
+    if (!password) {
+        applyOutletSettings(false);
+        return;
+    }
+    // The new password is kept first, then publishing starts again with it; a keyring that refuses
+    // says why in the panel's hint, as a refused login would.
+    const MqttSettings& s = m_state.Mqtt;
+    const QString account = mqttPasswordAccount(s.User, s.Host, s.Port);
+    auto changed = [this](const PasswordChange& change) {
+        if (!change.Ok)
+            m_messages.show(MsgIcon::Warning, change.Reason);
+        applyOutletSettings(true);
+    };
+    if (password->isEmpty())
+        m_outlets.passwords->remove(account, this, changed);
+    else
+        m_outlets.passwords->write(account, *password, this, changed);
 }
 
 void MainWindow::onAboutClicked()
@@ -384,6 +485,11 @@ void MainWindow::closeEvent(QCloseEvent* e)
         return;
     }
     e->accept();
+    // The broker hears the program go offline; a running alarm command is ended.
+    if (m_outlets.publishing)
+        m_outlets.publishing->stop();
+    if (m_outlets.command)
+        m_outlets.command->stop();
     QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
 }
 

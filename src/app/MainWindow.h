@@ -11,13 +11,17 @@
 #include <memory>
 
 class Adapter;
+class AlarmCommand;
 class AlarmSound;
 class Clock;
 class ColorSettingsDialog;
 class DataFile;
 class MessageBoxes;
+class PasswordStore;
 class PortMenu;
+class Publishing;
 class RangeEditors;
+class ReadingSink;
 class TrayIcon;
 class VersionInfo;
 struct ProgramState;
@@ -41,6 +45,18 @@ public:
                QWidget* parent = nullptr);
     ~MainWindow() override;
 
+    // What takes the readings beyond the window: the broker, the alarm command, and the sink the
+    // measuring loop hands them to, with the store of the broker's password. Any may be null (then that
+    // part is not there). Set before the window is shown.
+    struct Outlets
+    {
+        Publishing* publishing = nullptr;
+        AlarmCommand* command = nullptr;
+        ReadingSink* sink = nullptr;
+        PasswordStore* passwords = nullptr;
+    };
+    void setOutlets(const Outlets& outlets);
+
     // Commands
     void onStartStopClicked();
     void onResetClicked();
@@ -53,6 +69,8 @@ public:
     void onColorSettingsClicked();
     void onOptionsClicked();
     void onAboutClicked();
+    // "Публикация MQTT...": the broker and the alarm command.
+    void onMqttClicked();
     void selectPort(std::uint8_t port);
     // Detection, then the automatic start rule; runs at the first activation and after a port change.
     void detectAndAutoStart();
@@ -107,10 +125,16 @@ private:
     // The product name back in the title and the tray hint.
     void showProductTitle();
     void showRangeLabelColors();
+    // The broker and the alarm command take the settings now held (`passwordChanged`: start again anyway).
+    void applyOutletSettings(bool passwordChanged);
+    // The status bar's panel for the broker and the alarm command, shown while either is in use.
+    void showOutletStatus();
 
     ProgramState& m_state;
     Adapter& m_adapter;
+    Clock& m_clock;
     MessageBoxes& m_messages;
+    Outlets m_outlets;
     std::unique_ptr<Ui::MainWindow> m_ui;
     SettingsLocation m_settings;
     std::unique_ptr<VersionInfo> m_versionInfo;     // the program's VersionInfo, from start-up to closing

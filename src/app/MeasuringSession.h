@@ -16,6 +16,7 @@ class MeasuringThread;
 class MessageBoxes;
 class QDialog;
 class QWidget;
+class ReadingSink;
 struct ProgramState;
 
 // What the measuring session asks of the main window, besides the view the measuring thread reports
@@ -65,6 +66,10 @@ public:
     ~MeasuringSession();
     MeasuringSession(const MeasuringSession&) = delete;
     MeasuringSession& operator=(const MeasuringSession&) = delete;
+
+    // Where each run's measuring thread hands its readings besides the window and the data file (none
+    // when null). Takes effect at the next start.
+    void setReadingSink(ReadingSink* sink) { m_sink = sink; }
 
     // The start/stop command: starts when nothing runs, otherwise stops; ignored while a stop or the
     // closing is ending the thread.
@@ -128,6 +133,7 @@ private:
     Clock& m_clock;
     MessageBoxes& m_messages;
     DataFile* m_dataFile;
+    ReadingSink* m_sink = nullptr;
     QWidget& m_window;
     SessionView& m_view;
     State m_state = State::Idle;

@@ -1,16 +1,27 @@
-// KP36: composes the program from its parts and runs it until the main window closes.
+// KP36: composes the program from its parts and runs it until the main window closes, or without a
+// window until a termination signal.
 #include "app/CommandLine.h"
+#include "app/HeadlessRun.h"
 #include "app/MainWindow.h"
+#include "app/Publishing.h"
+#include "app/ReadingOutlets.h"
 #include "core/ProgramState.h"
+#include "core/Texts.h"
 #include "core/VersionInfo.h"
 #include "datafile/DataFile.h"
 #include "display/AlarmSound.h"
+#include "events/AlarmCommand.h"
+#include "mqtt/MosquittoConnection.h"
+#include "mqtt/MqttPublisher.h"
 #include "platform/ApplicationTitle.h"
 #include "platform/DisplayFont.h"
+#include "platform/Folders.h"
 #include "platform/MessageBoxes.h"
 #include "platform/RealClock.h"
 #include "platform/SessionSignals.h"
+#include "secrets/PasswordStore.h"
 #include "sensor/KernelBinding.h"
+#include "settings/SettingsStore.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
@@ -18,6 +29,88 @@
 #include <QTranslator>
 
 #include <cstdio>
+#include <optional>
+
+namespace {
+// Exit code of a headless run that found no sensor or could not log.
+constexpr int kHeadlessFailed = 1;
+
+// kp36 --headless: no window and no display; the stored settings (the port perhaps overridden), the
+// search reported on standard error, then measuring, logging and publishing until a termination signal.
+int runHeadless(const CommandLine& commandLine, int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    ApplicationTitle::set(VersionInfo().ProductName);
+    ConsoleMessages messages;
+
+    QString error;
+    const std::unique_ptr<KernelBinding> kernel =
+        KernelBinding::load(KernelBinding::defaultLibraryPath(), &error);
+    if (!kernel) {
+        messages.show(MsgIcon::Error, error);
+        return kHeadlessFailed;
+    }
+
+    ProgramState state;
+    state.DataDir = Folders::userDataFolder() + Folders::programName() + QLatin1Char('/');
+    loadSettings(state, SettingsLocation::standard());
+    if (commandLine.port != 0)
+        state.Port = commandLine.port;
+
+    RealClock clock;
+    int exitCode = 0;
+    DataFile dataFile(state, clock, messages);
+    // A data file that fails ends the run; its reason has been said.
+    auto fail = [&exitCode] {
+        exitCode = kHeadlessFailed;
+        QCoreApplication::quit();
+    };
+    dataFile.setCloseMainWindow(fail);
+    dataFile.setStopMeasuring(fail);
+
+    const std::unique_ptr<PasswordStore> passwords = makePasswordStore();
+    Publishing publishing(state, clock, passwords.get(), std::make_unique<MosquittoConnection>());
+    // The broker's state for the journal: each connect, loss and refusal once, not every attempt.
+    QObject::connect(&publishing, &Publishing::stateChanged, &publishing,
+                     [&publishing, said = std::optional<MqttPublisher::State>()]() mutable {
+                         const MqttPublisher& p = publishing.publisher();
+                         if (!publishing.problem().isEmpty()) {
+                             printMessage(publishing.problem());
+                             return;
+                         }
+                         if (p.state() == MqttPublisher::State::Connecting || p.state() == said)
+                             return;
+                         said = p.state();
+                         if (publishing.isOn())
+                             printMessage(p.stateText());
+                     });
+    AlarmCommand command(clock);
+    command.setCommand(state.AlarmCommand);
+    QObject::connect(&command, &AlarmCommand::statusChanged, &command,
+                     [](const QString& status) { printMessage(Texts::OutletCommandStatus.arg(status)); });
+    ReadingOutlets outlets(state, &publishing.publisher(), &command, [](const QString& line) { printMessage(line); });
+
+    HeadlessRun run(state, *kernel, clock, messages, &dataFile, &outlets);
+    bool stopRequested = false;
+    SessionSignals sessionSignals([&stopRequested] {
+        stopRequested = true;
+        QCoreApplication::quit();
+    });
+    if (!run.findSensor())
+        return kHeadlessFailed;
+    publishing.update();
+    if (!run.start())
+        return kHeadlessFailed;
+    printMessage(Texts::HeadlessMeasuring);
+    if (!stopRequested)
+        QCoreApplication::exec();
+    run.finish();
+    publishing.stop();
+    command.stop();
+    printMessage(Texts::HeadlessStopped);
+    return exitCode;
+}
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -33,6 +126,8 @@ int main(int argc, char** argv)
         std::fputs(qUtf8Printable(commandLine.output), out);
         return commandLine.exitCode;
     }
+    if (commandLine.headless)
+        return runHeadless(commandLine, argc, argv);
 
     QApplication app(argc, argv);
     // Qt's own windows (the colour and file choosers, a text field's menu) speak Russian like the rest
@@ -74,8 +169,15 @@ int main(int argc, char** argv)
     RealClock clock;
     QtAlarmSound sound;
     DataFile dataFile(state, clock, messages); // outlives the window, which closes it
+    // Beyond the window: the broker, the alarm command, and the measuring loop's way to both. They
+    // outlive the window, whose measuring thread hands them readings until it has ended.
+    const std::unique_ptr<PasswordStore> passwords = makePasswordStore();
+    Publishing publishing(state, clock, passwords.get(), std::make_unique<MosquittoConnection>());
+    AlarmCommand command(clock);
+    ReadingOutlets outlets(state, &publishing.publisher(), &command);
     MainWindow window(state, *kernel, clock, messages, sound, SettingsLocation::standard(), &dataFile);
     messages.setParent(&window);
+    window.setOutlets({&publishing, &command, &outlets, passwords.get()});
     // A data file that fails at the change of date closes the window the normal way; a line that
     // cannot be written stops measuring.
     dataFile.setCloseMainWindow([&window] { window.close(); });

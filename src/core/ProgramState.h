@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/MqttSettings.h"
 #include "core/Types.h"
 
 #include <QDate>
@@ -35,7 +36,7 @@ struct ProgramState
 
     // --- Settings (loaded at start-up, written back at closing) ---
     std::uint8_t SignalUse = 0;
-    std::uint8_t ControlT = 0;  // "Контролировать": the permitted range is watched
+    std::atomic<std::uint8_t> ControlT{0}; // "Контролировать": the permitted range is watched
     std::uint8_t AutoScale = 0; // "Автомасштабирование": the chart fits the readings
     std::uint8_t AutoRun = 0;
     std::uint8_t Port = 0;
@@ -59,6 +60,10 @@ struct ProgramState
     std::uint8_t HideInTray = 0;
     std::uint8_t HideForAutoRun = 0;
     std::uint8_t ShowTempInTray = 0;
+    // Run on an alarm's beginning and end and on a failure streak's beginning; empty for none.
+    QString AlarmCommand;
+    // Publishing to an MQTT broker (the password is kept in the keyring, not here).
+    MqttSettings Mqtt;
 
     // --- Run-time state ---
     QString DataDir; // per-user data folder, with a trailing "/"

@@ -16,6 +16,7 @@ inline const QString VersionPrefix = QStringLiteral("Версия: ");
 inline const QString ButtonYes = QStringLiteral("Да");
 inline const QString ButtonNo = QStringLiteral("Нет");
 inline const QString ButtonOk = QStringLiteral("OK");
+inline const QString ButtonCancel = QStringLiteral("Отмена");
 
 // Measuring
 inline const QString AskDemo =
@@ -98,6 +99,8 @@ inline const QString MqttConnecting = QStringLiteral("MQTT: подключени
 inline const QString MqttConnected = QStringLiteral("MQTT: подключено к %1");
 inline const QString MqttRefusedBy = QStringLiteral("MQTT: %1: %2");
 inline const QString MqttRetrying = QStringLiteral("MQTT: нет связи с %1, повтор через %2 с");
+inline const QString MqttHostNotFound = QStringLiteral("имя сервера не найдено");
+inline const QString MqttLinkLost = QStringLiteral("связь прервана");
 inline const QString MqttBadProtocol = QStringLiteral("брокер не поддерживает версию протокола");
 inline const QString MqttBadClientId = QStringLiteral("брокер отклонил идентификатор клиента");
 inline const QString MqttUnavailable = QStringLiteral("брокер недоступен");
@@ -106,6 +109,54 @@ inline const QString MqttNotAuthorized = QStringLiteral("нет доступа")
 inline const QString MqttRefused = QStringLiteral("брокер отказал в подключении (%1)");
 inline const QString MqttTlsFailed = QStringLiteral("ошибка TLS: сертификат или настройки шифрования");
 inline const QString MqttCaFileUnreadable = QStringLiteral("ошибка TLS: не удалось прочитать файл %1");
+// The program without a window: what it says on standard error.
+inline const QString HeadlessFound = QStringLiteral("Найден %1, серийный номер %2");
+inline const QString HeadlessNotFound =
+    QStringLiteral("Датчик на порте COM%1 не обнаружен; без датчика работа без окна невозможна.");
+inline const QString HeadlessMeasuring = QStringLiteral("Измерение идёт; остановка по сигналу SIGTERM, SIGINT или SIGHUP.");
+inline const QString HeadlessStopped = QStringLiteral("Измерение остановлено.");
+inline const QString EventAlarmLine = QStringLiteral("Тревога: %1 °C вне допустимого диапазона %2…%3 °C");
+inline const QString EventNormalLine = QStringLiteral("Тревога окончена: %1 °C");
+inline const QString EventFailureLine = QStringLiteral("Ошибка датчика: показаний нет");
+
+// The status bar's panel for what goes beyond the window, and its hint's lines.
+inline const QString OutletConnecting = QStringLiteral("MQTT: подключение");
+inline const QString OutletConnected = QStringLiteral("MQTT: подключено");
+inline const QString OutletWaiting = QStringLiteral("MQTT: нет связи");
+inline const QString OutletRefused = QStringLiteral("MQTT: отказ");
+inline const QString OutletCommandOnly = QStringLiteral("Команда при тревоге");
+inline const QString OutletCommandStatus = QStringLiteral("Команда при тревоге: %1");
+inline const QString OutletCommandNotRun = QStringLiteral("ещё не запускалась");
+
+// The publishing dialog.
+inline const QString MqttDialogTitle = QStringLiteral("Публикация MQTT");
+inline const QString MqttUseCaption = QStringLiteral("Публиковать показания на брокере MQTT");
+inline const QString MqttHostLabel = QStringLiteral("Сервер:");
+inline const QString MqttPortLabel = QStringLiteral("Порт:");
+inline const QString MqttTlsCaption = QStringLiteral("Шифрование TLS");
+inline const QString MqttCaFileLabel = QStringLiteral("Сертификат CA:");
+inline const QString MqttCaFilePlaceholder = QStringLiteral("сертификаты системы");
+inline const QString MqttCaFileFilter = QStringLiteral("Сертификаты (*.pem *.crt);;Все файлы (*)");
+inline const QString MqttUserLabel = QStringLiteral("Пользователь:");
+inline const QString MqttPasswordLabel = QStringLiteral("Пароль:");
+inline const QString MqttPasswordStored = QStringLiteral("сохранён");
+inline const QString MqttPasswordNone = QStringLiteral("не задан");
+inline const QString MqttPasswordFromFile = QStringLiteral("из файла %1");
+inline const QString MqttBaseTopicLabel = QStringLiteral("Базовый топик:");
+inline const QString MqttDiscoveryLabel = QStringLiteral("Префикс обнаружения:");
+inline const QString MqttCheckButton = QStringLiteral("Проверить");
+inline const QString MqttChecking = QStringLiteral("Подключение к %1…");
+inline const QString MqttCheckConnected = QStringLiteral("Подключено к %1");
+inline const QString MqttCheckNoAnswer = QStringLiteral("Нет ответа от %1");
+inline const QString MqttCheckFailed = QStringLiteral("Не удалось подключиться к %1: %2");
+inline const QString MqttNoHost = QStringLiteral("Укажите сервер.");
+inline const QString MqttBadTopic =
+    QStringLiteral("Топик «%1» не подходит: он не может быть пустым, содержать «+», «#» или пустые уровни.");
+inline const QString AlarmCommandLabel = QStringLiteral("Команда при тревоге:");
+inline const QString AlarmCommandHint = QStringLiteral(
+    "Программа с аргументами, запускается без оболочки при начале и конце тревоги и при сбое датчика.");
+inline const QString BrowseCaption = QStringLiteral("...");
+
 // The names the home automation shows for the two entities.
 inline const QString MqttTemperatureEntity = QStringLiteral("Температура");
 inline const QString MqttAlarmEntity = QStringLiteral("Тревога");

@@ -25,6 +25,9 @@ inline constexpr double kSensorMax = 125.0;
 // The least distance between the two ends of a chart or permitted range.
 inline constexpr double kRangeGap = 1.0;
 
+// The highest port number (COMn) the program offers.
+inline constexpr int kMaxPort = 128;
+
 // SensorType values.
 inline constexpr std::uint8_t kSensorDS1820 = 1;
 inline constexpr std::uint8_t kSensorDS18S20 = 2;

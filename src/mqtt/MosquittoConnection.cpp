@@ -6,6 +6,9 @@
 
 #include <mosquitto.h>
 
+#include <cerrno>
+#include <system_error>
+
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -40,6 +43,23 @@ QString refusalText(int rc)
     default:
         return Texts::MqttRefused.arg(rc);
     }
+}
+
+QString systemText(int error)
+{
+    return QString::fromLocal8Bit(std::system_category().message(error));
+}
+
+// Why a link could not be made or ended, from the library's code (and errno where it says so).
+QString lossText(int rc, int savedErrno)
+{
+    if (rc == MOSQ_ERR_ERRNO && savedErrno != 0)
+        return systemText(savedErrno);
+    if (rc == MOSQ_ERR_EAI)
+        return Texts::MqttHostNotFound;
+    if (rc == MOSQ_ERR_SUCCESS || rc == MOSQ_ERR_CONN_LOST || rc == MOSQ_ERR_NO_CONN)
+        return Texts::MqttLinkLost;
+    return QString::fromUtf8(mosquitto_strerror(rc));
 }
 
 std::string utf8(const QString& text)
@@ -129,7 +149,9 @@ struct Target
 void runLink(const std::shared_ptr<Link>& shared, const Target& target)
 {
     Link& link = *shared;
+    errno = 0;
     int rc = mosquitto_connect(link.Mosq, target.Host.c_str(), target.Port, target.KeepAliveS);
+    int savedErrno = errno;
     const bool tcpUp = rc == MOSQ_ERR_SUCCESS;
     if (tcpUp && link.StopAsked)
         mosquitto_disconnect(link.Mosq);
@@ -137,7 +159,9 @@ void runLink(const std::shared_ptr<Link>& shared, const Target& target)
     const auto stopDeadline = Steady::now() + std::chrono::milliseconds(MosquittoConnection::kCloseBoundMs);
     // Runs until the link ends: a loss, a refusal, or the DISCONNECT a close queued has been written.
     while (rc == MOSQ_ERR_SUCCESS) {
+        errno = 0;
         rc = mosquitto_loop(link.Mosq, kLoopTurnMs, 1);
+        savedErrno = errno;
         if (link.StopAsked && Steady::now() > stopDeadline)
             break;
     }
@@ -145,7 +169,7 @@ void runLink(const std::shared_ptr<Link>& shared, const Target& target)
         if (rc == MOSQ_ERR_TLS && !link.Connected)
             link.report({Kind::Refused, Texts::MqttTlsFailed, {}, false});
         else
-            link.report({Kind::Lost, {}, {}, false});
+            link.report({Kind::Lost, lossText(rc, savedErrno), {}, false});
     }
     {
         std::lock_guard lock(link.Mutex);
@@ -176,7 +200,7 @@ void MosquittoConnection::open(const MqttConnectParams& params)
     link->Mosq = mosquitto_new(nullptr, true, link.get());
     if (!link->Mosq) {
         QMetaObject::invokeMethod(
-            this, [this] { emit connectionLost(); }, Qt::QueuedConnection);
+            this, [this, reason = systemText(errno)] { emit connectionLost(reason); }, Qt::QueuedConnection);
         return;
     }
     mosquitto_threaded_set(link->Mosq, true);
@@ -265,7 +289,7 @@ void MosquittoConnection::takeEvents()
             emit connected();
             break;
         case Kind::Lost:
-            emit connectionLost();
+            emit connectionLost(e.Text);
             break;
         case Kind::Refused:
             emit refused(e.Text);

@@ -39,7 +39,8 @@ public:
 
 signals:
     void connected();
-    void connectionLost();
+    // `reason`: what the system or the library said, for a person to read.
+    void connectionLost(const QString& reason);
     void refused(const QString& reason);
     void messageReceived(const QString& topic, const QByteArray& payload, bool retained);
 };

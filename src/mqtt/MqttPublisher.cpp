@@ -133,7 +133,7 @@ void MqttPublisher::onConnected()
         m_connection.publish(m_topics.Alarm, MqttRules::alarmPayload(*m_alarm), kQos, kRetain);
 }
 
-void MqttPublisher::onLost()
+void MqttPublisher::onLost(const QString& /*reason*/)
 {
     if (m_state != State::Connecting && m_state != State::Connected)
         return;

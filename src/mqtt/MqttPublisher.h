@@ -2,7 +2,7 @@
 
 #include "mqtt/MqttConnection.h"
 #include "mqtt/MqttRules.h"
-#include "mqtt/MqttSettings.h"
+#include "core/MqttSettings.h"
 
 #include <QObject>
 #include <QString>
@@ -40,8 +40,17 @@ public:
     void offerReading(double celsius);
     void offerAlarm(bool on);
 
+    enum class State {
+        Off,        // not publishing
+        Connecting, // an attempt is under way
+        Connected,
+        Waiting,    // for the next attempt after a loss or a refusal
+    };
+    State state() const { return m_state; }
     bool isConnected() const { return m_state == State::Connected; }
-    // One line for the status bar.
+    // The broker refused the login or the TLS handshake, and no attempt has succeeded since.
+    bool isRefused() const { return m_refusedSaid && m_state != State::Connected; }
+    // One line for the status bar's hint.
     QString stateText() const { return m_stateText; }
 
 signals:
@@ -50,11 +59,10 @@ signals:
     void refused(const QString& reason);
 
 private:
-    enum class State { Off, Connecting, Connected, Waiting };
 
     void connectNow();
     void onConnected();
-    void onLost();
+    void onLost(const QString& reason);
     void onRefused(const QString& reason);
     void onMessage(const QString& topic, const QByteArray& payload, bool retained);
     void retryLater();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "mqtt/MqttSettings.h"
+#include "core/MqttSettings.h"
 
 #include <QByteArray>
 #include <QString>

@@ -38,6 +38,12 @@ QMessageBox::Icon toIcon(MsgIcon icon)
 }
 } // namespace
 
+void printMessage(const QString& text)
+{
+    std::fprintf(stderr, "%s: %s\n", qUtf8Printable(ApplicationTitle::text()), qUtf8Printable(text));
+    std::fflush(stderr);
+}
+
 MsgButton cancelAnswer(const QList<MsgButton>& buttons)
 {
     return buttons.contains(MsgButton::No) ? MsgButton::No : MsgButton::Ok;
@@ -47,8 +53,7 @@ MsgButton QtMessageBoxes::show(MsgIcon icon, const QString& text, const QList<Ms
                                MsgButton defaultButton)
 {
     if (m_unattended) {
-        std::fprintf(stderr, "%s: %s\n", qUtf8Printable(ApplicationTitle::text()), qUtf8Printable(text));
-        std::fflush(stderr);
+        printMessage(text);
         return cancelAnswer(buttons);
     }
     QMessageBox box(toIcon(icon), ApplicationTitle::text(), text, QMessageBox::NoButton, m_parent);

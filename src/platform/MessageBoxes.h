@@ -30,6 +30,24 @@ public:
 // The answer of a box closed without a choice: No when it asks a question, otherwise OK.
 MsgButton cancelAnswer(const QList<MsgButton>& buttons);
 
+// Writes a message to standard error, prefixed with the application title. What an unattended or a windowless program does instead of a box.
+void printMessage(const QString& text);
+
+// The messages of a program without a window: every one goes to standard error and is answered as if
+// cancelled.
+class ConsoleMessages : public MessageBoxes
+{
+public:
+    MsgButton show(MsgIcon /*icon*/, const QString& text, const QList<MsgButton>& buttons = {MsgButton::Ok},
+                   MsgButton /*defaultButton*/ = MsgButton::Ok) override
+    {
+        printMessage(text);
+        return cancelAnswer(buttons);
+    }
+    void dismissOpen() override {}
+    void setUnattended() override {}
+};
+
 // The real message boxes, modal over the given parent (or the application's active window).
 class QtMessageBoxes : public MessageBoxes
 {

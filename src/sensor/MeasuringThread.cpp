@@ -8,6 +8,7 @@
 #include "core/ProgramState.h"
 #include "sensor/Adapter.h"
 #include "sensor/MeasureView.h"
+#include "sensor/ReadingSink.h"
 #include "sensor/SensorSetup.h"
 #include "sensor/TemperatureBytes.h"
 
@@ -31,8 +32,9 @@ constexpr int kServePollMs = 10;
 } // namespace
 
 MeasuringThread::MeasuringThread(ProgramState& state, Adapter& adapter, Clock& clock, DataLineWriter* writer,
-                                 MeasureView& view, QObject* ui)
-    : m_state(state), m_adapter(adapter), m_clock(clock), m_writer(writer), m_view(view), m_caller(ui)
+                                 MeasureView& view, QObject* ui, ReadingSink* sink)
+    : m_state(state), m_adapter(adapter), m_clock(clock), m_writer(writer), m_sink(sink), m_view(view),
+      m_caller(ui)
 {
     m_state.SkipFirst = 1;
     m_state.Measuring = 1;
@@ -40,6 +42,8 @@ MeasuringThread::MeasuringThread(ProgramState& state, Adapter& adapter, Clock& c
         // Below the interface's priority, so a busy machine keeps the window responsive.
         setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), kNiceness);
         run();
+        if (m_sink)
+            m_sink->runEnded();
         markEnded();
     });
 }
@@ -135,6 +139,10 @@ void MeasuringThread::run()
     ProgramState& s = m_state;
     onUiThread([this] { m_view.refreshDisplay(); });
     int failures = 0;
+    // The run's first counted reading falls on the period, as the data file's does.
+    m_periodCounter = s.PeriodSave;
+    if (m_sink)
+        m_sink->runStarted();
 
     for (;;) {
         double t = kNoReading;
@@ -173,6 +181,10 @@ void MeasuringThread::run()
             s.SaveCounter = static_cast<std::uint8_t>(s.SaveCounter + 1);
             if (!isFailedReading(t))
                 advanceStatistics(s);
+            const bool periodDue = m_periodCounter >= s.PeriodSave;
+            m_periodCounter = periodDue ? 1 : m_periodCounter + 1;
+            if (m_sink)
+                m_sink->takeReading({t, s.ControlT != 0, s.LoL.load(), s.HiL.load(), periodDue});
 
             // A counted failure is exactly a cycle that set SensorError.
             onUiThread([this, t] {

@@ -14,6 +14,7 @@ class QObject;
 class Clock;
 class DataLineWriter;
 class MeasureView;
+class ReadingSink;
 struct ProgramState;
 
 // The measuring thread: one reading per cycle of a little over 750 ms, from the sensor or, with no
@@ -32,9 +33,10 @@ public:
     static constexpr int kFailureAllowance = 2;
 
     // Sets SkipFirst and Measuring, then starts the thread. `ui` lives on the user-interface thread,
-    // which serves the synchronous calls to `view`; `writer` may be null when there is no data file.
+    // which serves the synchronous calls to `view`; `writer` may be null when there is no data file,
+    // `sink` when nothing takes the readings beyond the window.
     MeasuringThread(ProgramState& state, Adapter& adapter, Clock& clock, DataLineWriter* writer,
-                    MeasureView& view, QObject* ui);
+                    MeasureView& view, QObject* ui, ReadingSink* sink = nullptr);
     // Ends a thread still running (the owner normally ends it with waitServingCalls first).
     ~MeasuringThread();
     MeasuringThread(const MeasuringThread&) = delete;
@@ -57,6 +59,10 @@ private:
     Adapter& m_adapter;
     Clock& m_clock;
     DataLineWriter* m_writer;
+    ReadingSink* m_sink;
+    // Counts readings towards the logging period for the sink, apart from SaveCounter, which pauses
+    // while nothing is logged.
+    int m_periodCounter = 0;
     MeasureView& m_view;
     UiThreadCall m_caller;
     ReadingPolicy m_policy; // the measuring thread's own

@@ -13,10 +13,9 @@ namespace {
 using K = SettingKind;
 using PS = ProgramState;
 
-// The highest port number the port menu can offer.
-constexpr int kMaxPort = 128;
 // The longest logging period a start accepts, in readings.
 constexpr std::uint8_t kMaxLoadedPeriod = 30;
+constexpr std::uint32_t kMaxTcpPort = 65535;
 
 // A port the menu cannot offer gives port 1.
 void correctPort(SettingValue& value)
@@ -36,6 +35,33 @@ void correctPeriod(SettingValue& value)
         period = kMaxLoadedPeriod;
     if (period == 0)
         period = 1;
+}
+
+// A broker's port outside the TCP range gives the usual plain port.
+void correctMqttPort(SettingValue& value)
+{
+    auto& port = std::get<std::uint32_t>(value);
+    if (port == 0 || port > kMaxTcpPort)
+        port = MqttSettings::kPlainPort;
+}
+
+// The base topic is one or more topic levels a reading is published under: an empty one, or one with a
+// wildcard or an empty level (which no broker accepts in a published topic), gives the default.
+void correctBaseTopic(SettingValue& value)
+{
+    auto& topic = std::get<QString>(value);
+    topic = topic.trimmed();
+    if (!MqttSettings::isPublishableTopic(topic))
+        topic = MqttSettings::defaultBaseTopic();
+}
+
+// The discovery prefix follows the base topic's rule, with its own default.
+void correctDiscoveryPrefix(SettingValue& value)
+{
+    auto& prefix = std::get<QString>(value);
+    prefix = prefix.trimmed();
+    if (!MqttSettings::isPublishableTopic(prefix))
+        prefix = MqttSettings::kDefaultDiscoveryPrefix;
 }
 
 // Puts a low/high pair back inside the sensors' range with the minimal gap between its ends.
@@ -117,6 +143,20 @@ template <auto field> void putField(ProgramState& state, const SettingValue& val
 // A setting kept in a field of the program state.
 template <auto field> constexpr SettingPlace inState{getField<field>, putField<field>};
 
+template <auto field> SettingValue getMqttField(const ProgramState& state)
+{
+    return toValue(state.Mqtt.*field);
+}
+
+template <auto field> void putMqttField(ProgramState& state, const SettingValue& value)
+{
+    using T = std::remove_cvref_t<decltype(state.Mqtt.*field)>;
+    state.Mqtt.*field = fromValue<T>(value);
+}
+
+// A setting kept in the publishing settings of the program state.
+template <auto field> constexpr SettingPlace inMqtt{getMqttField<field>, putMqttField<field>};
+
 // The rows of kSettingTable.
 const SettingRow kRows[] = {
     {"GENERAL", "SignalUse", K::Flag, 1u, nullptr, inState<&PS::SignalUse>},
@@ -145,6 +185,18 @@ const SettingRow kRows[] = {
     {"OPTIONS", "HideInTray", K::Flag, 1u, nullptr, inState<&PS::HideInTray>},
     {"OPTIONS", "HideForAutoRun", K::Flag, 1u, nullptr, inState<&PS::HideForAutoRun>},
     {"OPTIONS", "ShowTempInTray", K::Flag, 1u, nullptr, inState<&PS::ShowTempInTray>},
+    {"OPTIONS", "AlarmCommand", K::Text, QString(), nullptr, inState<&PS::AlarmCommand>},
+    {"MQTT", "Use", K::Integer, 0u, nullptr, inMqtt<&MqttSettings::Use>},
+    {"MQTT", "Host", K::Text, QString(), nullptr, inMqtt<&MqttSettings::Host>},
+    {"MQTT", "Port", K::Integer, std::uint32_t{MqttSettings::kPlainPort}, correctMqttPort,
+     inMqtt<&MqttSettings::Port>},
+    {"MQTT", "TLS", K::Integer, 0u, nullptr, inMqtt<&MqttSettings::TLS>},
+    {"MQTT", "CAFile", K::Text, QString(), nullptr, inMqtt<&MqttSettings::CAFile>},
+    {"MQTT", "User", K::Text, QString(), nullptr, inMqtt<&MqttSettings::User>},
+    {"MQTT", "BaseTopic", K::Text, MqttSettings::defaultBaseTopic(), correctBaseTopic,
+     inMqtt<&MqttSettings::BaseTopic>},
+    {"MQTT", "DiscoveryPrefix", K::Text, QString::fromLatin1(MqttSettings::kDefaultDiscoveryPrefix),
+     correctDiscoveryPrefix, inMqtt<&MqttSettings::DiscoveryPrefix>},
 };
 
 std::size_t rowOf(std::string_view name)

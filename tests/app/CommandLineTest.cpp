@@ -14,6 +14,8 @@ TEST(CommandLine, AnswersHelpAndVersionAndRefusesTheRest)
         A action;
         int exitCode;
         QString outputStart;
+        bool headless = false;
+        int port = 0;
     };
     const Case cases[] = {
         {{}, A::Run, 0, {}},
@@ -27,6 +29,16 @@ TEST(CommandLine, AnswersHelpAndVersionAndRefusesTheRest)
         {{"--bogus"}, A::Fail, 2, "kp36: Unknown option 'bogus'.\n"},
         {{"-x"}, A::Fail, 2, "kp36: Unknown option 'x'.\n"},
         {{"some-file"}, A::Fail, 2, "kp36: unexpected argument 'some-file'\n"},
+        // Without a window, on the stored port or on the one given (COMn in any case, or its number).
+        {{"--headless"}, A::Run, 0, {}, true, 0},
+        {{"--headless", "--port", "COM8"}, A::Run, 0, {}, true, 8},
+        {{"--port=com128", "--headless"}, A::Run, 0, {}, true, 128},
+        {{"--headless", "--port", "3"}, A::Run, 0, {}, true, 3},
+        {{"--headless", "--port", "COM0"}, A::Fail, 2, "kp36: --port takes COM1 ... COM128, not 'COM0'\n"},
+        {{"--headless", "--port", "COM129"}, A::Fail, 2, "kp36: --port takes COM1 ... COM128"},
+        {{"--headless", "--port", "/dev/ttyUSB0"}, A::Fail, 2, "kp36: --port takes COM1 ... COM128"},
+        {{"--port", "COM8"}, A::Fail, 2, "kp36: --port is for --headless runs only\n"},
+        {{"--headless", "--port"}, A::Fail, 2, "kp36: Missing value after '--port'.\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.join(u' ').toStdString());
@@ -35,6 +47,8 @@ TEST(CommandLine, AnswersHelpAndVersionAndRefusesTheRest)
         EXPECT_EQ(line.action, c.action);
         EXPECT_EQ(line.exitCode, c.exitCode);
         EXPECT_TRUE(line.output.startsWith(c.outputStart)) << line.output.toStdString();
+        EXPECT_EQ(line.headless, c.headless);
+        EXPECT_EQ(line.port, c.port);
         if (c.action == A::Fail) {
             EXPECT_EQ(line.output.count(u'\n'), 1) << "one line";
         }

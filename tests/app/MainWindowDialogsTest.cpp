@@ -1,18 +1,27 @@
 // The dialogs the main window opens from its menus and the tray menu: each command opens its own, and
 // while one is open no other can be opened.
+#include "ManualClock.h"
+#include "MemoryPasswordStore.h"
 #include "MenuClicks.h"
+#include "TestBroker.h"
 #include "WindowTestBase.h"
 
+#include "app/Publishing.h"
 #include "app/TrayIcon.h"
 #include "dialogs/AboutDialog.h"
 #include "dialogs/ColorSettingsDialog.h"
+#include "dialogs/MqttDialog.h"
 #include "dialogs/OptionsDialog.h"
 #include "ui_MainWindow.h"
 
 #include "core/History.h"
+#include "core/Texts.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QSpinBox>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -36,6 +45,7 @@ protected:
                 seen.dialog = QString::fromLatin1(dialog->metaObject()->className());
                 seen.othersDisabled = !window.ui().sensorSettingsAction->isEnabled() &&
                                       !window.ui().optionsAction->isEnabled() &&
+                                      !window.ui().mqttAction->isEnabled() &&
                                       !window.ui().aboutAction->isEnabled();
                 dialog->reject();
             }
@@ -44,6 +54,13 @@ protected:
         return seen;
     }
 
+    MainWindowDialogsTest() { window.setOutlets({&publishing, nullptr, nullptr, &passwords}); }
+
+    // Publishing on a clock of its own whose delays never end, so a broker that is not there is not
+    // tried again and again.
+    ManualClock publishingClock;
+    MemoryPasswordStore passwords;
+    Publishing publishing{state, publishingClock, &passwords, std::make_unique<MosquittoConnection>()};
     MainWindow window{state, adapter, clock, messages, sound, settings};
 };
 
@@ -80,8 +97,11 @@ TEST_F(MainWindowDialogsTest, EachCommandOpensItsDialogAndNoOtherMeanwhile)
          "ColorSettingsDialog"},
         {"Настройки → Параметры...", [&] { clickItem(menuTitled(window, "Настройки"), "Параметры..."); },
          "OptionsDialog"},
+        {"Настройки → Публикация MQTT...",
+         [&] { clickItem(menuTitled(window, "Настройки"), "Публикация MQTT..."); }, "MqttDialog"},
         {"? → О программе...", [&] { clickItem(menuTitled(window, "?"), "О программе..."); }, "AboutDialog"},
         {"tray → Параметры...", [&] { trayItem(window, "Параметры...")->trigger(); }, "OptionsDialog"},
+        {"tray → Публикация MQTT...", [&] { trayItem(window, "Публикация MQTT...")->trigger(); }, "MqttDialog"},
         {"tray → О программе...", [&] { trayItem(window, "О программе...")->trigger(); }, "AboutDialog"},
     };
     for (const Case& c : cases) {
@@ -90,7 +110,7 @@ TEST_F(MainWindowDialogsTest, EachCommandOpensItsDialogAndNoOtherMeanwhile)
         EXPECT_EQ(seen.dialog, QLatin1String(c.dialog));
         EXPECT_TRUE(seen.othersDisabled);
         EXPECT_TRUE(window.ui().sensorSettingsAction->isEnabled() && window.ui().optionsAction->isEnabled() &&
-                    window.ui().aboutAction->isEnabled())
+                    window.ui().mqttAction->isEnabled() && window.ui().aboutAction->isEnabled())
             << "enabled again once it has closed";
     }
 }
@@ -124,6 +144,7 @@ TEST_F(MainWindowDialogsTest, WhileMeasuringEachDialogIsTitledWithItsOwnCaptionO
     } cases[] = {
         {"Настройки", "Датчик...", "Параметры датчика"},
         {"Настройки", "Параметры...", "Параметры"},
+        {"Настройки", "Публикация MQTT...", "Публикация MQTT"},
         {"?", "О программе...", "О программе"},
     };
     for (const auto& c : cases) {
@@ -147,7 +168,8 @@ TEST_F(MainWindowDialogsTest, TrayMenuOffersItsCommandsWithoutKeys)
         items << a->text();
         EXPECT_TRUE(a->shortcut().isEmpty()) << a->text().toStdString();
     }
-    EXPECT_EQ(items, QStringList({"Открыть", "Параметры...", "О программе...", "", "Выход"}));
+    EXPECT_EQ(items,
+              QStringList({"Открыть", "Параметры...", "Публикация MQTT...", "О программе...", "", "Выход"}));
     EXPECT_EQ(window.ui().exitAction->shortcut(), QKeySequence(Qt::ALT | Qt::Key_X))
         << "the main menu keeps it";
 
@@ -182,4 +204,38 @@ TEST_F(MainWindowDialogsTest, ColourDialogFollowsEachNewReading)
     });
     clickItem(menuTitled(window, "Настройки"), "Датчик...");
     EXPECT_EQ(shown, QStringList({"- - - °C", "23.3 °C"}));
+}
+
+TEST_F(MainWindowDialogsTest, PublishingSetUpInItsDialogShowsInTheStatusBar)
+{
+    QLabel* panel = window.ui().outletStatusLabel;
+    QLabel* version = window.ui().versionStatusLabel;
+    const QRect versionAlone = version->geometry();
+    EXPECT_FALSE(panel->isVisibleTo(&window)) << "nothing published, no command: no panel";
+
+    // The user turns publishing on, to a broker that is not there.
+    const int nobody = freePort();
+    auto fillIn = [&](bool use) {
+        QTimer::singleShot(0, [&, use] {
+            auto* dialog = qobject_cast<MqttDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            auto* useBox = dialog->findChild<QCheckBox*>("useCheckBox");
+            if (useBox->isChecked() != use)
+                useBox->click();
+            dialog->findChild<QLineEdit*>("hostEdit")->setText("127.0.0.1");
+            dialog->findChild<QSpinBox*>("portSpinBox")->setValue(nobody);
+            dialog->accept();
+        });
+        clickItem(menuTitled(window, "Настройки"), "Публикация MQTT...");
+    };
+    fillIn(true);
+    EXPECT_TRUE(state.Mqtt.Use);
+    EXPECT_TRUE(panel->isVisibleTo(&window));
+    EXPECT_TRUE(waitFor([&] { return panel->text() == Texts::OutletWaiting; })) << panel->text().toStdString();
+    EXPECT_TRUE(panel->toolTip().contains(QStringLiteral("127.0.0.1:%1").arg(nobody))) << panel->toolTip().toStdString();
+    EXPECT_LT(version->geometry().right(), panel->geometry().left()) << "side by side";
+
+    fillIn(false);
+    EXPECT_FALSE(panel->isVisibleTo(&window));
+    EXPECT_EQ(version->geometry(), versionAlone);
 }

@@ -62,7 +62,7 @@ for path in ./usr/lib/kp36/kp36 ./usr/lib/kp36/libKP36Kernel.so ./usr/bin/kp36 \
     ./usr/share/applications/org.example.kp36.desktop \
     ./usr/share/icons/hicolor/scalable/apps/org.example.kp36.svg \
     ./usr/share/icons/hicolor/48x48/apps/org.example.kp36.png \
-    ./usr/share/metainfo/org.example.kp36.metainfo.xml; do
+    ./usr/share/metainfo/org.example.kp36.metainfo.xml ./usr/lib/systemd/user/kp36-headless.service; do
     grep -qF " $path" <<<"$listing" || fail "the package lacks $path"
 done
 depends=$(dpkg-deb -f "$deb" Depends)

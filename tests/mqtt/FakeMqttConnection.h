@@ -33,7 +33,7 @@ public:
     void close() override { ++Closes; }
 
     void accept() { emit connected(); }
-    void lose() { emit connectionLost(); }
+    void lose() { emit connectionLost(QStringLiteral("Connection refused")); }
     void refuse(const QString& reason) { emit refused(reason); }
     void deliver(const QString& topic, const QByteArray& payload)
     {

@@ -1,5 +1,5 @@
 #include "mqtt/MqttRules.h"
-#include "mqtt/MqttSettings.h"
+#include "core/MqttSettings.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -202,4 +202,19 @@ TEST(MqttRules, Backoff)
         const int half = backoffMs(c.attempt, 0.5);
         EXPECT_EQ(half, c.baseMs - c.baseMs / 10) << c.attempt;
     }
+}
+
+TEST(MqttSettings, TopicsThatCannotBePublishedUnder)
+{
+    struct Case
+    {
+        const char* topic;
+        bool publishable;
+    } const cases[] = {
+        {"kp36/host", true},      {"a", true},  {"dom/кухня", true}, {"", false},
+        {"kp36//host", false},    {"/kp36", false}, {"kp36/", false}, {"kp36/+", false},
+        {"kp36/#", false},        {"kp+36", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(MqttSettings::isPublishableTopic(QString::fromUtf8(c.topic)), c.publishable) << c.topic;
 }

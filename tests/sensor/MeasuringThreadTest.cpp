@@ -11,6 +11,7 @@
 #include "core/SensorModels.h"
 #include "core/Types.h"
 #include "sensor/MeasuringThread.h"
+#include "sensor/ReadingSink.h"
 
 #include <QTimer>
 
@@ -47,6 +48,21 @@ FakeAdapter::Reading failed()
 const FakeAdapter::Reading kPowerOnDS18B20 = ds18b20(0x50, 0x05);
 const FakeAdapter::Reading kPowerOnDS18S20 = ds18s20(0xAA, 0x0C);
 
+// What the loop hands on beyond the window, as the measuring thread calls it.
+struct RecordingSink : ReadingSink
+{
+    void runStarted() override { events.push_back('S'); }
+    void takeReading(const CountedReading& r) override
+    {
+        events.push_back(r.periodDue ? 'P' : 'r');
+        readings.push_back(r);
+    }
+    void runEnded() override { events.push_back('E'); }
+
+    std::string events;
+    std::vector<CountedReading> readings;
+};
+
 class ReadTempTest : public ::testing::Test
 {
 protected:
@@ -67,7 +83,7 @@ protected:
         };
         if (startCounter)
             state.SaveCounter = state.PeriodSave.load(); // as the start command does
-        MeasuringThread thread(state, adapter, clock, &writer, view, &view);
+        MeasuringThread thread(state, adapter, clock, &writer, view, &view, &sink);
         thread.waitServingCalls();
     }
 
@@ -90,6 +106,7 @@ protected:
     FakeClock clock;
     FakeDataWriter writer;
     FakeMeasureView view;
+    RecordingSink sink;
 };
 } // namespace
 
@@ -421,6 +438,9 @@ TEST_F(ReadTempTest, LoggingPeriodAndCounterWrap)
     run(10, false);
     EXPECT_EQ(writer.lines().size(), 3u);
     EXPECT_EQ(state.SaveCounter, 4) << "keeps counting while logging is off, wrapping at 256";
+    // Beyond the window, every counted reading goes on, and the period holds whether or not a line is
+    // written: from each run's first reading on, every third.
+    EXPECT_EQ(sink.events, "SPrrPrrPES" "PrrPrrPrrPE");
 }
 
 TEST_F(ReadTempTest, PauseRequestIsAnsweredAndHoldsTheLines)
@@ -451,10 +471,11 @@ TEST_F(ReadTempTest, DataFileFailureEndsTheLoopAtOnce)
     writer.failAfter = 1;
     view.afterEach = nullptr;
     state.SaveCounter = 1;
-    MeasuringThread thread(state, adapter, clock, &writer, view, &view);
+    MeasuringThread thread(state, adapter, clock, &writer, view, &view, &sink);
     thread.waitServingCalls();
     EXPECT_EQ(writer.lines().size(), 1u);
     EXPECT_EQ(view.count(Kind::Reading), 1) << "the failing cycle shows nothing";
+    EXPECT_EQ(sink.events, "SPE") << "the run's end is said however the loop ended";
     EXPECT_EQ(state.Measuring, 1) << "left set: the stop command finds the thread ended";
 }
 

@@ -144,6 +144,27 @@ const std::vector<Case>& cases()
         {"FileSave as expandable text",
          {{"OPTIONS", "FileSave", RegValue::fromText(QStringLiteral("$HOME/t.csv"), RegType::ExpandSz)}},
          [](Settings& s) { s["FileSave"] = QStringLiteral("$HOME/t.csv"); }},
+        // Publishing: the flags and the port are dwords; a port outside TCP's and a topic that cannot be
+        // published under give the defaults; spaces around a topic are dropped.
+        {"MQTT taken",
+         {{"MQTT", "Use", dword(1)},
+          {"MQTT", "Port", dword(8883)},
+          {"MQTT", "TLS", dword(1)},
+          {"MQTT", "Host", sz("broker.lan")},
+          {"MQTT", "BaseTopic", sz(" home/kp36 ")}},
+         [](Settings& s) {
+             s["Use"] = 1u;
+             s["Port"] = 8883u;
+             s["TLS"] = 1u;
+             s["Host"] = QStringLiteral("broker.lan");
+             s["BaseTopic"] = QStringLiteral("home/kp36");
+         }},
+        {"MQTT corrected",
+         {{"MQTT", "Port", dword(0)},
+          {"MQTT", "BaseTopic", sz("home/+/kp36")},
+          {"MQTT", "DiscoveryPrefix", sz("")}},
+         [](Settings&) {}},
+        {"MQTT port too high", {{"MQTT", "Port", dword(65536)}}, [](Settings&) {}},
         // Values that cannot be read as their kind read as missing.
         {"wrong types",
          {{"GENERAL", "SignalUse", RegValue::fromBinary("\x01")},

@@ -1,5 +1,6 @@
-#include "mqtt/MqttSettings.h"
+#include "core/MqttSettings.h"
 
+#include <QStringList>
 #include <QSysInfo>
 
 QString MqttSettings::defaultBaseTopic(const QString& hostName)
@@ -20,4 +21,15 @@ QString MqttSettings::defaultBaseTopic(const QString& hostName)
 QString MqttSettings::defaultBaseTopic()
 {
     return defaultBaseTopic(QSysInfo::machineHostName());
+}
+
+bool MqttSettings::isPublishableTopic(const QString& topic)
+{
+    if (topic.isEmpty())
+        return false;
+    for (const QString& level : topic.split(QLatin1Char('/')))
+        if (level.isEmpty() || level.contains(QLatin1Char('+')) || level.contains(QLatin1Char('#')) ||
+            level.contains(QChar(u'\0')))
+            return false;
+    return true;
 }

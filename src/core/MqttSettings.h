@@ -7,6 +7,7 @@ struct MqttSettings
 {
     static constexpr int kPlainPort = 1883;
     static constexpr int kTlsPort = 8883;
+    static constexpr char kDefaultDiscoveryPrefix[] = "homeassistant";
 
     bool Use = false;
     QString Host;
@@ -16,7 +17,7 @@ struct MqttSettings
     QString CAFile;
     QString User;
     QString BaseTopic = defaultBaseTopic();
-    QString DiscoveryPrefix = QStringLiteral("homeassistant");
+    QString DiscoveryPrefix = QString::fromLatin1(kDefaultDiscoveryPrefix);
 
     // The port a broker listens on for this choice of TLS.
     static int defaultPort(bool tls) { return tls ? kTlsPort : kPlainPort; }
@@ -24,6 +25,9 @@ struct MqttSettings
     // one topic level without wildcards.
     static QString defaultBaseTopic(const QString& hostName);
     static QString defaultBaseTopic();
+    // A topic a message may be published under: not empty, no empty level, no wildcard ('+', '#') and
+    // no NUL character.
+    static bool isPublishableTopic(const QString& topic);
 
     bool operator==(const MqttSettings&) const = default;
 };

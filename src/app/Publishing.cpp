@@ -1,0 +1,82 @@
+#include "app/Publishing.h"
+
+#include "core/ProgramState.h"
+#include "core/SensorModels.h"
+#include "core/VersionInfo.h"
+#include "mqtt/MqttConnection.h"
+#include "mqtt/MqttPublisher.h"
+#include "secrets/PasswordStore.h"
+
+#include <algorithm>
+
+Publishing::Publishing(const ProgramState& state, Clock& clock, PasswordStore* passwords,
+                       std::unique_ptr<MqttConnection> connection, QObject* parent)
+    : QObject(parent), m_state(state), m_passwords(passwords), m_connection(std::move(connection)),
+      m_publisher(std::make_unique<MqttPublisher>(*m_connection, clock))
+{
+    connect(m_publisher.get(), &MqttPublisher::stateChanged, this, &Publishing::stateChanged);
+}
+
+Publishing::~Publishing()
+{
+    stop();
+}
+
+MqttDevice Publishing::currentDevice() const
+{
+    MqttDevice device;
+    // The demonstration publishes only the program's presence.
+    if (m_state.SensorFound != 0) {
+        device.SerialNumber = m_state.SerialNumber;
+        device.Model = *modelOf(m_state.SensorType).name;
+    }
+    device.SwVersion = VersionInfo().Version.Str;
+    device.PeriodMs = modelOf(m_state.SensorType).conversionMs * std::max(1, int{m_state.PeriodSave});
+    return device;
+}
+
+void Publishing::update(bool force)
+{
+    const MqttDevice device = currentDevice();
+    const bool changed = !m_started || m_state.Mqtt != m_settings || device.SerialNumber != m_device.SerialNumber ||
+                         device.Model != m_device.Model || device.PeriodMs != m_device.PeriodMs;
+    if (!changed && !force)
+        return;
+    m_settings = m_state.Mqtt;
+    m_device = device;
+    m_started = true;
+    m_problem.clear();
+    const int generation = ++m_generation;
+    if (!m_settings.Use || m_settings.User.isEmpty() || !m_passwords) {
+        startWith(QString());
+        return;
+    }
+    // The old link ends now; the new one starts when the password is there.
+    m_publisher->stop();
+    m_passwords->read(mqttPasswordAccount(m_settings.User, m_settings.Host, m_settings.Port), this,
+                      [this, generation](const PasswordRead& r) {
+                          if (generation != m_generation)
+                              return;
+                          if (r.Result == PasswordRead::Outcome::Failed) {
+                              // No password, no connection: a login without it would only be refused.
+                              m_problem = r.Reason;
+                              emit stateChanged();
+                              return;
+                          }
+                          startWith(r.Password);
+                      });
+}
+
+void Publishing::startWith(const QString& password)
+{
+    m_publisher->start(m_settings, password, m_device);
+    emit stateChanged();
+}
+
+void Publishing::stop()
+{
+    ++m_generation;
+    m_publisher->stop();
+    m_started = false;
+    m_settings.Use = false;
+}

@@ -1,0 +1,60 @@
+#include "app/ReadingOutlets.h"
+
+#include "core/FormatTemp.h"
+#include "core/ProgramState.h"
+#include "core/Texts.h"
+#include "events/AlarmCommand.h"
+#include "mqtt/MqttPublisher.h"
+
+ReadingOutlets::ReadingOutlets(const ProgramState& state, MqttPublisher* publisher, AlarmCommand* command,
+                               EventLine eventLine)
+    : m_state(state), m_publisher(publisher), m_command(command), m_eventLine(std::move(eventLine))
+{
+}
+
+bool ReadingOutlets::hasSensor() const
+{
+    return m_state.SensorFound != 0;
+}
+
+void ReadingOutlets::runStarted()
+{
+    m_watch = ReadingWatch();
+}
+
+void ReadingOutlets::takeReading(const CountedReading& r)
+{
+    if (!hasSensor())
+        return;
+    const ReadingWatch::Events events = m_watch.take(r.t, r.watched, r.low, r.high);
+    if (m_publisher && r.periodDue)
+        m_publisher->offerReading(r.t);
+    if (events.alarm && m_publisher)
+        m_publisher->offerAlarm(*events.alarm);
+
+    std::optional<AlarmEvent::Kind> kind;
+    QString line;
+    if (events.failureBegins) {
+        kind = AlarmEvent::Kind::Failure;
+        line = Texts::EventFailureLine;
+    } else if (events.alarm) {
+        kind = *events.alarm ? AlarmEvent::Kind::Alarm : AlarmEvent::Kind::Normal;
+        line = *events.alarm ? Texts::EventAlarmLine.arg(formatTemp(r.t), formatTemp(r.low), formatTemp(r.high))
+                             : Texts::EventNormalLine.arg(formatTemp(r.t));
+    }
+    if (!kind)
+        return;
+    if (m_command)
+        m_command->trigger({*kind, r.t, r.low, r.high, m_state.SerialNumber});
+    if (m_eventLine)
+        m_eventLine(line);
+}
+
+void ReadingOutlets::runEnded()
+{
+    // A stopped run watches nothing: the broker's alarm goes off with it. (The command is not run: the
+    // temperature did not come back, measuring ended.)
+    if (m_watch.alarmOn() && m_publisher)
+        m_publisher->offerAlarm(false);
+    m_watch = ReadingWatch();
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "core/ReadingWatch.h"
+#include "sensor/ReadingSink.h"
+
+#include <QString>
+
+#include <functional>
+
+class AlarmCommand;
+class MqttPublisher;
+struct ProgramState;
+
+// Where the measuring loop's readings go besides the window and the data file: the broker (a reading per
+// logging period, the alarm state as it changes), the alarm command (an alarm's beginning and end, a
+// failure streak's beginning) and, without a window, one line per such event. Only a found sensor's
+// readings go out; the demonstration's stay at home. Every call comes from the measuring thread and hands
+// its work on without waiting.
+class ReadingOutlets : public ReadingSink
+{
+public:
+    // Writes one line for a person (standard error without a window); may be empty.
+    using EventLine = std::function<void(const QString& line)>;
+
+    // Any part may be null.
+    ReadingOutlets(const ProgramState& state, MqttPublisher* publisher, AlarmCommand* command,
+                   EventLine eventLine = {});
+
+    void runStarted() override;
+    void takeReading(const CountedReading& reading) override;
+    void runEnded() override;
+
+private:
+    bool hasSensor() const;
+
+    const ProgramState& m_state;
+    MqttPublisher* m_publisher;
+    AlarmCommand* m_command;
+    EventLine m_eventLine;
+    ReadingWatch m_watch; // the measuring thread's own
+};
