@@ -110,6 +110,11 @@ inline const QString MqttCaFileUnreadable = QStringLiteral("ошибка TLS: н
 inline const QString MqttTemperatureEntity = QStringLiteral("Температура");
 inline const QString MqttAlarmEntity = QStringLiteral("Тревога");
 
+// A command line that cannot be split into words.
+inline const QString CommandUnclosedSingleQuote = QStringLiteral("не закрыта одинарная кавычка");
+inline const QString CommandUnclosedDoubleQuote = QStringLiteral("не закрыта двойная кавычка");
+inline const QString CommandTrailingBackslash = QStringLiteral("обратная косая черта в конце команды");
+
 // A version string the program does not have.
 inline const QString VersionUnknown = QStringLiteral("???");
 } // namespace Texts
