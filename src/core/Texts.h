@@ -161,6 +161,27 @@ inline const QString BrowseCaption = QStringLiteral("...");
 inline const QString MqttTemperatureEntity = QStringLiteral("Температура");
 inline const QString MqttAlarmEntity = QStringLiteral("Тревога");
 
+// A command line that cannot be split into words.
+inline const QString CommandUnclosedSingleQuote = QStringLiteral("не закрыта одинарная кавычка");
+inline const QString CommandUnclosedDoubleQuote = QStringLiteral("не закрыта двойная кавычка");
+inline const QString CommandTrailingBackslash = QStringLiteral("обратная косая черта в конце команды");
+// How the last run of the alarm command ended, shown as a hint: "%1" the event, "%2" the outcome, which
+// may be followed by the first line the command wrote to its error output ("%1 — %2"); an outcome may
+// also be one of the reasons above, when the stored command cannot be split.
+inline const QString AlarmCommandStatus = QStringLiteral("Команда при тревоге (%1): %2");
+inline const QString AlarmCommandEventAlarm = QStringLiteral("тревога");
+inline const QString AlarmCommandEventNormal = QStringLiteral("норма");
+inline const QString AlarmCommandEventFailure = QStringLiteral("сбой датчика");
+inline const QString AlarmCommandExitCode = QStringLiteral("код завершения %1");
+inline const QString AlarmCommandCrashed = QStringLiteral("завершилась аварийно");
+// "%1": the limit in seconds.
+inline const QString AlarmCommandTimedOut = QStringLiteral("прервана по времени (дольше %1 с)");
+// "%1": the program as given in the command.
+inline const QString AlarmCommandNotFound = QStringLiteral("не запустилась: программа %1 не найдена");
+inline const QString AlarmCommandNotStarted =
+    QStringLiteral("не запустилась: программу %1 не удалось запустить");
+inline const QString AlarmCommandWithErrorLine = QStringLiteral("%1 — %2");
+
 // A version string the program does not have.
 inline const QString VersionUnknown = QStringLiteral("???");
 } // namespace Texts

@@ -1,0 +1,97 @@
+#pragma once
+
+#include "events/AlarmEvent.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+#include <mutex>
+#include <optional>
+#include <vector>
+
+class Clock;
+
+// Runs the user's alarm command for each alarm event, without a shell: the command line is split into
+// words (core/CommandWords.h), the first word is the program, and the event goes to it only as data, in
+// the variables of alarmEventEnvironment() added to the program's own environment. Standard input and
+// output are closed; the first line of standard error is kept for the status.
+//
+// One run at a time: an event that comes while a run goes on waits for it, and a later one takes the
+// waiting one's place, so at most one waits. A run that lasts longer than kTimeLimitMs is ended (its
+// process group is sent SIGTERM, then SIGKILL after kGraceMs), and the waiting event starts after it.
+// After every run the outcome (exit code, "not started", "timed out", with the first error line) becomes
+// the status.
+//
+// Threads: trigger() may be called from any thread and never waits; everything else, and the runs
+// themselves, belong to the thread this object lives on (the user-interface thread), whose event loop
+// must run. The object is destroyed on that thread, after the threads that trigger it have stopped.
+class AlarmCommand : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr int kTimeLimitMs = 30000;
+    static constexpr int kGraceMs = 1000;
+
+    explicit AlarmCommand(Clock& clock, QObject* parent = nullptr);
+    // stop().
+    ~AlarmCommand() override;
+
+    // The command line as the user typed it; a blank one means no command, and events are then
+    // dropped. It is split when a run starts, so a change holds from the next run on.
+    void setCommand(const QString& line);
+    QString command() const { return m_line; }
+
+    // Any thread, never waits: runs the command for this event on this object's thread.
+    void trigger(const AlarmEvent& event);
+
+    // For closing: ends a running command (SIGTERM, SIGKILL if it is still there after 0.5 s, within
+    // 1.5 s in all), drops the waiting event and ignores later ones. The ended run sets no status.
+    void stop();
+
+    // How the last run ended, for a hint; empty before the first.
+    QString status() const { return m_status; }
+
+signals:
+    void statusChanged(const QString& text);
+
+private:
+    // Called by name, so the queued call carries nothing and the slot's mutex is the whole hand-over,
+    // which the thread sanitizer can follow.
+    Q_INVOKABLE void takeOffered();
+    void accept(const AlarmEvent& event);
+    void startRun(const AlarmEvent& event);
+    void onErrorOutput();
+    void onFinished(int exitCode, QProcess::ExitStatus exitStatus);
+    void onFailedToStart();
+    void onTimeLimit(int run);
+    // Closes the run with this outcome, sets the status and starts the waiting event.
+    void endRun(const QString& outcome);
+    // Sends a signal to the running command's process group (to the process itself if it has none yet).
+    void signalRun(int signal);
+    void setStatus(const QString& text);
+
+    Clock& m_clock;
+    QString m_line;
+
+    // The run going on, on this object's thread.
+    QProcess* m_process = nullptr;
+    AlarmEvent m_event;
+    QString m_program;
+    // Bumped on every run, so a time limit set for an earlier one is ignored.
+    int m_run = 0;
+    bool m_timedOut = false;
+    QByteArray m_errorLine;
+    bool m_errorLineDone = false;
+    std::optional<AlarmEvent> m_waiting;
+    QString m_status;
+
+    // The hand-over slot, written from any thread.
+    std::mutex m_slotMutex;
+    std::vector<AlarmEvent> m_offered;
+    bool m_slotQueued = false;
+    bool m_stopped = false;
+};
