@@ -223,8 +223,8 @@ void MainWindow::showOutletStatus()
         hint << (publishing->problem().isEmpty() ? p.stateText() : publishing->problem());
     }
     if (commandOn)
-        hint << Texts::OutletCommandStatus.arg(m_outlets.command->status().isEmpty() ? Texts::OutletCommandNotRun
-                                                                                     : m_outlets.command->status());
+        hint << (m_outlets.command->status().isEmpty() ? Texts::OutletCommandStatus.arg(Texts::OutletCommandNotRun)
+                                                       : m_outlets.command->status());
     panel->setText(text);
     panel->setToolTip(hint.join(u'\n'));
 }

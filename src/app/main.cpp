@@ -87,7 +87,7 @@ int runHeadless(const CommandLine& commandLine, int argc, char** argv)
     AlarmCommand command(clock);
     command.setCommand(state.AlarmCommand);
     QObject::connect(&command, &AlarmCommand::statusChanged, &command,
-                     [](const QString& status) { printMessage(Texts::OutletCommandStatus.arg(status)); });
+                     [](const QString& status) { printMessage(status); });
     ReadingOutlets outlets(state, &publishing.publisher(), &command, [](const QString& line) { printMessage(line); });
 
     HeadlessRun run(state, *kernel, clock, messages, &dataFile, &outlets);

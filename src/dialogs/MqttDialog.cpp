@@ -1,6 +1,7 @@
 #include "dialogs/MqttDialog.h"
 
 #include "core/Clock.h"
+#include "core/CommandWords.h"
 #include "core/ProgramState.h"
 #include "core/Texts.h"
 #include "mqtt/MosquittoConnection.h"
@@ -191,6 +192,8 @@ QString MqttDialog::fieldProblem() const
     for (const QString& topic : {s.BaseTopic, s.DiscoveryPrefix})
         if (!MqttSettings::isPublishableTopic(topic))
             return Texts::MqttBadTopic.arg(topic);
+    if (const CommandWords command = splitCommandWords(m_alarmCommand->text()); !command.ok())
+        return Texts::AlarmCommandLabel + u' ' + command.Error;
     return {};
 }
 

@@ -93,6 +93,11 @@ TEST_F(MqttDialogTest, ShowsTheSettingsStoresThemOnOkAndHandsOnATypedPassword)
     EXPECT_EQ(state.Mqtt.BaseTopic, "kp36/lab");
 
     retype(field<QLineEdit>(dialog, "baseTopicEdit"), "home/kp36");
+    // So does a command that cannot be split into words.
+    retype(field<QLineEdit>(dialog, "alarmCommandEdit"), "mail -s 'KP36 me");
+    dialog.accept();
+    EXPECT_EQ(dialog.result(), QDialog::Rejected);
+    EXPECT_TRUE(field<QLabel>(dialog, "checkResultLabel")->text().startsWith(Texts::AlarmCommandLabel));
     retype(field<QLineEdit>(dialog, "alarmCommandEdit"), "  mail -s KP36 me  ");
     EXPECT_FALSE(dialog.typedPassword()) << "nothing typed: the kept password stays";
     QTest::keyClicks(password, "new secret");
