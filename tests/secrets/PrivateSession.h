@@ -180,6 +180,7 @@ private:
     {
         std::vector<QByteArray> texts = args;
         std::vector<char*> argv;
+        argv.reserve(texts.size() + 1);
         for (QByteArray& t : texts)
             argv.push_back(t.data());
         argv.push_back(nullptr);
