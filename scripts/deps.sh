@@ -11,6 +11,9 @@ packages=(
     qt6-translations-l10n fonts-liberation2
     # Publishing to an MQTT broker; the tests start a broker of their own from the mosquitto package.
     libmosquitto-dev mosquitto
+    # The MQTT password in the desktop's keyring; the tests start a keyring daemon of their own on a
+    # private session bus (gnome-keyring, dbus), and secret-tool helps to look into one by hand.
+    qtkeychain-qt6-dev gnome-keyring dbus libsecret-tools
     # The tests: the ru_RU locale (below); cpack, dpkg-shlibdeps and the desktop file checkers of the
     # install test.
     locales dpkg-dev file desktop-file-utils appstream

@@ -181,6 +181,34 @@ inline const QString AlarmCommandNotFound = QStringLiteral("не запусти�
 inline const QString AlarmCommandNotStarted =
     QStringLiteral("не запустилась: программу %1 не удалось запустить");
 inline const QString AlarmCommandWithErrorLine = QStringLiteral("%1 — %2");
+// The MQTT password: kept in the desktop's keyring, or, where there is none, in the file the variable
+// KP36_MQTT_PASSWORD_FILE names. Without it the program does not connect. "%1" is the file, "%2" the
+// system's reason; in PasswordKeyringNoAnswer "%1" is the wait in seconds, in PasswordKeyringFailed the
+// keyring's own message (the desktop's language, often English).
+inline const QString PasswordKeyringNoAnswer =
+    QStringLiteral("Хранилище паролей не ответило за %1 с, пароль MQTT не получен.");
+inline const QString PasswordKeyringMissing =
+    QStringLiteral("Хранилище паролей недоступно.\n\nПароль MQTT можно задать файлом, указав его "
+                   "в переменной окружения KP36_MQTT_PASSWORD_FILE.");
+inline const QString PasswordKeyringFailed =
+    QStringLiteral("Хранилище паролей недоступно: %1\n\nПароль MQTT можно задать файлом, указав его "
+                   "в переменной окружения KP36_MQTT_PASSWORD_FILE.");
+inline const QString PasswordKeyringDenied =
+    QStringLiteral("Хранилище паролей отказало в доступе к паролю MQTT.");
+inline const QString PasswordFileMissing = QStringLiteral("Файл пароля MQTT не найден:\n%1");
+inline const QString PasswordFileNotRegular =
+    QStringLiteral("Файл пароля MQTT не является обычным файлом:\n%1");
+inline const QString PasswordFileOpen =
+    QStringLiteral("Файл пароля MQTT доступен не только владельцу, пароль из него не используется:\n%1\n\n"
+                   "Оставьте доступ только себе: chmod 600 \"%1\"");
+inline const QString PasswordFileOtherOwner =
+    QStringLiteral("Файл пароля MQTT принадлежит другому пользователю, пароль из него не используется:\n%1");
+inline const QString PasswordFileUnreadable =
+    QStringLiteral("Не удалось прочитать файл пароля MQTT:\n%1\n\n%2");
+// Why the password cannot be changed in the program, and the hint beside its disabled field.
+inline const QString PasswordFileManaged =
+    QStringLiteral("Пароль MQTT берётся из файла %1 (переменная KP36_MQTT_PASSWORD_FILE); "
+                   "чтобы сменить его, измените этот файл.");
 
 // A version string the program does not have.
 inline const QString VersionUnknown = QStringLiteral("???");
