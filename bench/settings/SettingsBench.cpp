@@ -42,6 +42,7 @@ std::vector<Entry> storeEntries(int sections)
         case SettingKind::Flag:
             value = RegValue::fromText(QStringLiteral("1"));
             break;
+        case SettingKind::DwordFlag:
         case SettingKind::Byte:
         case SettingKind::Integer:
             value = RegValue::fromDword(0x00C4FFC4);

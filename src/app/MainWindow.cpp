@@ -25,6 +25,7 @@
 #include "display/Thermometer.h"
 #include "platform/ApplicationTitle.h"
 #include "platform/Folders.h"
+#include "platform/MessageBoxes.h"
 #include "sensor/Adapter.h"
 
 #include <QApplication>

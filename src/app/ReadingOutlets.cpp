@@ -37,10 +37,12 @@ void ReadingOutlets::takeReading(const CountedReading& r)
     if (events.failureBegins) {
         kind = AlarmEvent::Kind::Failure;
         line = Texts::EventFailureLine;
-    } else if (events.alarm) {
-        kind = *events.alarm ? AlarmEvent::Kind::Alarm : AlarmEvent::Kind::Normal;
-        line = *events.alarm ? Texts::EventAlarmLine.arg(formatTemp(r.t), formatTemp(r.low), formatTemp(r.high))
-                             : Texts::EventNormalLine.arg(formatTemp(r.t));
+    } else if (events.alarmBegins) {
+        kind = AlarmEvent::Kind::Alarm;
+        line = Texts::EventAlarmLine.arg(formatTemp(r.t), formatTemp(r.low), formatTemp(r.high));
+    } else if (events.alarmEnds) {
+        kind = AlarmEvent::Kind::Normal;
+        line = Texts::EventNormalLine.arg(formatTemp(r.t));
     }
     if (!kind)
         return;

@@ -1,5 +1,7 @@
 #include "core/FormatTemp.h"
 
+#include <QLocale>
+
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -51,4 +53,15 @@ QString formatTemp(double value)
     text += '.';
     text += tenths.back();
     return QString::fromLatin1(text.c_str());
+}
+
+QString exactTemp(double value)
+{
+    if (value == 0.0)
+        return QStringLiteral("0.0");
+    // QString::number always writes the C locale's form.
+    QString text = QString::number(value, 'f', QLocale::FloatingPointShortest);
+    if (!text.contains(u'.'))
+        text += QStringLiteral(".0");
+    return text;
 }

@@ -5,3 +5,7 @@
 // A temperature as text: one decimal, "." whatever the locale, halves away from zero after the
 // value has been expanded to 18 significant digits, and never "-0.0".
 QString formatTemp(double value);
+// A reading as it is, for other programs (a broker, a command's environment): the shortest digits that
+// read back to the same number, at least one decimal, "." whatever the locale, never an exponent and
+// never "-0.0" ("31.5", "-10.0625", "30.0").
+QString exactTemp(double value);

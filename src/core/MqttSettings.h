@@ -7,6 +7,7 @@ struct MqttSettings
 {
     static constexpr int kPlainPort = 1883;
     static constexpr int kTlsPort = 8883;
+    static constexpr int kMaxTcpPort = 65535;
     static constexpr char kDefaultDiscoveryPrefix[] = "homeassistant";
 
     bool Use = false;

@@ -13,8 +13,10 @@ ReadingWatch::Events ReadingWatch::take(double t, bool watched, double low, doub
     m_failing = false;
     const bool alarm = watched && (t < low || t > high);
     if (alarm != m_alarm) {
-        m_alarm = alarm;
         events.alarm = alarm;
+        events.alarmBegins = alarm;
+        events.alarmEnds = !alarm && m_alarm.has_value();
+        m_alarm = alarm;
     }
     return events;
 }

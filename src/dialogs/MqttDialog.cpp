@@ -19,7 +19,6 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr int kMaxPort = 65535;
 constexpr int kFieldWidth = 260;
 
 QString where(const MqttSettings& settings)
@@ -49,7 +48,7 @@ void MqttDialog::build()
     m_host->setMinimumWidth(kFieldWidth);
     m_port = new QSpinBox(this);
     m_port->setObjectName(QStringLiteral("portSpinBox"));
-    m_port->setRange(1, kMaxPort);
+    m_port->setRange(1, MqttSettings::kMaxTcpPort);
     m_tls = new QCheckBox(Texts::MqttTlsCaption, this);
     m_tls->setObjectName(QStringLiteral("tlsCheckBox"));
     m_caFile = new QLineEdit(this);
@@ -133,6 +132,7 @@ void MqttDialog::showSettings()
     if (m_passwords.isFileManaged()) {
         m_password->setEnabled(false);
         m_password->setPlaceholderText(Texts::MqttPasswordFromFile.arg(m_passwords.passwordFile()));
+        m_password->setToolTip(Texts::PasswordFileManaged.arg(m_passwords.passwordFile()));
         return;
     }
     m_passwords.read(mqttPasswordAccount(s.User, s.Host, s.Port), this, [this](const PasswordRead& r) {

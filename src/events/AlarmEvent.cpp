@@ -1,17 +1,8 @@
 #include "events/AlarmEvent.h"
 
-#include <QLocale>
+#include "core/FormatTemp.h"
 
-QString alarmNumberText(double value)
-{
-    if (value == 0.0)
-        return QStringLiteral("0.0");
-    // QString::number always writes the C locale's form; the shortest digits that read back exactly.
-    QString text = QString::number(value, 'f', QLocale::FloatingPointShortest);
-    if (!text.contains(u'.'))
-        text += QStringLiteral(".0");
-    return text;
-}
+#include <QLocale>
 
 QList<QPair<QString, QString>> alarmEventEnvironment(const AlarmEvent& event)
 {
@@ -30,9 +21,9 @@ QList<QPair<QString, QString>> alarmEventEnvironment(const AlarmEvent& event)
     const bool hasReading = event.kind != AlarmEvent::Kind::Failure;
     return {
         {QStringLiteral("KP36_EVENT"), name},
-        {QStringLiteral("KP36_TEMPERATURE"), hasReading ? alarmNumberText(event.temperature) : QString()},
-        {QStringLiteral("KP36_LOW"), alarmNumberText(event.low)},
-        {QStringLiteral("KP36_HIGH"), alarmNumberText(event.high)},
+        {QStringLiteral("KP36_TEMPERATURE"), hasReading ? exactTemp(event.temperature) : QString()},
+        {QStringLiteral("KP36_LOW"), exactTemp(event.low)},
+        {QStringLiteral("KP36_HIGH"), exactTemp(event.high)},
         {QStringLiteral("KP36_SERIAL"), event.serial},
     };
 }

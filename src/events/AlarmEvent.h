@@ -20,10 +20,6 @@ struct AlarmEvent
     QString serial;
 };
 
-// A number for a command's environment: "." as the decimal separator whatever the locale, every digit
-// the value needs to read back exactly and at least one decimal ("31.5", "-10.0625", "30.0"), never "-0.0".
-QString alarmNumberText(double value);
-
-// The variables an event gives the command, in this order: KP36_EVENT ("alarm", "normal", "failure"),
+// The variables an event gives the command (numbers as exactTemp writes them), in this order: KP36_EVENT ("alarm", "normal", "failure"),
 // KP36_TEMPERATURE (empty for a failure), KP36_LOW, KP36_HIGH and KP36_SERIAL.
 QList<QPair<QString, QString>> alarmEventEnvironment(const AlarmEvent& event);

@@ -1,6 +1,7 @@
 #include "mqtt/MqttPublisher.h"
 
 #include "core/Clock.h"
+#include "core/FormatTemp.h"
 #include "core/Texts.h"
 #include "core/Types.h"
 
@@ -195,7 +196,7 @@ void MqttPublisher::sendSensorState()
         m_sensorOnlineSent = online;
     }
     if (online)
-        m_connection.publish(m_topics.Temperature, MqttRules::readingPayload(*m_reading), kQos, kRetain);
+        m_connection.publish(m_topics.Temperature, exactTemp(*m_reading).toLatin1(), kQos, kRetain);
 }
 
 void MqttPublisher::setState(State state, const QString& text)

@@ -67,16 +67,6 @@ Topics topics(const MqttSettings& settings, const QString& serialNumber)
     };
 }
 
-QByteArray readingPayload(double celsius)
-{
-    // Never "-0".
-    if (celsius == 0.0)
-        celsius = 0.0;
-    char text[64];
-    const auto result = std::to_chars(std::begin(text), std::end(text), celsius, std::chars_format::fixed);
-    return QByteArray(text, static_cast<qsizetype>(result.ptr - text));
-}
-
 QByteArray alarmPayload(bool on)
 {
     return on ? kAlarmOn : kAlarmOff;

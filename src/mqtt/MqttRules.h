@@ -39,8 +39,6 @@ struct Topics
 QString sensorId(const QString& serialNumber);
 Topics topics(const MqttSettings& settings, const QString& serialNumber);
 
-// A reading as the shortest text that gives the same number back, with '.' whatever the locale.
-QByteArray readingPayload(double celsius);
 QByteArray alarmPayload(bool on);
 
 // Seconds after which the home automation server shows the temperature as unknown.

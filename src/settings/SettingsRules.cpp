@@ -15,7 +15,6 @@ using PS = ProgramState;
 
 // The longest logging period a start accepts, in readings.
 constexpr std::uint8_t kMaxLoadedPeriod = 30;
-constexpr std::uint32_t kMaxTcpPort = 65535;
 
 // A port the menu cannot offer gives port 1.
 void correctPort(SettingValue& value)
@@ -41,7 +40,7 @@ void correctPeriod(SettingValue& value)
 void correctMqttPort(SettingValue& value)
 {
     auto& port = std::get<std::uint32_t>(value);
-    if (port == 0 || port > kMaxTcpPort)
+    if (port == 0 || port > std::uint32_t{MqttSettings::kMaxTcpPort})
         port = MqttSettings::kPlainPort;
 }
 
@@ -186,11 +185,11 @@ const SettingRow kRows[] = {
     {"OPTIONS", "HideForAutoRun", K::Flag, 1u, nullptr, inState<&PS::HideForAutoRun>},
     {"OPTIONS", "ShowTempInTray", K::Flag, 1u, nullptr, inState<&PS::ShowTempInTray>},
     {"OPTIONS", "AlarmCommand", K::Text, QString(), nullptr, inState<&PS::AlarmCommand>},
-    {"MQTT", "Use", K::Integer, 0u, nullptr, inMqtt<&MqttSettings::Use>},
+    {"MQTT", "Use", K::DwordFlag, 0u, nullptr, inMqtt<&MqttSettings::Use>},
     {"MQTT", "Host", K::Text, QString(), nullptr, inMqtt<&MqttSettings::Host>},
     {"MQTT", "Port", K::Integer, std::uint32_t{MqttSettings::kPlainPort}, correctMqttPort,
      inMqtt<&MqttSettings::Port>},
-    {"MQTT", "TLS", K::Integer, 0u, nullptr, inMqtt<&MqttSettings::TLS>},
+    {"MQTT", "TLS", K::DwordFlag, 0u, nullptr, inMqtt<&MqttSettings::TLS>},
     {"MQTT", "CAFile", K::Text, QString(), nullptr, inMqtt<&MqttSettings::CAFile>},
     {"MQTT", "User", K::Text, QString(), nullptr, inMqtt<&MqttSettings::User>},
     {"MQTT", "BaseTopic", K::Text, MqttSettings::defaultBaseTopic(), correctBaseTopic,
@@ -213,6 +212,7 @@ SettingValue readValue(const SettingRow& row, const std::optional<RegValue>& val
     const SettingValue& d = row.defaultValue;
     switch (row.kind) {
     case K::Flag:
+    case K::DwordFlag:
         return std::uint32_t{readFlag(value, static_cast<std::uint8_t>(std::get<std::uint32_t>(d)))};
     case K::Byte:
         // A byte keeps the low 8 bits of the stored integer, that is the integer modulo 256.
@@ -236,6 +236,8 @@ RegValue storedValue(const SettingRow& row, const SettingValue& value,
     switch (row.kind) {
     case K::Flag:
         return RegValue::fromText(std::get<std::uint32_t>(value) ? QStringLiteral("1") : QStringLiteral("0"));
+    case K::DwordFlag:
+        return integerValue(std::get<std::uint32_t>(value) != 0 ? 1 : 0, existing);
     case K::Byte:
     case K::Integer:
         return integerValue(static_cast<std::int32_t>(std::get<std::uint32_t>(value)), existing);

@@ -17,10 +17,10 @@
 
 struct ProgramState;
 
-// How a key is stored: a flag as REG_SZ "0"/"1"; a byte or an integer as REG_DWORD (REG_SZ when it
-// already is one), a byte taken modulo 256 when read; a double as an 8-byte REG_BINARY; a text as
-// REG_SZ.
-enum class SettingKind { Flag, Byte, Integer, Double, Text };
+// How a key is stored: a flag as REG_SZ "0"/"1", or as REG_DWORD 0/1 (DwordFlag, the publishing
+// section's way); a byte or an integer as REG_DWORD (REG_SZ when it already is one), a byte taken
+// modulo 256 when read; a double as an 8-byte REG_BINARY; a text as REG_SZ.
+enum class SettingKind { Flag, DwordFlag, Byte, Integer, Double, Text };
 
 // A setting's value between the store and the program: a flag, a byte or a colour as an integer, a
 // range end as a double, the data file's name as a text.

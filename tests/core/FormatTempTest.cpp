@@ -1,5 +1,7 @@
 #include "core/FormatTemp.h"
 
+#include <QLocale>
+
 #include <gtest/gtest.h>
 
 #include <clocale>
@@ -53,7 +55,34 @@ TEST(formatTemp, PointWhateverTheLocale)
             break;
     if (!active)
         GTEST_SKIP() << "no comma-decimal locale installed";
+    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
     EXPECT_EQ(formatTemp(23.25).toStdString(), "23.3");
     EXPECT_EQ(formatTemp(-0.06).toStdString(), "-0.1");
+    EXPECT_EQ(exactTemp(-10.0625).toStdString(), "-10.0625");
+    QLocale::setDefault(QLocale::c());
     std::setlocale(LC_ALL, "C");
+}
+
+TEST(exactTemp, EveryDigitOfTheReadingAndAtLeastOneDecimal)
+{
+    const Case cases[] = {
+        // A sensor's steps come out whole, with no rounding and no trailing zeros.
+        {31.5, "31.5"},
+        {-10.0625, "-10.0625"},
+        {0.125, "0.125"},
+        // A whole number keeps one decimal, so every value reads as a decimal number.
+        {30.0, "30.0"},
+        {-55.0, "-55.0"},
+        {125.0, "125.0"},
+        // Zero has no sign.
+        {0.0, "0.0"},
+        {-0.0, "0.0"},
+        // A value with no exact binary form gets the shortest digits that read back to it.
+        {0.1, "0.1"},
+        {-12.3, "-12.3"},
+        // Never an exponent.
+        {1e-7, "0.0000001"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(exactTemp(c.value).toStdString(), c.text) << c.value;
 }

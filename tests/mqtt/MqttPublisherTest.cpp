@@ -124,7 +124,7 @@ TEST_F(MqttPublisherTest, Readings)
         {1000.0, {line(kSensorStatus, "offline")}},
         {1000.0, {}},
         // Readings come back: online again, then the number.
-        {22.0, {line(kSensorStatus, "online"), line(kTemperature, "22")}},
+        {22.0, {line(kSensorStatus, "online"), line(kTemperature, "22.0")}},
     };
     for (const Step& s : steps) {
         offer(s.reading);
@@ -164,7 +164,7 @@ TEST_F(MqttPublisherTest, DropsWhileDisconnectedAndResendsOnConnect)
     EXPECT_EQ(topicsOf(sent()),
               (QStringList{kStatus, kSensorConfig, kAlarmConfig, kSensorStatus, kTemperature, kAlarm}));
     EXPECT_EQ(connection.takeSent().mid(3),
-              (QStringList{line(kSensorStatus, "online"), line(kTemperature, "21"), line(kAlarm, "ON")}));
+              (QStringList{line(kSensorStatus, "online"), line(kTemperature, "21.0"), line(kAlarm, "ON")}));
 
     // The link drops: readings in the meantime go nowhere, and no backlog follows the reconnect.
     connection.lose();
@@ -179,7 +179,7 @@ TEST_F(MqttPublisherTest, DropsWhileDisconnectedAndResendsOnConnect)
     connection.accept();
     EXPECT_EQ(topicsOf(sent()),
               (QStringList{kStatus, kSensorConfig, kAlarmConfig, kSensorStatus, kTemperature, kAlarm}));
-    EXPECT_TRUE(connection.takeSent().contains(line(kTemperature, "23")));
+    EXPECT_TRUE(connection.takeSent().contains(line(kTemperature, "23.0")));
 }
 
 TEST_F(MqttPublisherTest, ResendsDiscoveryWhenHomeAutomationComesBack)
@@ -302,7 +302,7 @@ TEST_F(MqttPublisherTest, HandOverFromAnotherThread)
         const QStringList lines = connection.takeSent();
         if (!lines.isEmpty())
             last = lines;
-        return !last.isEmpty() && last.back() == line(kTemperature, "125");
+        return !last.isEmpty() && last.back() == line(kTemperature, "125.0");
     }));
     measuring.join();
 }

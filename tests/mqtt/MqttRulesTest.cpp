@@ -81,38 +81,6 @@ TEST(MqttRules, Topics)
     EXPECT_EQ(t.HaStatus, "ha/status");
 }
 
-TEST(MqttRules, ReadingPayload)
-{
-    struct Case
-    {
-        double value;
-        const char* text;
-    };
-    const Case cases[] = {
-        // The sensor's own decimals, no more and no fewer.
-        {23.5, "23.5"},
-        {-10.0625, "-10.0625"},
-        {0.0625, "0.0625"},
-        {-0.5, "-0.5"},
-        // Whole degrees need no decimals; the ends of the range are plain numbers, not exponents.
-        {125.0, "125"},
-        {-55.0, "-55"},
-        {100.0, "100"},
-        // Never a negative zero.
-        {-0.0, "0"},
-        {0.0, "0"},
-    };
-    // A decimal comma in the C and the Qt locale changes nothing.
-    const char* cLocale = std::setlocale(LC_ALL, "ru_RU.UTF-8");
-    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
-    for (const Case& c : cases)
-        EXPECT_EQ(readingPayload(c.value), c.text) << c.value;
-    QLocale::setDefault(QLocale::c());
-    std::setlocale(LC_ALL, "C");
-    if (!cLocale)
-        GTEST_LOG_(INFO) << "ru_RU.UTF-8 is not installed; checked under the C library's C locale only";
-}
-
 TEST(MqttRules, AlarmPayload)
 {
     EXPECT_EQ(alarmPayload(true), "ON");

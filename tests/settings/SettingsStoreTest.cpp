@@ -50,8 +50,25 @@ const char kFirstStart[] = R"(Windows Registry Editor Version 5.00
 "HideInTray"="1"
 "HideForAutoRun"="1"
 "ShowTempInTray"="1"
+"AlarmCommand"=""
+
+[HKEY_CURRENT_USER\Software\kp36\MQTT]
+"Use"=dword:00000000
+"Host"=""
+"Port"=dword:0000075b
+"TLS"=dword:00000000
+"CAFile"=""
+"User"=""
+"BaseTopic"="@BASE@"
+"DiscoveryPrefix"="homeassistant"
 
 )";
+
+// The first start's store on this machine: the base topic is made from the host name.
+QByteArray firstStart()
+{
+    return QByteArray(kFirstStart).replace("@BASE@", MqttSettings::defaultBaseTopic().toUtf8());
+}
 
 // A store edited over time: no default left, PORT and a colour kept as text, a value and a key
 // the program does not know.
@@ -94,6 +111,17 @@ const char kEdited[] = R"(Windows Registry Editor Version 5.00
 "HideInTray"="0"
 "HideForAutoRun"="0"
 "ShowTempInTray"="0"
+"AlarmCommand"="mail -s \"KP36 %\" me@example.org"
+
+[HKEY_CURRENT_USER\Software\kp36\MQTT]
+"Use"=dword:00000001
+"Host"="broker.lan"
+"Port"=dword:000022b3
+"TLS"=dword:00000001
+"CAFile"="/etc/ssl/lab-ca.pem"
+"User"="meter"
+"BaseTopic"="home/kp36"
+"DiscoveryPrefix"="ha"
 
 [HKEY_CURRENT_USER\Software\other]
 "Kept"=dword:00000007
@@ -128,11 +156,20 @@ Settings edited()
     s["HideInTray"] = 0u;
     s["HideForAutoRun"] = 0u;
     s["ShowTempInTray"] = 0u;
+    s["AlarmCommand"] = QStringLiteral("mail -s \"KP36 %\" me@example.org");
+    s["Use"] = 1u;
+    s["Host"] = QStringLiteral("broker.lan");
+    s["Port"] = 8883u;
+    s["TLS"] = 1u;
+    s["CAFile"] = QStringLiteral("/etc/ssl/lab-ca.pem");
+    s["User"] = QStringLiteral("meter");
+    s["BaseTopic"] = QStringLiteral("home/kp36");
+    s["DiscoveryPrefix"] = QStringLiteral("ha");
     return s;
 }
 
 // A value of the row's kind other than its default, one its corrections keep: a flag turned over,
-// a byte one higher (port 2, period 2), a colour with other bits, a range end 10 degrees further
+// a byte one higher (port 2, period 2), a colour with other bits, a broker's port one higher, a range end 10 degrees further
 // inside the sensors' range, a name with quotes and backslashes in it.
 SettingValue otherValue(const SettingRow& row)
 {
@@ -143,7 +180,10 @@ SettingValue otherValue(const SettingRow& row)
     case SettingKind::Byte:
         return std::get<std::uint32_t>(d) + 1;
     case SettingKind::Integer:
-        return std::get<std::uint32_t>(d) ^ 0x00A5A5A5u;
+        // A colour takes any bits; a port only another port.
+        return row.correct ? std::get<std::uint32_t>(d) + 1 : std::get<std::uint32_t>(d) ^ 0x00A5A5A5u;
+    case SettingKind::DwordFlag:
+        return std::uint32_t{std::get<std::uint32_t>(d) != 0 ? 0u : 1u};
     case SettingKind::Double:
         return std::get<double>(d) + (std::get<double>(d) < 0 ? 10.0 : -10.0);
     case SettingKind::Text:
@@ -189,11 +229,11 @@ TEST_F(SettingsStoreTest, AStartLoadsTheStoreAndTheCloseWritesItBack)
         const char* what;
         const char* before; // the store at start-up; none when null
         Settings loaded;
-        const char* written;           // at the close that follows
+        QByteArray written;            // at the close that follows
         const char* portWhenItChanges; // PORT's line once the port is changed to 5
     } cases[] = {
         // A first start has the defaults, and its close writes the whole store; PORT is a DWORD.
-        {"first start", nullptr, Settings{}, kFirstStart, "\"PORT\"=dword:00000005\n"},
+        {"first start", nullptr, Settings{}, firstStart(), "\"PORT\"=dword:00000005\n"},
         // A restart keeps every value and its type, and what the program does not own; PORT stays
         // the text it was made, even when it changes.
         {"restart", kEdited, edited(), kEdited, "\"PORT\"=\"5\"\n"},
@@ -214,7 +254,7 @@ TEST_F(SettingsStoreTest, AStartLoadsTheStoreAndTheCloseWritesItBack)
         EXPECT_EQ(state.LoL.load(), std::get<double>(c.loaded["LoL"]));
 
         ASSERT_TRUE(saveSettings(state, m_messages, m_where));
-        EXPECT_EQ(store().toStdString(), c.written);
+        EXPECT_EQ(store().toStdString(), c.written.toStdString());
 
         state.Port = 5;
         ASSERT_TRUE(saveSettings(state, m_messages, m_where));
