@@ -56,7 +56,8 @@ bool HeadlessRun::start()
     if (m_dataFile && m_state.Save == Logging::On && !m_dataFile->openDataFile(false))
         return false;
     m_state.SaveCounter = m_state.PeriodSave.load();
-    m_thread = std::make_unique<MeasuringThread>(m_state, m_adapter, m_clock, m_dataFile, *this, this, m_sink);
+    m_thread =
+        std::make_unique<MeasuringThread>(m_state, m_adapter, m_clock, m_dataFile, *this, this, m_sink);
     return true;
 }
 

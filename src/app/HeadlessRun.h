@@ -27,8 +27,8 @@ public:
     static constexpr int kAttempts = 3;
     static constexpr int kAfterMissMs = 500;
 
-    HeadlessRun(ProgramState& state, Adapter& adapter, Clock& clock, MessageBoxes& messages, DataFile* dataFile,
-                ReadingSink* sink, QObject* parent = nullptr);
+    HeadlessRun(ProgramState& state, Adapter& adapter, Clock& clock, MessageBoxes& messages,
+                DataFile* dataFile, ReadingSink* sink, QObject* parent = nullptr);
     ~HeadlessRun() override;
 
     // Opens the port and asks it for a sensor up to three times, saying so on standard error; false

@@ -4,6 +4,7 @@
 
 #include "app/Icons.h"
 #include "app/PortMenu.h"
+#include "app/Publishing.h"
 #include "app/RangeEditors.h"
 #include "app/TrayIcon.h"
 #include "core/Colors.h"
@@ -17,15 +18,14 @@
 #include "dialogs/AboutDialog.h"
 #include "dialogs/ColorSettingsDialog.h"
 #include "dialogs/MqttDialog.h"
-#include "events/AlarmCommand.h"
-#include "app/Publishing.h"
-#include "mqtt/MqttPublisher.h"
-#include "secrets/PasswordStore.h"
 #include "dialogs/OptionsDialog.h"
 #include "display/Thermometer.h"
+#include "events/AlarmCommand.h"
+#include "mqtt/MqttPublisher.h"
 #include "platform/ApplicationTitle.h"
 #include "platform/Folders.h"
 #include "platform/MessageBoxes.h"
+#include "secrets/PasswordStore.h"
 #include "sensor/Adapter.h"
 
 #include <QApplication>
@@ -224,8 +224,9 @@ void MainWindow::showOutletStatus()
         hint << (publishing->problem().isEmpty() ? p.stateText() : publishing->problem());
     }
     if (commandOn)
-        hint << (m_outlets.command->status().isEmpty() ? Texts::OutletCommandStatus.arg(Texts::OutletCommandNotRun)
-                                                       : m_outlets.command->status());
+        hint << (m_outlets.command->status().isEmpty()
+                     ? Texts::OutletCommandStatus.arg(Texts::OutletCommandNotRun)
+                     : m_outlets.command->status());
     panel->setText(text);
     panel->setToolTip(hint.join(u'\n'));
 }

@@ -58,8 +58,8 @@ void MeasuringSession::start()
     if (m_closePending)
         return; // the question was dismissed by a close request
     m_program.SaveCounter = m_program.PeriodSave.load();
-    m_thread =
-        std::make_unique<MeasuringThread>(m_program, m_adapter, m_clock, m_dataFile, m_view, &m_window, m_sink);
+    m_thread = std::make_unique<MeasuringThread>(m_program, m_adapter, m_clock, m_dataFile, m_view, &m_window,
+                                                 m_sink);
     m_state = State::Measuring;
     m_view.showRunStarted();
 }

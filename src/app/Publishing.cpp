@@ -38,8 +38,9 @@ MqttDevice Publishing::currentDevice() const
 void Publishing::update(bool force)
 {
     const MqttDevice device = currentDevice();
-    const bool changed = !m_started || m_state.Mqtt != m_settings || device.SerialNumber != m_device.SerialNumber ||
-                         device.Model != m_device.Model || device.PeriodMs != m_device.PeriodMs;
+    const bool changed = !m_started || m_state.Mqtt != m_settings ||
+                         device.SerialNumber != m_device.SerialNumber || device.Model != m_device.Model ||
+                         device.PeriodMs != m_device.PeriodMs;
     if (!changed && !force)
         return;
     m_settings = m_state.Mqtt;

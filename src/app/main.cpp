@@ -88,7 +88,8 @@ int runHeadless(const CommandLine& commandLine, int argc, char** argv)
     command.setCommand(state.AlarmCommand);
     QObject::connect(&command, &AlarmCommand::statusChanged, &command,
                      [](const QString& status) { printMessage(status); });
-    ReadingOutlets outlets(state, &publishing.publisher(), &command, [](const QString& line) { printMessage(line); });
+    ReadingOutlets outlets(state, &publishing.publisher(), &command,
+                           [](const QString& line) { printMessage(line); });
 
     HeadlessRun run(state, *kernel, clock, messages, &dataFile, &outlets);
     bool stopRequested = false;

@@ -113,7 +113,8 @@ inline const QString MqttCaFileUnreadable = QStringLiteral("ошибка TLS: н
 inline const QString HeadlessFound = QStringLiteral("Найден %1, серийный номер %2");
 inline const QString HeadlessNotFound =
     QStringLiteral("Датчик на порте COM%1 не обнаружен; без датчика работа без окна невозможна.");
-inline const QString HeadlessMeasuring = QStringLiteral("Измерение идёт; остановка по сигналу SIGTERM, SIGINT или SIGHUP.");
+inline const QString HeadlessMeasuring =
+    QStringLiteral("Измерение идёт; остановка по сигналу SIGTERM, SIGINT или SIGHUP.");
 inline const QString HeadlessStopped = QStringLiteral("Измерение остановлено.");
 inline const QString EventAlarmLine = QStringLiteral("Тревога: %1 °C вне допустимого диапазона %2…%3 °C");
 inline const QString EventNormalLine = QStringLiteral("Тревога окончена: %1 °C");

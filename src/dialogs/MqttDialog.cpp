@@ -137,8 +137,9 @@ void MqttDialog::showSettings()
     }
     m_passwords.read(mqttPasswordAccount(s.User, s.Host, s.Port), this, [this](const PasswordRead& r) {
         m_password->setPlaceholderText(r.Result == PasswordRead::Outcome::Found ? Texts::MqttPasswordStored
-                                       : r.Result == PasswordRead::Outcome::NotStored ? Texts::MqttPasswordNone
-                                                                                       : r.Reason);
+                                       : r.Result == PasswordRead::Outcome::NotStored
+                                           ? Texts::MqttPasswordNone
+                                           : r.Reason);
     });
 }
 

@@ -20,6 +20,7 @@ struct AlarmEvent
     QString serial;
 };
 
-// The variables an event gives the command (numbers as exactTemp writes them), in this order: KP36_EVENT ("alarm", "normal", "failure"),
-// KP36_TEMPERATURE (empty for a failure), KP36_LOW, KP36_HIGH and KP36_SERIAL.
+// The variables an event gives the command (numbers as exactTemp writes them), in this order: KP36_EVENT
+// ("alarm", "normal", "failure"), KP36_TEMPERATURE (empty for a failure), KP36_LOW, KP36_HIGH and
+// KP36_SERIAL.
 QList<QPair<QString, QString>> alarmEventEnvironment(const AlarmEvent& event);

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "core/MqttSettings.h"
 #include "mqtt/MqttConnection.h"
 #include "mqtt/MqttRules.h"
-#include "core/MqttSettings.h"
 
 #include <QObject>
 #include <QString>
@@ -44,7 +44,7 @@ public:
         Off,        // not publishing
         Connecting, // an attempt is under way
         Connected,
-        Waiting,    // for the next attempt after a loss or a refusal
+        Waiting, // for the next attempt after a loss or a refusal
     };
     State state() const { return m_state; }
     bool isConnected() const { return m_state == State::Connected; }
@@ -59,7 +59,6 @@ signals:
     void refused(const QString& reason);
 
 private:
-
     void connectNow();
     void onConnected();
     void onLost(const QString& reason);

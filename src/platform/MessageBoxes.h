@@ -30,7 +30,8 @@ public:
 // The answer of a box closed without a choice: No when it asks a question, otherwise OK.
 MsgButton cancelAnswer(const QList<MsgButton>& buttons);
 
-// Writes a message to standard error, prefixed with the application title. What an unattended or a windowless program does instead of a box.
+// Writes a message to standard error, prefixed with the application title. What an unattended or a windowless
+// program does instead of a box.
 void printMessage(const QString& text);
 
 // The messages of a program without a window: every one goes to standard error and is answered as if

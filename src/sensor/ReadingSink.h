@@ -3,11 +3,11 @@
 // One counted reading as it leaves the measuring loop, with the permitted range it was judged by.
 struct CountedReading
 {
-    double t;         // the reading, or kNoReading for a failed one
-    bool watched;     // the permitted range is watched ("Контролировать")
-    double low;       // the permitted range
+    double t;     // the reading, or kNoReading for a failed one
+    bool watched; // the permitted range is watched ("Контролировать")
+    double low;   // the permitted range
     double high;
-    bool periodDue;   // it falls on the logging period, whether or not the data file is written
+    bool periodDue; // it falls on the logging period, whether or not the data file is written
 };
 
 // Takes the readings beyond the display and the data file (publishing, the alarm command). Every call

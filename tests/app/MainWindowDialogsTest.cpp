@@ -101,7 +101,8 @@ TEST_F(MainWindowDialogsTest, EachCommandOpensItsDialogAndNoOtherMeanwhile)
          [&] { clickItem(menuTitled(window, "Настройки"), "Публикация MQTT..."); }, "MqttDialog"},
         {"? → О программе...", [&] { clickItem(menuTitled(window, "?"), "О программе..."); }, "AboutDialog"},
         {"tray → Параметры...", [&] { trayItem(window, "Параметры...")->trigger(); }, "OptionsDialog"},
-        {"tray → Публикация MQTT...", [&] { trayItem(window, "Публикация MQTT...")->trigger(); }, "MqttDialog"},
+        {"tray → Публикация MQTT...", [&] { trayItem(window, "Публикация MQTT...")->trigger(); },
+         "MqttDialog"},
         {"tray → О программе...", [&] { trayItem(window, "О программе...")->trigger(); }, "AboutDialog"},
     };
     for (const Case& c : cases) {
@@ -231,8 +232,10 @@ TEST_F(MainWindowDialogsTest, PublishingSetUpInItsDialogShowsInTheStatusBar)
     fillIn(true);
     EXPECT_TRUE(state.Mqtt.Use);
     EXPECT_TRUE(panel->isVisibleTo(&window));
-    EXPECT_TRUE(waitFor([&] { return panel->text() == Texts::OutletWaiting; })) << panel->text().toStdString();
-    EXPECT_TRUE(panel->toolTip().contains(QStringLiteral("127.0.0.1:%1").arg(nobody))) << panel->toolTip().toStdString();
+    EXPECT_TRUE(waitFor([&] { return panel->text() == Texts::OutletWaiting; }))
+        << panel->text().toStdString();
+    EXPECT_TRUE(panel->toolTip().contains(QStringLiteral("127.0.0.1:%1").arg(nobody)))
+        << panel->toolTip().toStdString();
     EXPECT_LT(version->geometry().right(), panel->geometry().left()) << "side by side";
 
     fillIn(false);

@@ -40,7 +40,8 @@ QString writeRecorder(ProgramRun& run)
     const QString script = run.home(QStringLiteral("record.sh"));
     QFile file(script);
     file.open(QIODevice::WriteOnly);
-    file.write("#!/bin/sh\necho \"$KP36_EVENT $KP36_TEMPERATURE $KP36_LOW $KP36_HIGH $KP36_SERIAL\" >> \"$0.log\"\n");
+    file.write("#!/bin/sh\necho \"$KP36_EVENT $KP36_TEMPERATURE $KP36_LOW $KP36_HIGH $KP36_SERIAL\" >> "
+               "\"$0.log\"\n");
     file.close();
     file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     return script;
@@ -71,7 +72,8 @@ protected:
     void SetUp() override
     {
         if (!QFileInfo::exists(kMosquitto))
-            GTEST_SKIP() << "the broker " << kMosquitto.toStdString() << " is not installed (Debian package mosquitto)";
+            GTEST_SKIP() << "the broker " << kMosquitto.toStdString()
+                         << " is not installed (Debian package mosquitto)";
         ASSERT_TRUE(broker.start());
         bus.setTemperature(25.0);
     }
@@ -101,7 +103,8 @@ TEST_F(MqttEndToEndTest, PublishesThroughARestartAnUnplugAndTheEndAndRunsTheAlar
     const QString recorder = writeRecorder(run);
     ASSERT_TRUE(run.writeSettings(settingsText(broker.port(), recorder)));
     run.environment().insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    run.environment().insert(QStringLiteral("KP36_PORTS"), QStringLiteral("COM8=") + QString::fromStdString(bus.path()));
+    run.environment().insert(QStringLiteral("KP36_PORTS"),
+                             QStringLiteral("COM8=") + QString::fromStdString(bus.path()));
 
     auto listener = std::make_unique<Listener>(broker.port(), QStringLiteral("#"));
     ASSERT_TRUE(listener->Up);
@@ -115,7 +118,8 @@ TEST_F(MqttEndToEndTest, PublishesThroughARestartAnUnplugAndTheEndAndRunsTheAlar
     const QString id = serialText().toLower();
     const Message* config = listener->last("homeassistant/sensor/kp36_" + id + "/config");
     ASSERT_NE(config, nullptr);
-    EXPECT_TRUE(config->Payload.contains("\"device_class\":\"temperature\"")) << config->Payload.toStdString();
+    EXPECT_TRUE(config->Payload.contains("\"device_class\":\"temperature\""))
+        << config->Payload.toStdString();
     EXPECT_NE(listener->last("homeassistant/binary_sensor/kp36_" + id + "_alarm/config"), nullptr);
 
     // Out of the permitted range and back: the alarm topic follows, and the command runs once for each.
@@ -143,7 +147,8 @@ TEST_F(MqttEndToEndTest, PublishesThroughARestartAnUnplugAndTheEndAndRunsTheAlar
     RecordProperty("brokerRestartToReadingMs", std::to_string(sinceRestart.elapsed()));
     EXPECT_NE(listener->last("homeassistant/sensor/kp36_" + id + "/config"), nullptr);
     for (const Message& m : listener->Messages)
-        EXPECT_FALSE(m.Topic == topic("temperature") && m.Payload != "21.0") << "a stale reading: " << m.Payload.toStdString();
+        EXPECT_FALSE(m.Topic == topic("temperature") && m.Payload != "21.0")
+            << "a stale reading: " << m.Payload.toStdString();
 
     // The adapter pulled out: the sensor goes offline and no number stands for it; plugged back, it
     // comes back.
@@ -152,7 +157,8 @@ TEST_F(MqttEndToEndTest, PublishesThroughARestartAnUnplugAndTheEndAndRunsTheAlar
     bus.replug();
     EXPECT_TRUE(payloadIs(*listener, topic("status"), "online", 30000));
     for (const Message& m : listener->Messages)
-        EXPECT_FALSE(m.Topic == topic("temperature") && m.Payload.startsWith("1000")) << "a failure published";
+        EXPECT_FALSE(m.Topic == topic("temperature") && m.Payload.startsWith("1000"))
+            << "a failure published";
     EXPECT_EQ(readAll(recorder + ".log").count("failure  10.0 30.0 " + serial), 1) << "the streak's command";
 
     // The end: offline, said before the link is closed.
@@ -171,7 +177,8 @@ TEST_F(MqttEndToEndTest, HeadlessRunsWithoutADisplayLogsAndEndsOnASignal)
     ASSERT_TRUE(run.writeSettings(settings));
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
         run.environment().remove(QString::fromLatin1(name));
-    run.environment().insert(QStringLiteral("KP36_PORTS"), QStringLiteral("COM8=") + QString::fromStdString(bus.path()));
+    run.environment().insert(QStringLiteral("KP36_PORTS"),
+                             QStringLiteral("COM8=") + QString::fromStdString(bus.path()));
     Listener listener(broker.port(), QStringLiteral("#"));
 
     ASSERT_TRUE(run.start({QStringLiteral("--headless"), QStringLiteral("--port"), QStringLiteral("COM8")}));
@@ -179,7 +186,8 @@ TEST_F(MqttEndToEndTest, HeadlessRunsWithoutADisplayLogsAndEndsOnASignal)
     bus.setTemperature(31.0);
     EXPECT_TRUE(payloadIs(listener, topic("alarm"), "ON"));
     // Every reading logged, as with the window.
-    const QString dataDir = run.home(QStringLiteral("data/")) + QFileInfo(kProgram).fileName() + QStringLiteral("/DATA");
+    const QString dataDir =
+        run.home(QStringLiteral("data/")) + QFileInfo(kProgram).fileName() + QStringLiteral("/DATA");
     auto lines = [&] {
         int n = 0;
         for (const QFileInfo& f : QDir(dataDir).entryInfoList(QDir::Files))
@@ -205,10 +213,12 @@ TEST_F(MqttEndToEndTest, HeadlessWithoutASensorExitsWithAReason)
     ASSERT_TRUE(run.writeSettings(settingsText(broker.port(), QString())));
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
         run.environment().remove(QString::fromLatin1(name));
-    run.environment().insert(QStringLiteral("KP36_PORTS"), QStringLiteral("COM8=") + QString::fromStdString(bus.path()));
+    run.environment().insert(QStringLiteral("KP36_PORTS"),
+                             QStringLiteral("COM8=") + QString::fromStdString(bus.path()));
     bus.unplug();
     ASSERT_TRUE(run.start({QStringLiteral("--headless")}));
     EXPECT_TRUE(run.finished(15000));
     EXPECT_EQ(run.process().exitCode(), 1);
-    EXPECT_TRUE(run.errorOutput().contains(QStringLiteral("не обнаружен"))) << run.errorOutput().toStdString();
+    EXPECT_TRUE(run.errorOutput().contains(QStringLiteral("не обнаружен")))
+        << run.errorOutput().toStdString();
 }

@@ -22,7 +22,8 @@ public:
         m_environment.insert(QStringLiteral("XDG_DATA_HOME"), m_home.filePath(QStringLiteral("data")));
         const QString runtime = m_home.filePath(QStringLiteral("runtime"));
         QDir().mkpath(runtime);
-        QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QFile::setPermissions(runtime,
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         m_environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
         m_environment.remove(QStringLiteral("KP36_PORTS"));
         m_environment.remove(QStringLiteral("KP36_MQTT_PASSWORD_FILE"));

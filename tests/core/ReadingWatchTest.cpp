@@ -47,7 +47,8 @@ const WatchCase kWatchCases[] = {
     // Out of range from the first reading: that is the alarm's beginning.
     {"starts outside", {{40, true, true, B}, {40, true, {}, N}}},
     // Unwatched, nothing is an alarm; unwatching ends one, watching again begins it.
-    {"watching switched", {{40, false, false, S}, {40, true, true, B}, {40, false, false, E}, {-5, true, true, B}}},
+    {"watching switched",
+     {{40, false, false, S}, {40, true, true, B}, {40, false, false, E}, {-5, true, true, B}}},
     // A failure leaves the alarm as it is; a streak is said once, and again after a good reading.
     {"failure streaks",
      {{kFail, true, {}, F},

@@ -140,7 +140,8 @@ TEST_F(MqttDialogTest, CheckSaysWhatTheBrokerOrTheSystemSaid)
     QSpinBox* port = field<QSpinBox>(dialog, "portSpinBox");
     QLineEdit* user = field<QLineEdit>(dialog, "userEdit");
     retype(host, "127.0.0.1");
-    passwords.Entries.insert(mqttPasswordAccount("meter", "127.0.0.1", guarded.port()), QStringLiteral("right"));
+    passwords.Entries.insert(mqttPasswordAccount("meter", "127.0.0.1", guarded.port()),
+                             QStringLiteral("right"));
 
     const QString at = QStringLiteral("127.0.0.1:%1");
     user->clear();
@@ -160,6 +161,7 @@ TEST_F(MqttDialogTest, CheckSaysWhatTheBrokerOrTheSystemSaid)
     // Nobody listening: the system's reason.
     port->setValue(nobody);
     const QString nothing = check(dialog);
-    EXPECT_TRUE(nothing.startsWith(Texts::MqttCheckFailed.arg(at.arg(nobody), QString()))) << nothing.toStdString();
+    EXPECT_TRUE(nothing.startsWith(Texts::MqttCheckFailed.arg(at.arg(nobody), QString())))
+        << nothing.toStdString();
     EXPECT_GT(nothing.size(), Texts::MqttCheckFailed.arg(at.arg(nobody), QString()).size());
 }

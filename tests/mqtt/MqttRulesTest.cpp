@@ -179,9 +179,8 @@ TEST(MqttSettings, TopicsThatCannotBePublishedUnder)
         const char* topic;
         bool publishable;
     } const cases[] = {
-        {"kp36/host", true},      {"a", true},  {"dom/кухня", true}, {"", false},
-        {"kp36//host", false},    {"/kp36", false}, {"kp36/", false}, {"kp36/+", false},
-        {"kp36/#", false},        {"kp+36", false},
+        {"kp36/host", true}, {"a", true},      {"dom/кухня", true}, {"", false},       {"kp36//host", false},
+        {"/kp36", false},    {"kp36/", false}, {"kp36/+", false},   {"kp36/#", false}, {"kp+36", false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(MqttSettings::isPublishableTopic(QString::fromUtf8(c.topic)), c.publishable) << c.topic;

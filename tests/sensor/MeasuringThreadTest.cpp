@@ -440,7 +440,8 @@ TEST_F(ReadTempTest, LoggingPeriodAndCounterWrap)
     EXPECT_EQ(state.SaveCounter, 4) << "keeps counting while logging is off, wrapping at 256";
     // Beyond the window, every counted reading goes on, and the period holds whether or not a line is
     // written: from each run's first reading on, every third.
-    EXPECT_EQ(sink.events, "SPrrPrrPES" "PrrPrrPrrPE");
+    EXPECT_EQ(sink.events, "SPrrPrrPES"
+                           "PrrPrrPrrPE");
 }
 
 TEST_F(ReadTempTest, PauseRequestIsAnsweredAndHoldsTheLines)

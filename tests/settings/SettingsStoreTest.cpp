@@ -169,8 +169,8 @@ Settings edited()
 }
 
 // A value of the row's kind other than its default, one its corrections keep: a flag turned over,
-// a byte one higher (port 2, period 2), a colour with other bits, a broker's port one higher, a range end 10 degrees further
-// inside the sensors' range, a name with quotes and backslashes in it.
+// a byte one higher (port 2, period 2), a colour with other bits, a broker's port one higher, a range end 10
+// degrees further inside the sensors' range, a name with quotes and backslashes in it.
 SettingValue otherValue(const SettingRow& row)
 {
     const SettingValue& d = row.defaultValue;

@@ -177,4 +177,3 @@ public:
 private:
     MosquittoConnection m_connection;
 };
-
