@@ -54,8 +54,8 @@ void MqttDialog::build()
     m_caFile = new QLineEdit(this);
     m_caFile->setObjectName(QStringLiteral("caFileEdit"));
     m_caFile->setPlaceholderText(Texts::MqttCaFilePlaceholder);
-    auto* browse = new QPushButton(Texts::BrowseCaption, this);
-    browse->setObjectName(QStringLiteral("caFileBrowseButton"));
+    m_caBrowse = new QPushButton(Texts::BrowseCaption, this);
+    m_caBrowse->setObjectName(QStringLiteral("caFileBrowseButton"));
     m_user = new QLineEdit(this);
     m_user->setObjectName(QStringLiteral("userEdit"));
     m_password = new QLineEdit(this);
@@ -82,7 +82,7 @@ void MqttDialog::build()
     portRow->addStretch();
     auto* caRow = new QHBoxLayout;
     caRow->addWidget(m_caFile);
-    caRow->addWidget(browse);
+    caRow->addWidget(m_caBrowse);
     auto* checkRow = new QHBoxLayout;
     checkRow->addWidget(m_checkButton);
     checkRow->addWidget(m_result, 1);
@@ -110,7 +110,7 @@ void MqttDialog::build()
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     connect(m_tls, &QCheckBox::toggled, this, &MqttDialog::onTlsToggled);
-    connect(browse, &QPushButton::clicked, this, &MqttDialog::onBrowseCaFile);
+    connect(m_caBrowse, &QPushButton::clicked, this, &MqttDialog::onBrowseCaFile);
     connect(m_checkButton, &QPushButton::clicked, this, &MqttDialog::check);
     connect(buttons, &QDialogButtonBox::accepted, this, &MqttDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &MqttDialog::reject);
@@ -123,6 +123,7 @@ void MqttDialog::showSettings()
     m_host->setText(s.Host);
     m_tls->setChecked(s.TLS);
     m_port->setValue(s.Port);
+    showCaFileEnabled(s.TLS);
     m_caFile->setText(s.CAFile);
     m_user->setText(s.User);
     m_baseTopic->setText(s.BaseTopic);
@@ -174,7 +175,14 @@ void MqttDialog::onTlsToggled(bool on)
     // The port follows the choice while it is the other choice's usual one.
     if (m_port->value() == MqttSettings::defaultPort(!on))
         m_port->setValue(MqttSettings::defaultPort(on));
-    m_caFile->setEnabled(on);
+    showCaFileEnabled(on);
+}
+
+void MqttDialog::showCaFileEnabled(bool tls)
+{
+    // A certificate authority matters only for TLS.
+    m_caFile->setEnabled(tls);
+    m_caBrowse->setEnabled(tls);
 }
 
 void MqttDialog::onBrowseCaFile()

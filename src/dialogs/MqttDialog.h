@@ -53,6 +53,7 @@ private:
     void build();
     void showSettings();
     void onTlsToggled(bool on);
+    void showCaFileEnabled(bool tls);
     void onBrowseCaFile();
     void checkWith(const MqttSettings& settings, const QString& password, int generation);
     void finishCheck(const QString& text);
@@ -68,6 +69,7 @@ private:
     QSpinBox* m_port = nullptr;
     QCheckBox* m_tls = nullptr;
     QLineEdit* m_caFile = nullptr;
+    QPushButton* m_caBrowse = nullptr;
     QLineEdit* m_user = nullptr;
     QLineEdit* m_password = nullptr;
     QLineEdit* m_baseTopic = nullptr;
