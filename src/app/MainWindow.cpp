@@ -18,6 +18,7 @@
 #include "dialogs/ColorSettingsDialog.h"
 #include "dialogs/OptionsDialog.h"
 #include "display/Thermometer.h"
+#include "historyui/HistoryWindow.h"
 #include "platform/ApplicationTitle.h"
 #include "platform/Folders.h"
 #include "sensor/Adapter.h"
@@ -46,7 +47,7 @@ void setLabelColor(QWidget* label, TColor color)
 MainWindow::MainWindow(ProgramState& state, Adapter& adapter, Clock& clock, MessageBoxes& messages,
                        AlarmSound& sound, const SettingsLocation& settings, DataFile* dataFile,
                        QWidget* parent)
-    : QMainWindow(parent), m_state(state), m_adapter(adapter), m_messages(messages),
+    : QMainWindow(parent), m_state(state), m_adapter(adapter), m_clock(clock), m_messages(messages),
       m_ui(std::make_unique<Ui::MainWindow>()), m_settings(settings), m_dataFile(dataFile),
       m_session(std::make_unique<MeasuringSession>(state, adapter, clock, messages, dataFile, *this, *this))
 {
@@ -96,8 +97,10 @@ void MainWindow::buildMenus()
     connect(m_ui->sensorSettingsAction, &QAction::triggered, this, &MainWindow::onColorSettingsClicked);
     connect(m_ui->optionsAction, &QAction::triggered, this, &MainWindow::onOptionsClicked);
     connect(m_ui->aboutAction, &QAction::triggered, this, &MainWindow::onAboutClicked);
+    connect(m_ui->historyAction, &QAction::triggered, this, &MainWindow::onHistoryClicked);
 
     m_tray = std::make_unique<TrayIcon>(*this, m_state);
+    m_tray->addCommand(*m_ui->historyAction);
     m_tray->addCommand(*m_ui->optionsAction);
     m_tray->addCommand(*m_ui->aboutAction);
     m_tray->menu().addSeparator();
@@ -254,6 +257,13 @@ void MainWindow::onAboutClicked()
     m_session->showModal(dialog);
 }
 
+void MainWindow::onHistoryClicked()
+{
+    if (!m_history)
+        m_history = std::make_unique<HistoryWindow>(m_state, m_clock, m_messages);
+    m_history->open();
+}
+
 void MainWindow::selectPort(std::uint8_t port)
 {
     if (port == m_state.Port)
@@ -384,6 +394,8 @@ void MainWindow::closeEvent(QCloseEvent* e)
         return;
     }
     e->accept();
+    if (m_history)
+        m_history->close();
     QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
 }
 

@@ -15,6 +15,7 @@ class AlarmSound;
 class Clock;
 class ColorSettingsDialog;
 class DataFile;
+class HistoryWindow;
 class MessageBoxes;
 class PortMenu;
 class RangeEditors;
@@ -53,6 +54,8 @@ public:
     void onColorSettingsClicked();
     void onOptionsClicked();
     void onAboutClicked();
+    // The history window ("История...", F6), non-modal and one at a time; it closes with the program.
+    void onHistoryClicked();
     void selectPort(std::uint8_t port);
     // Detection, then the automatic start rule; runs at the first activation and after a port change.
     void detectAndAutoStart();
@@ -110,6 +113,7 @@ private:
 
     ProgramState& m_state;
     Adapter& m_adapter;
+    Clock& m_clock;
     MessageBoxes& m_messages;
     std::unique_ptr<Ui::MainWindow> m_ui;
     SettingsLocation m_settings;
@@ -122,7 +126,8 @@ private:
     std::unique_ptr<PortMenu> m_portMenu;
     std::unique_ptr<TrayIcon> m_tray;
     DataFile* m_dataFile = nullptr;
-    bool m_activated = false; // the detection has run (the first activation or a port change)
+    std::unique_ptr<HistoryWindow> m_history; // made when first opened
+    bool m_activated = false;                 // the detection has run (the first activation or a port change)
     // Last, so it goes first: the thread it may still end calls back into everything above.
     std::unique_ptr<MeasuringSession> m_session;
 };

@@ -59,6 +59,11 @@ struct ProgramState
     std::uint8_t HideInTray = 0;
     std::uint8_t HideForAutoRun = 0;
     std::uint8_t ShowTempInTray = 0;
+    // The history window's place and size; a width or height of 0 means it has not been shown yet.
+    std::int32_t HistoryLeft = 0;
+    std::int32_t HistoryTop = 0;
+    std::int32_t HistoryWidth = 0;
+    std::int32_t HistoryHeight = 0;
 
     // --- Run-time state ---
     QString DataDir; // per-user data folder, with a trailing "/"

@@ -6,11 +6,23 @@
 
 std::vector<DaySummary> summarizeDays(const HistorySeries& series)
 {
+    if (series.empty())
+        return {};
+    return summarizeDays(series, series.timeAt(0), series.timeAt(series.size() - 1) + 1);
+}
+
+std::vector<DaySummary> summarizeDays(const HistorySeries& series, WallSeconds from, WallSeconds to)
+{
     std::vector<DaySummary> days;
     double sum = 0;
     WallSeconds dayEnd = 0;
-    std::size_t step = 0; // the limit step of reading i
-    for (std::size_t i = 0; i < series.size(); ++i) {
+    const std::size_t first = series.lowerBound(from);
+    const std::size_t stop = series.lowerBound(to);
+    if (first >= stop)
+        return days;
+    // The limit step of reading i, moved on as i goes.
+    std::size_t step = static_cast<std::size_t>(&series.limitsAt(first) - series.limits.data());
+    for (std::size_t i = first; i < stop; ++i) {
         const WallSeconds t = series.timeAt(i);
         if (days.empty() || t >= dayEnd) {
             if (!days.empty() && days.back().readings > 0)
@@ -36,7 +48,7 @@ std::vector<DaySummary> summarizeDays(const HistorySeries& series)
         ++day.readings;
         sum += temp;
         const LimitStep& limits = series.limits[step];
-        if ((temp < limits.lo || temp > limits.hi) && i + 1 < series.size() && joined(series, i + 1))
+        if ((temp < limits.lo || temp > limits.hi) && i + 1 < stop && joined(series, i + 1))
             day.outside += std::min(series.timeAt(i + 1), dayEnd) - t;
     }
     if (!days.empty() && days.back().readings > 0)

@@ -20,5 +20,7 @@ struct DaySummary
     std::size_t failures = 0; // failed readings
 };
 
-// The days the series has readings on (failed ones included), oldest first.
+// The days the readings of [from, to) fall on (failed ones included), oldest first.
+std::vector<DaySummary> summarizeDays(const HistorySeries& series, WallSeconds from, WallSeconds to);
+// Every day of the series.
 std::vector<DaySummary> summarizeDays(const HistorySeries& series);

@@ -145,6 +145,10 @@ const SettingRow kRows[] = {
     {"OPTIONS", "HideInTray", K::Flag, 1u, nullptr, inState<&PS::HideInTray>},
     {"OPTIONS", "HideForAutoRun", K::Flag, 1u, nullptr, inState<&PS::HideForAutoRun>},
     {"OPTIONS", "ShowTempInTray", K::Flag, 1u, nullptr, inState<&PS::ShowTempInTray>},
+    {"HISTORY", "Left", K::Integer, 0u, nullptr, inState<&PS::HistoryLeft>},
+    {"HISTORY", "Top", K::Integer, 0u, nullptr, inState<&PS::HistoryTop>},
+    {"HISTORY", "Width", K::Integer, 0u, nullptr, inState<&PS::HistoryWidth>},
+    {"HISTORY", "Height", K::Integer, 0u, nullptr, inState<&PS::HistoryHeight>},
 };
 
 std::size_t rowOf(std::string_view name)

@@ -51,6 +51,12 @@ const char kFirstStart[] = R"(Windows Registry Editor Version 5.00
 "HideForAutoRun"="1"
 "ShowTempInTray"="1"
 
+[HKEY_CURRENT_USER\Software\kp36\HISTORY]
+"Left"=dword:00000000
+"Top"=dword:00000000
+"Width"=dword:00000000
+"Height"=dword:00000000
+
 )";
 
 // A store edited over time: no default left, PORT and a colour kept as text, a value and a key
@@ -95,6 +101,12 @@ const char kEdited[] = R"(Windows Registry Editor Version 5.00
 "HideForAutoRun"="0"
 "ShowTempInTray"="0"
 
+[HKEY_CURRENT_USER\Software\kp36\HISTORY]
+"Left"=dword:fffffff8
+"Top"=dword:00000020
+"Width"=dword:00000384
+"Height"=dword:00000280
+
 [HKEY_CURRENT_USER\Software\other]
 "Kept"=dword:00000007
 
@@ -128,6 +140,11 @@ Settings edited()
     s["HideInTray"] = 0u;
     s["HideForAutoRun"] = 0u;
     s["ShowTempInTray"] = 0u;
+    // A window a little left of the screen's edge.
+    s["Left"] = 0xFFFFFFF8u;
+    s["Top"] = 32u;
+    s["Width"] = 900u;
+    s["Height"] = 640u;
     return s;
 }
 
