@@ -255,7 +255,9 @@ void HistoryWindow::showFigures()
 {
     const QSignalBlocker block(m_table);
     const ShownSpan& span = m_chart->span();
-    const std::vector<DaySummary> days = summarizeDays(m_series, span.wholeFrom(), span.wholeTo());
+    // Whole days, also those the span only begins or ends in: a day's figures are the day's.
+    const std::vector<DaySummary> days =
+        summarizeDays(m_series, dayStart(span.wholeFrom()), dayStart(span.wholeTo() - 1) + kSecondsPerDay);
     const QLocale locale = QLocale::system();
     m_table->setRowCount(static_cast<int>(days.size()));
     for (int r = 0; r < static_cast<int>(days.size()); ++r) {
@@ -351,6 +353,12 @@ void HistoryWindow::keepGeometry()
     m_state.HistoryTop = pos().y();
     m_state.HistoryWidth = width();
     m_state.HistoryHeight = height();
+}
+
+void HistoryWindow::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    keepGeometry();
 }
 
 void HistoryWindow::moveEvent(QMoveEvent* event)
