@@ -43,7 +43,7 @@ public:
             if (!file.open(QIODevice::WriteOnly))
                 std::abort();
             QByteArray bytes;
-            bytes.reserve(kLinesPerDay * 28);
+            bytes.reserve(qsizetype{kLinesPerDay} * 28);
             char line[64];
             for (int i = 0; i < kLinesPerDay; ++i) {
                 const int ms = i * 750;

@@ -6,7 +6,7 @@
 
 // Two readings further apart than this are not joined by the curve: the program was not logging in
 // between. The longest logging period is 60 s; twice that leaves room for a late line.
-inline constexpr WallSeconds kLongestJoin = 2 * 60;
+inline constexpr WallSeconds kLongestJoin = 2 * kSecondsPerMinute;
 
 // The readings that fall in one pixel column of the chart, reduced to what a column can show: the lowest
 // and the highest (a vertical stroke, so no peak is lost however many readings share the column) and the

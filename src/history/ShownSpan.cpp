@@ -21,13 +21,16 @@ void ShownSpan::show(WallSeconds from, WallSeconds to)
 void ShownSpan::zoom(WallSeconds at, double factor)
 {
     at = std::clamp(at, m_from, m_to);
-    const auto scaled = [&](WallSeconds d) { return static_cast<WallSeconds>(std::llround(d * factor)); };
+    const auto scaled = [&](WallSeconds d) {
+        return static_cast<WallSeconds>(std::llround(static_cast<double>(d) * factor));
+    };
     WallSeconds before = scaled(at - m_from);
     WallSeconds after = scaled(m_to - at);
     // Never narrower than the shortest span, with `at` still at its share of it.
     if (before + after < kShortest) {
-        const double share = (m_to > m_from) ? static_cast<double>(at - m_from) / (m_to - m_from) : 0.5;
-        before = static_cast<WallSeconds>(std::llround(kShortest * share));
+        const double share =
+            (m_to > m_from) ? static_cast<double>(at - m_from) / static_cast<double>(m_to - m_from) : 0.5;
+        before = static_cast<WallSeconds>(std::llround(static_cast<double>(kShortest) * share));
         after = kShortest - before;
     }
     show(at - before, at + after);

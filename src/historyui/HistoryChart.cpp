@@ -39,7 +39,8 @@ WallSeconds HistoryChart::timeAtX(int x) const
 {
     const QRect plot = historyPlotRect(size());
     const double share = static_cast<double>(x - plot.left()) / plot.width();
-    return m_span.from() + static_cast<WallSeconds>(std::llround(share * (m_span.to() - m_span.from())));
+    return m_span.from() +
+           static_cast<WallSeconds>(std::llround(share * static_cast<double>(m_span.to() - m_span.from())));
 }
 
 void HistoryChart::paintEvent(QPaintEvent*)

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 using namespace HistoryChartGeometry;
 
@@ -33,8 +34,8 @@ struct ValueRange
 ValueRange valueRange(const std::vector<Column>& columns, const HistorySeries& series, std::size_t first,
                       std::size_t stop)
 {
-    double lo = INFINITY;
-    double hi = -INFINITY;
+    double lo = std::numeric_limits<double>::infinity();
+    double hi = -std::numeric_limits<double>::infinity();
     for (const Column& c : columns) {
         if (!c.any)
             continue;
