@@ -14,28 +14,39 @@ std::vector<Column> decimate(const HistorySeries& series, WallSeconds from, Wall
     if (count <= 0 || to <= from || series.empty())
         return columns;
     const WallSeconds span = to - from;
+    const float* temps = series.temps.data();
     std::size_t i = series.lowerBound(from);
     for (int c = 0; c < count && i < series.size(); ++c) {
         // The column's end: the first second that lands in the next column.
         const WallSeconds end = from + ((c + 1) * span + count - 1) / count;
         const std::size_t stop = c == count - 1 ? series.lowerBound(to) : series.lowerBound(end);
         Column& column = columns[static_cast<std::size_t>(c)];
-        for (; i < stop; ++i) {
-            const float t = series.temps[i];
-            if (HistorySeries::isFailed(t)) {
-                column.failure = true;
-                continue;
-            }
-            if (!column.any) {
-                column.any = true;
-                column.lowest = column.highest = column.first = t;
-                column.joinsPrevious = joined(series, i);
-            } else {
-                column.lowest = std::min(column.lowest, t);
-                column.highest = std::max(column.highest, t);
-            }
-            column.last = t;
+        // The first reading that did not fail starts the stroke.
+        for (; i < stop && HistorySeries::isFailed(temps[i]); ++i)
+            column.failure = true;
+        if (i == stop)
+            continue;
+        column.any = true;
+        column.first = temps[i];
+        column.joinsPrevious = joined(series, i);
+        // The hot loop of a wide zoom, without branches: std::min and std::max keep their first argument
+        // when the second is a NaN, so a failed reading changes nothing but the failure flag.
+        float lowest = temps[i];
+        float highest = temps[i];
+        bool failure = false;
+        for (std::size_t k = i + 1; k < stop; ++k) {
+            lowest = std::min(lowest, temps[k]);
+            highest = std::max(highest, temps[k]);
+            failure |= HistorySeries::isFailed(temps[k]);
         }
+        column.lowest = lowest;
+        column.highest = highest;
+        column.failure = column.failure || failure;
+        std::size_t last = stop - 1;
+        while (HistorySeries::isFailed(temps[last]))
+            --last;
+        column.last = temps[last];
+        i = stop;
     }
     return columns;
 }

@@ -20,6 +20,12 @@ HistoryChart::HistoryChart(const HistorySeries& series, HistoryChartStyle style,
     setCursor(Qt::OpenHandCursor);
 }
 
+void HistoryChart::setStyle(HistoryChartStyle style)
+{
+    m_style = std::move(style);
+    redraw();
+}
+
 void HistoryChart::redraw()
 {
     m_stale = true;

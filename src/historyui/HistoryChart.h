@@ -18,6 +18,8 @@ class HistoryChart : public QWidget
 public:
     HistoryChart(const HistorySeries& series, HistoryChartStyle style, QWidget* parent = nullptr);
 
+    // The colours may have changed in the colour settings since the chart was made.
+    void setStyle(HistoryChartStyle style);
     ShownSpan& span() { return m_span; }
     const ShownSpan& span() const { return m_span; }
     // The readings or the span have changed: compose the image again.

@@ -82,8 +82,7 @@ HistoryWindow::~HistoryWindow() = default;
 void HistoryWindow::build()
 {
     setWindowTitle(Texts::HistoryCaption);
-    const HistoryChartStyle style{m_state.TempColor, m_state.LPTColor, m_state.HPTColor, QLocale::system()};
-    m_chart = new HistoryChart(m_series, style, this);
+    m_chart = new HistoryChart(m_series, chartStyle(), this);
     m_chart->setMinimumSize(400, 200);
     connect(m_chart, &HistoryChart::spanChanged, this, &HistoryWindow::showStatus);
 
@@ -150,8 +149,14 @@ void HistoryWindow::build()
     resize(kDefaultWidth, kDefaultHeight);
 }
 
+HistoryChartStyle HistoryWindow::chartStyle() const
+{
+    return {m_state.TempColor, m_state.LPTColor, m_state.HPTColor, QLocale::system()};
+}
+
 void HistoryWindow::open()
 {
+    m_chart->setStyle(chartStyle());
     if (!isVisible()) {
         if (m_state.HistoryWidth > 0 && m_state.HistoryHeight > 0) {
             resize(m_state.HistoryWidth, m_state.HistoryHeight);

@@ -3,6 +3,7 @@
 #include "history/HistoryReader.h"
 #include "history/HistorySeries.h"
 #include "history/LiveFollower.h"
+#include "historyui/HistoryChartImage.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -64,6 +65,8 @@ protected:
 
 private:
     void build();
+    // The main chart's colours for the curve and the permitted range, the user's locale for the labels.
+    HistoryChartStyle chartStyle() const;
     // Reads the files of the current kind for [from, to) and shows them whole.
     void load(WallSeconds from, WallSeconds to, bool live);
     void showFigures();
