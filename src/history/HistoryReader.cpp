@@ -5,6 +5,11 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <atomic>
+#include <thread>
+#include <vector>
+
 namespace {
 // The daily files' extension.
 const QString kDailyExtension = QStringLiteral(".csv");
@@ -58,23 +63,53 @@ qint64 HistoryReader::readLines(std::string_view bytes, FollowPoint& at, History
     return skipped;
 }
 
-ReadResult HistoryReader::readDailyFiles(const QString& dataFolder, const QDate& from, const QDate& to) const
+ReadResult HistoryReader::readDailyFile(const QString& dataFolder, const QDate& day, bool last) const
 {
     ReadResult result;
-    for (QDate day = from; day <= to; day = day.addDays(1)) {
-        FollowPoint at;
-        at.path = dailyFilePath(dataFolder, day);
-        at.day = day;
-        QFile file(at.path);
-        if (file.open(QIODevice::ReadOnly)) {
-            at.inode = fileInode(at.path);
-            const QByteArray bytes = file.readAll();
-            result.skipped += readLines(view(bytes), at, result.series);
-            // An unfinished line of an earlier day will never be finished: it is a damaged one.
-            if (day != to && at.offset < bytes.size())
-                ++result.skipped;
-        }
-        result.follow = at;
+    FollowPoint& at = result.follow;
+    at.path = dailyFilePath(dataFolder, day);
+    at.day = day;
+    QFile file(at.path);
+    if (!file.open(QIODevice::ReadOnly))
+        return result;
+    at.inode = fileInode(at.path);
+    const QByteArray bytes = file.readAll();
+    result.skipped = readLines(view(bytes), at, result.series);
+    // An unfinished line of an earlier day will never be finished: it is a damaged one.
+    if (!last && at.offset < bytes.size())
+        ++result.skipped;
+    return result;
+}
+
+ReadResult HistoryReader::readDailyFiles(const QString& dataFolder, const QDate& from, const QDate& to) const
+{
+    const qint64 dayCount = std::max<qint64>(0, from.daysTo(to) + 1);
+    std::vector<ReadResult> days(static_cast<std::size_t>(dayCount));
+    // The files are read side by side, one reader per processor: a month is 31 files of some 3 MB.
+    std::atomic<qint64> next{0};
+    const auto work = [&] {
+        for (qint64 d = next++; d < dayCount; d = next++)
+            days[static_cast<std::size_t>(d)] = readDailyFile(dataFolder, from.addDays(d), d == dayCount - 1);
+    };
+    const auto threads = std::clamp<qint64>(std::thread::hardware_concurrency(), 1, dayCount);
+    std::vector<std::thread> helpers;
+    for (qint64 t = 1; t < threads; ++t)
+        helpers.emplace_back(work);
+    work();
+    for (std::thread& helper : helpers)
+        helper.join();
+
+    ReadResult result;
+    std::size_t total = 0;
+    for (const ReadResult& day : days)
+        total += day.series.size();
+    result.series.times.reserve(total);
+    result.series.temps.reserve(total);
+    for (ReadResult& day : days) {
+        result.series.appendSeries(day.series);
+        day.series.clear();
+        result.skipped += day.skipped;
+        result.follow = day.follow;
     }
     return result;
 }

@@ -55,6 +55,9 @@ public:
     const LineParser& parser() const { return m_parser; }
 
 private:
+    // One day's file; `last`: the day the logging may still be writing, whose unfinished line is left.
+    ReadResult readDailyFile(const QString& dataFolder, const QDate& day, bool last) const;
+
     DataFileFormats m_formats;
     LineParser m_parser;
 };

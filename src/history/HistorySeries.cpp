@@ -19,19 +19,16 @@ void HistorySeries::appendSeries(const HistorySeries& other)
 {
     if (other.empty())
         return;
-    if (empty()) {
-        *this = other;
-        return;
-    }
+    if (empty())
+        origin = other.origin;
     const std::size_t base = size();
     const auto shift = static_cast<std::int32_t>(other.origin - origin);
-    const std::int32_t last = times.back();
-    times.reserve(base + other.size());
+    const std::int32_t last = empty() ? std::numeric_limits<std::int32_t>::min() : times.back();
     for (std::int32_t t : other.times)
         times.push_back(std::max(t + shift, last));
     temps.insert(temps.end(), other.temps.begin(), other.temps.end());
     for (const LimitStep& step : other.limits) {
-        if (step.from == 0 && limits.back().lo == step.lo && limits.back().hi == step.hi)
+        if (step.from == 0 && !limits.empty() && limits.back().lo == step.lo && limits.back().hi == step.hi)
             continue;
         limits.push_back({base + step.from, step.lo, step.hi});
     }
