@@ -22,6 +22,7 @@
 #include "display/Thermometer.h"
 #include "events/AlarmCommand.h"
 #include "mqtt/MqttPublisher.h"
+#include "historyui/HistoryWindow.h"
 #include "platform/ApplicationTitle.h"
 #include "platform/Folders.h"
 #include "platform/MessageBoxes.h"
@@ -104,8 +105,10 @@ void MainWindow::buildMenus()
     connect(m_ui->optionsAction, &QAction::triggered, this, &MainWindow::onOptionsClicked);
     connect(m_ui->mqttAction, &QAction::triggered, this, &MainWindow::onMqttClicked);
     connect(m_ui->aboutAction, &QAction::triggered, this, &MainWindow::onAboutClicked);
+    connect(m_ui->historyAction, &QAction::triggered, this, &MainWindow::onHistoryClicked);
 
     m_tray = std::make_unique<TrayIcon>(*this, m_state);
+    m_tray->addCommand(*m_ui->historyAction);
     m_tray->addCommand(*m_ui->optionsAction);
     m_tray->addCommand(*m_ui->mqttAction);
     m_tray->addCommand(*m_ui->aboutAction);
@@ -357,6 +360,13 @@ void MainWindow::onAboutClicked()
     m_session->showModal(dialog);
 }
 
+void MainWindow::onHistoryClicked()
+{
+    if (!m_history)
+        m_history = std::make_unique<HistoryWindow>(m_state, m_clock, m_messages);
+    m_history->open();
+}
+
 void MainWindow::selectPort(std::uint8_t port)
 {
     if (port == m_state.Port)
@@ -492,6 +502,8 @@ void MainWindow::closeEvent(QCloseEvent* e)
         m_outlets.publishing->stop();
     if (m_outlets.command)
         m_outlets.command->stop();
+    if (m_history)
+        m_history->close();
     QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
 }
 

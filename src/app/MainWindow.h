@@ -16,6 +16,7 @@ class AlarmSound;
 class Clock;
 class ColorSettingsDialog;
 class DataFile;
+class HistoryWindow;
 class MessageBoxes;
 class PasswordStore;
 class PortMenu;
@@ -71,6 +72,8 @@ public:
     void onAboutClicked();
     // "Публикация MQTT...": the broker and the alarm command.
     void onMqttClicked();
+    // The history window ("История...", F6), non-modal and one at a time; it closes with the program.
+    void onHistoryClicked();
     void selectPort(std::uint8_t port);
     // Detection, then the automatic start rule; runs at the first activation and after a port change.
     void detectAndAutoStart();
@@ -146,7 +149,8 @@ private:
     std::unique_ptr<PortMenu> m_portMenu;
     std::unique_ptr<TrayIcon> m_tray;
     DataFile* m_dataFile = nullptr;
-    bool m_activated = false; // the detection has run (the first activation or a port change)
+    std::unique_ptr<HistoryWindow> m_history; // made when first opened
+    bool m_activated = false;                 // the detection has run (the first activation or a port change)
     // Last, so it goes first: the thread it may still end calls back into everything above.
     std::unique_ptr<MeasuringSession> m_session;
 };

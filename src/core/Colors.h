@@ -21,6 +21,11 @@ inline constexpr TColor kButtonFace = 0xF0F0F0;
 inline constexpr TColor ThermTrack = 0xE0E0E0;  // 14737632
 inline constexpr TColor ThermShadow = 0x949494; // 9737364
 
+// The history chart: the marks of failed readings under its time axis.
+inline constexpr TColor HistoryFailureMark = kRed;
+// The history chart's grid.
+inline constexpr TColor HistoryGrid = 0x404040;
+
 // Defaults of the colour settings.
 inline constexpr TColor DefaultTempColor = 0x0080FF;      // orange: the chart's temperature curve
 inline constexpr TColor DefaultTempValueColor = 0x000000; // black: the indicator's text

@@ -64,6 +64,11 @@ struct ProgramState
     QString AlarmCommand;
     // Publishing to an MQTT broker (the password is kept in the keyring, not here).
     MqttSettings Mqtt;
+    // The history window's place and size; a width or height of 0 means it has not been shown yet.
+    std::int32_t HistoryLeft = 0;
+    std::int32_t HistoryTop = 0;
+    std::int32_t HistoryWidth = 0;
+    std::int32_t HistoryHeight = 0;
 
     // --- Run-time state ---
     QString DataDir; // per-user data folder, with a trailing "/"

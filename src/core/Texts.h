@@ -210,6 +210,37 @@ inline const QString PasswordFileUnreadable =
 inline const QString PasswordFileManaged =
     QStringLiteral("Пароль MQTT берётся из файла %1 (переменная KP36_MQTT_PASSWORD_FILE); "
                    "чтобы сменить его, измените этот файл.");
+// History window
+inline const QString HistoryCaption = QStringLiteral("История измерений");
+inline const QString HistoryHour = QStringLiteral("1 ч");
+inline const QString HistoryHalfDay = QStringLiteral("12 ч");
+inline const QString HistoryDay = QStringLiteral("Сутки");
+inline const QString HistoryWeek = QStringLiteral("Неделя");
+inline const QString HistoryMonth = QStringLiteral("Месяц");
+inline const QString HistoryFrom = QStringLiteral("с");
+inline const QString HistoryTo = QStringLiteral("по");
+inline const QString HistorySaveImage = QStringLiteral("Сохранить изображение...");
+inline const QString HistorySaveData = QStringLiteral("Сохранить данные...");
+inline const QString HistoryImageFilter = QStringLiteral("Изображение PNG (*.png)");
+inline const QString HistoryDataFilter = QStringLiteral("Файл CSV (*.csv)");
+// "%1": the lines of the data files that could not be read.
+inline const QString HistorySkipped = QStringLiteral("пропущено строк: %1");
+// "%1": the readings shown.
+inline const QString HistoryReadings = QStringLiteral("показаний: %1");
+inline const QString HistoryNoData = QStringLiteral("Нет данных за выбранный период");
+// "%1" the file, "%2" the system's reason.
+inline const QString HistorySaveFailed = QStringLiteral("Не удалось сохранить файл\n%1\n\n%2");
+// The day table's column headers.
+inline const QString HistoryDayColumn = QStringLiteral("Дата");
+inline const QString HistoryLowestColumn = QStringLiteral("Мин., °C");
+inline const QString HistoryAverageColumn = QStringLiteral("Сред., °C");
+inline const QString HistoryHighestColumn = QStringLiteral("Макс., °C");
+inline const QString HistoryOutsideColumn = QStringLiteral("Вне диапазона");
+inline const QString HistoryFailuresColumn = QStringLiteral("Сбоев");
+// Time outside the permitted range: "%1" hours, "%2" minutes with two digits.
+inline const QString HistoryHoursMinutes = QStringLiteral("%1 ч %2 мин");
+// The header line of the exported readings (field names for the programs that read the file).
+inline const QString HistoryCsvHeader = QStringLiteral("datetime,temperature,low_limit,high_limit");
 
 // A version string the program does not have.
 inline const QString VersionUnknown = QStringLiteral("???");

@@ -196,6 +196,10 @@ const SettingRow kRows[] = {
      inMqtt<&MqttSettings::BaseTopic>},
     {"MQTT", "DiscoveryPrefix", K::Text, QString::fromLatin1(MqttSettings::kDefaultDiscoveryPrefix),
      correctDiscoveryPrefix, inMqtt<&MqttSettings::DiscoveryPrefix>},
+    {"HISTORY", "Left", K::Integer, 0u, nullptr, inState<&PS::HistoryLeft>},
+    {"HISTORY", "Top", K::Integer, 0u, nullptr, inState<&PS::HistoryTop>},
+    {"HISTORY", "Width", K::Integer, 0u, nullptr, inState<&PS::HistoryWidth>},
+    {"HISTORY", "Height", K::Integer, 0u, nullptr, inState<&PS::HistoryHeight>},
 };
 
 std::size_t rowOf(std::string_view name)

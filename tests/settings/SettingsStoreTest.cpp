@@ -62,6 +62,12 @@ const char kFirstStart[] = R"(Windows Registry Editor Version 5.00
 "BaseTopic"="@BASE@"
 "DiscoveryPrefix"="homeassistant"
 
+[HKEY_CURRENT_USER\Software\kp36\HISTORY]
+"Left"=dword:00000000
+"Top"=dword:00000000
+"Width"=dword:00000000
+"Height"=dword:00000000
+
 )";
 
 // The first start's store on this machine: the base topic is made from the host name.
@@ -123,6 +129,12 @@ const char kEdited[] = R"(Windows Registry Editor Version 5.00
 "BaseTopic"="home/kp36"
 "DiscoveryPrefix"="ha"
 
+[HKEY_CURRENT_USER\Software\kp36\HISTORY]
+"Left"=dword:fffffff8
+"Top"=dword:00000020
+"Width"=dword:00000384
+"Height"=dword:00000280
+
 [HKEY_CURRENT_USER\Software\other]
 "Kept"=dword:00000007
 
@@ -165,6 +177,11 @@ Settings edited()
     s["User"] = QStringLiteral("meter");
     s["BaseTopic"] = QStringLiteral("home/kp36");
     s["DiscoveryPrefix"] = QStringLiteral("ha");
+    // A window a little left of the screen's edge.
+    s["Left"] = 0xFFFFFFF8u;
+    s["Top"] = 32u;
+    s["Width"] = 900u;
+    s["Height"] = 640u;
     return s;
 }
 

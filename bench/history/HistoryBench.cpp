@@ -1,0 +1,158 @@
+// The history window's speed and memory goals on a month of readings logged every cycle:
+//   - opening the month (reading its 31 daily files) takes under a second, and the readings take under
+//     100 MB (the counter "series_MB"; "peak_rss_MB" is the whole process at its peak, files included);
+//   - a zoom or pan step (decimating and drawing the chart image) takes under 16 ms;
+//   - following the file costs what the new lines cost (BM_FollowNewLines reads 2 lines per poll).
+#include "history/HistoryReader.h"
+#include "history/LiveFollower.h"
+#include "historyui/HistoryChartImage.h"
+
+#include <QFile>
+#include <QGuiApplication>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
+
+#include <cmath>
+#include <cstdio>
+
+namespace {
+// One reading every 750 ms: 115 200 lines a day.
+constexpr int kLinesPerDay = 86400 * 4 / 3;
+constexpr int kDays = 31;
+const QDate kFirstDay(2026, 11, 1);
+
+DataFileFormats formats()
+{
+    return {QLocale(QLocale::Russian, QLocale::Russia), QStringLiteral("dd.MM.yyyy"),
+            QStringLiteral("H:mm:ss")};
+}
+
+// The month's data folder, written once per run: a daily wave with noise, a failed hour on the 10th and
+// one spike of a single reading on the 20th.
+class Month
+{
+public:
+    Month() : reader(formats())
+    {
+        folder = dir.path() + QLatin1Char('/');
+        for (int d = 0; d < kDays; ++d) {
+            QFile file(reader.dailyFilePath(folder, kFirstDay.addDays(d)));
+            if (!file.open(QIODevice::WriteOnly))
+                std::abort();
+            QByteArray bytes;
+            bytes.reserve(qsizetype{kLinesPerDay} * 28);
+            char line[64];
+            for (int i = 0; i < kLinesPerDay; ++i) {
+                const int ms = i * 750;
+                const int s = ms / 1000;
+                double t = 20.0 + 5.0 * std::sin(s * 2 * M_PI / 86400) + 0.1 * ((i * 7919) % 11 - 5);
+                if (d == 9 && s >= 3 * 3600 && s < 4 * 3600)
+                    t = 1000.0;
+                if (d == 19 && i == kLinesPerDay / 2)
+                    t = 60.0;
+                const int n = std::snprintf(line, sizeof line, "%d:%02d:%02d,%.1f,10.0,30.0\r\n", s / 3600,
+                                            s / 60 % 60, s % 60, t);
+                bytes.append(line, n);
+            }
+            file.write(bytes);
+        }
+    }
+
+    QTemporaryDir dir;
+    QString folder;
+    HistoryReader reader;
+};
+
+Month& month()
+{
+    static Month m;
+    return m;
+}
+
+double peakRssMb()
+{
+    rusage usage = {};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+void BM_OpenMonth(benchmark::State& state)
+{
+    Month& m = month();
+    const double before = peakRssMb();
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        ReadResult read = m.reader.readDailyFiles(m.folder, kFirstDay, kFirstDay.addDays(kDays - 1));
+        bytes = read.series.times.capacity() * sizeof(std::int32_t) +
+                read.series.temps.capacity() * sizeof(float) +
+                read.series.limits.capacity() * sizeof(LimitStep);
+        benchmark::DoNotOptimize(read.series.size());
+        state.counters["lines"] = static_cast<double>(read.series.size());
+    }
+    state.counters["series_MB"] = static_cast<double>(bytes) / (1024.0 * 1024.0);
+    state.counters["peak_rss_growth_MB"] = peakRssMb() - before;
+}
+BENCHMARK(BM_OpenMonth)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+const HistorySeries& monthSeries()
+{
+    static const HistorySeries series =
+        month().reader.readDailyFiles(month().folder, kFirstDay, kFirstDay.addDays(kDays - 1)).series;
+    return series;
+}
+
+// One redraw of a 1000 x 500 chart after a zoom step: the span's share of the month is the argument, in
+// per mille (1000: the whole month, the widest zoom).
+void BM_ZoomStep(benchmark::State& state)
+{
+    const HistorySeries& series = monthSeries();
+    const WallSeconds from = wallSeconds(kFirstDay);
+    const WallSeconds whole = kDays * kSecondsPerDay;
+    const WallSeconds shown = whole * state.range(0) / 1000;
+    const HistoryChartStyle style{0x0080FF, 0xFF0000, 0x0000FF, QLocale(QLocale::Russian, QLocale::Russia)};
+    WallSeconds shift = 0;
+    for (auto _ : state) {
+        // Each step pans a little, as a drag does, so no two images are alike.
+        shift = (shift + kSecondsPerHour) % (whole - shown + 1);
+        const QImage image = drawHistoryChart(series, from + shift, from + shift + shown, {1000, 500}, style);
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+BENCHMARK(BM_ZoomStep)->Arg(1000)->Arg(100)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// Following a file that gains two lines between polls reads those two lines only.
+void BM_FollowNewLines(benchmark::State& state)
+{
+    Month& m = month();
+    const QDate last = kFirstDay.addDays(kDays - 1);
+    const QString path = m.reader.dailyFilePath(m.folder, last);
+    ReadResult read = m.reader.readDailyFiles(m.folder, last, last);
+    LiveFollower follower(m.reader, read.follow);
+    QFile file(path);
+    if (!file.open(QIODevice::Append))
+        std::abort();
+    const QByteArray lines = "23:59:59,21.0,10.0,30.0\r\n23:59:59,21.1,10.0,30.0\r\n";
+    for (auto _ : state) {
+        state.PauseTiming();
+        file.write(lines);
+        file.flush();
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(follower.poll(read.series));
+    }
+}
+BENCHMARK(BM_FollowNewLines)->Unit(benchmark::kMicrosecond);
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // The chart's labels need fonts, which need an application; no window is shown.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

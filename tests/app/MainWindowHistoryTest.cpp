@@ -1,0 +1,185 @@
+// The history window as a user meets it: a week of daily files opened through the menu, its day table, its
+// chart at a known spike and a known failed hour, its exports, and its closing with the program.
+#include "MenuClicks.h"
+#include "PixelTest.h"
+#include "TestFiles.h"
+#include "WindowTestBase.h"
+
+#include "core/FormatTemp.h"
+#include "core/Texts.h"
+#include "history/HistoryReader.h"
+#include "historyui/HistoryChart.h"
+#include "historyui/HistoryChartImage.h"
+#include "historyui/HistoryWindow.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+
+namespace {
+// The week: one reading a minute, a daily wave, one spike and one failed hour.
+const QDateTime kSpike(QDate(2026, 12, 12), QTime(12, 0, 0));
+const QDate kFailedDay(2026, 12, 13);
+constexpr int kFailedFromHour = 10;
+constexpr float kSpikeValue = 60.0f;
+
+double waveAt(const QDateTime& t)
+{
+    const int s = t.time().msecsSinceStartOfDay() / 1000;
+    return std::round((20.0 + 5.0 * std::sin(s * 2 * M_PI / 86400)) * 10) / 10;
+}
+
+class MainWindowHistoryTest : public WindowTestBase
+{
+protected:
+    MainWindowHistoryTest()
+    {
+        state.DataDir = dataDir.path() + QLatin1Char('/');
+        state.FileType = FileKind::Daily;
+        writeWeek();
+    }
+
+    // Writes the daily files of the week before the clock's now, as the logging would have.
+    void writeWeek()
+    {
+        const DataFileFormats formats = DataFileFormats::system();
+        const HistoryReader reader(formats);
+        const QDateTime now = clock.now();
+        const QDateTime start(now.date().addDays(-8), QTime(0, 0), now.timeSpec());
+        for (QDateTime t = start; t <= now; t = t.addSecs(60)) {
+            double v = waveAt(t);
+            if (t.date() == kSpike.date() && t.time() == kSpike.time())
+                v = kSpikeValue;
+            else if (t.date() == kFailedDay && t.time().hour() == kFailedFromHour)
+                v = kNoReading;
+            if (!isFailedReading(v)) {
+                Figures& f = expected[t.date()];
+                f.lowest = std::min(f.lowest, v);
+                f.highest = std::max(f.highest, v);
+            } else {
+                ++expected[t.date()].failures;
+            }
+            days[t.date()] += formatDataLine(formats.locale.toString(t.time(), formats.time), v, 15.0, 25.0);
+        }
+        QDir().mkpath(state.DataDir + QStringLiteral("DATA"));
+        for (const auto& [day, bytes] : days)
+            writeFile(reader.dailyFilePath(state.DataDir + QStringLiteral("DATA/"), day), bytes);
+    }
+
+    HistoryWindow* historyWindow()
+    {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* h = qobject_cast<HistoryWindow*>(w))
+                return h;
+        return nullptr;
+    }
+
+    void clickButton(QWidget& parent, const QString& caption)
+    {
+        for (auto* b : parent.findChildren<QPushButton*>())
+            if (b->text() == caption)
+                return QTest::mouseClick(b, Qt::LeftButton);
+        ADD_FAILURE() << "no button " << caption.toStdString();
+    }
+
+    // The day table's row of a day, as texts.
+    QStringList tableRow(HistoryWindow& h, const QDate& day)
+    {
+        QTableWidget& table = h.dayTable();
+        for (int r = 0; r < table.rowCount(); ++r) {
+            if (table.item(r, 0)->data(Qt::UserRole).toDate() != day)
+                continue;
+            QStringList texts;
+            for (int c = 0; c < table.columnCount(); ++c)
+                texts << table.item(r, c)->text();
+            return texts;
+        }
+        return {};
+    }
+
+    struct Figures
+    {
+        double lowest = 1e9;
+        double highest = -1e9;
+        int failures = 0;
+    };
+    std::map<QDate, Figures> expected;
+    std::map<QDate, QByteArray> days;
+    QTemporaryDir dataDir;
+    MainWindow window{state, adapter, clock, messages, sound, settings};
+};
+} // namespace
+
+TEST_F(MainWindowHistoryTest, AWeekOpensThroughTheMenuWithItsDaysSpikeAndFailedHour)
+{
+    state.DataDir = dataDir.path() + QLatin1Char('/'); // the window's start-up named the user's folder
+    clickItem(menuTitled(window, QStringLiteral("Действие")), QStringLiteral("История..."));
+    HistoryWindow* h = historyWindow();
+    ASSERT_NE(h, nullptr);
+    EXPECT_TRUE(h->isVisible());
+    clickButton(*h, Texts::HistoryWeek);
+
+    // The day table: every whole day's lowest and highest as the files have them, and the failures.
+    for (const QDate& day : {kSpike.date(), kFailedDay, QDate(2026, 12, 10)}) {
+        SCOPED_TRACE(day.toString(Qt::ISODate).toStdString());
+        const QStringList row = tableRow(*h, day);
+        ASSERT_EQ(row.size(), 6);
+        const Figures& f = expected[day];
+        EXPECT_EQ(row[1], formatTemp(f.lowest));
+        EXPECT_EQ(row[3], formatTemp(f.highest));
+        EXPECT_EQ(row[5], QString::number(f.failures));
+    }
+    EXPECT_EQ(tableRow(*h, kFailedDay)[5], QStringLiteral("60"));
+
+    // The chart at the widest zoom: the spike's column reaches the top row, its neighbours stay low; the
+    // failed hour's columns carry the failure mark under the plot.
+    HistoryChart& chart = h->chart();
+    const WallSeconds from = chart.span().from();
+    const WallSeconds to = chart.span().to();
+    const QImage image = chart.image();
+    const QRect plot = historyPlotRect(image.size());
+    const auto columnOf = [&](const QDateTime& t) {
+        return plot.left() + historyColumnOf(wallSeconds(t), from, to, image.size());
+    };
+    const auto curveInTopRows = [&](int x) {
+        for (int y = plot.top(); y < plot.top() + plot.height() / 10; ++y)
+            if (pixelAt(image, x, y) == state.TempColor)
+                return true;
+        return false;
+    };
+    const int spikeX = columnOf(kSpike);
+    EXPECT_TRUE(curveInTopRows(spikeX));
+    EXPECT_FALSE(curveInTopRows(spikeX - 3));
+    EXPECT_FALSE(curveInTopRows(spikeX + 3));
+    const int failedX = columnOf(QDateTime(kFailedDay, QTime(kFailedFromHour, 30)));
+    EXPECT_EQ(pixelAt(image, failedX, plot.bottom() + 2), Colors::HistoryFailureMark);
+    EXPECT_NE(
+        pixelAt(image, columnOf(QDateTime(kFailedDay, QTime(kFailedFromHour + 2, 0))), plot.bottom() + 2),
+        Colors::HistoryFailureMark);
+
+    // The exports read back: the PNG is the chart as shown, the CSV has a header and the shown readings.
+    QTemporaryDir out;
+    h->setChooser([&](const QString& caption, const QString&) {
+        return out.filePath(caption == Texts::HistorySaveImage ? QStringLiteral("chart")
+                                                               : QStringLiteral("week.csv"));
+    });
+    clickButton(*h, Texts::HistorySaveImage);
+    EXPECT_EQ(QImage(out.filePath(QStringLiteral("chart.png"))), image);
+    clickButton(*h, Texts::HistorySaveData);
+    const QList<QByteArray> lines = readAll(out.filePath(QStringLiteral("week.csv"))).split('\n');
+    EXPECT_EQ(lines.first(), Texts::HistoryCsvHeader.toUtf8() + '\r');
+    const QString spikeLine = kSpike.toString(Qt::ISODate) + QStringLiteral(",60,15,25\r");
+    EXPECT_TRUE(lines.contains(spikeLine.toUtf8()));
+    EXPECT_TRUE(messages.shown.empty());
+
+    // Closing the program closes the history window too.
+    window.close();
+    EXPECT_FALSE(h->isVisible());
+}
