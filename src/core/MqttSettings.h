@@ -20,6 +20,8 @@ struct MqttSettings
     QString BaseTopic = defaultBaseTopic();
     QString DiscoveryPrefix = QString::fromLatin1(kDefaultDiscoveryPrefix);
 
+    // "host:port", for a person to read.
+    QString address() const { return QStringLiteral("%1:%2").arg(Host).arg(Port); }
     // The port a broker listens on for this choice of TLS.
     static int defaultPort(bool tls) { return tls ? kTlsPort : kPlainPort; }
     // "kp36/<host name>", the host name with every character outside [A-Za-z0-9_-] made '_', so it is

@@ -20,11 +20,6 @@
 
 namespace {
 constexpr int kFieldWidth = 260;
-
-QString where(const MqttSettings& settings)
-{
-    return QStringLiteral("%1:%2").arg(settings.Host).arg(settings.Port);
-}
 } // namespace
 
 MqttDialog::MqttDialog(ProgramState& state, PasswordStore& passwords, Clock& clock, QWidget* parent)
@@ -225,7 +220,7 @@ void MqttDialog::check()
         return;
     }
     const int generation = ++m_checkGeneration;
-    m_result->setText(Texts::MqttChecking.arg(where(s)));
+    m_result->setText(Texts::MqttChecking.arg(s.address()));
     // A password typed here is tried before it is kept; otherwise the one kept, if a user is named.
     if (const std::optional<QString> typed = typedPassword(); typed || s.User.isEmpty()) {
         checkWith(s, typed.value_or(QString()), generation);
@@ -236,7 +231,7 @@ void MqttDialog::check()
                          if (generation != m_checkGeneration)
                              return;
                          if (r.Result == PasswordRead::Outcome::Failed)
-                             finishCheck(Texts::MqttCheckFailed.arg(where(s), r.Reason));
+                             finishCheck(Texts::MqttCheckFailed.arg(s.address(), r.Reason));
                          else
                              checkWith(s, r.Password, generation);
                      });
@@ -244,15 +239,9 @@ void MqttDialog::check()
 
 void MqttDialog::checkWith(const MqttSettings& s, const QString& password, int generation)
 {
-    MqttConnectParams params;
-    params.Host = s.Host;
-    params.Port = s.Port;
-    params.TLS = s.TLS;
-    params.CAFile = s.CAFile;
-    params.User = s.User;
-    params.Password = password;
+    const MqttConnectParams params = MqttConnectParams::from(s, password);
     m_checkLink = std::make_unique<MosquittoConnection>();
-    const QString at = where(s);
+    const QString at = s.address();
     connect(m_checkLink.get(), &MqttConnection::connected, this,
             [this, at] { finishCheck(Texts::MqttCheckConnected.arg(at)); });
     connect(m_checkLink.get(), &MqttConnection::connectionLost, this,

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/MqttSettings.h"
+
 #include <QByteArray>
 #include <QObject>
 #include <QString>
@@ -16,6 +18,19 @@ struct MqttConnectParams
     QString WillTopic;
     QByteArray WillPayload;
     int KeepAliveS = 30;
+
+    // Where and as whom the settings say to connect; no will.
+    static MqttConnectParams from(const MqttSettings& settings, const QString& password)
+    {
+        MqttConnectParams p;
+        p.Host = settings.Host;
+        p.Port = settings.Port;
+        p.TLS = settings.TLS;
+        p.CAFile = settings.CAFile;
+        p.User = settings.User;
+        p.Password = password;
+        return p;
+    }
 };
 
 // A link to a broker as the publisher sees it. open() starts one attempt and returns at once; it ends in

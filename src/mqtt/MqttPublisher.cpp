@@ -103,16 +103,10 @@ void MqttPublisher::takeOffered()
 void MqttPublisher::connectNow()
 {
     ++m_generation;
-    MqttConnectParams params;
-    params.Host = m_settings.Host;
-    params.Port = m_settings.Port;
-    params.TLS = m_settings.TLS;
-    params.CAFile = m_settings.CAFile;
-    params.User = m_settings.User;
-    params.Password = m_password;
+    MqttConnectParams params = MqttConnectParams::from(m_settings, m_password);
     params.WillTopic = m_topics.Status;
     params.WillPayload = MqttRules::kOffline;
-    setState(State::Connecting, Texts::MqttConnecting.arg(where()));
+    setState(State::Connecting, Texts::MqttConnecting.arg(m_settings.address()));
     m_connection.open(params);
 }
 
@@ -123,7 +117,7 @@ void MqttPublisher::onConnected()
     m_attempt = 0;
     m_refusedSaid = false;
     m_sensorOnlineSent.reset();
-    setState(State::Connected, Texts::MqttConnected.arg(where()));
+    setState(State::Connected, Texts::MqttConnected.arg(m_settings.address()));
     m_connection.publish(m_topics.Status, MqttRules::kOnline, kQos, kRetain);
     if (!hasSensor())
         return;
@@ -153,7 +147,7 @@ void MqttPublisher::onRefused(const QString& reason)
     }
     retryLater();
     // The refusal stays on the status bar while retrying, as it is the thing to mend.
-    setState(State::Waiting, Texts::MqttRefusedBy.arg(where(), reason));
+    setState(State::Waiting, Texts::MqttRefusedBy.arg(m_settings.address(), reason));
 }
 
 void MqttPublisher::onMessage(const QString& topic, const QByteArray& payload, bool /*retained*/)
@@ -169,7 +163,7 @@ void MqttPublisher::retryLater()
     const int delayMs = MqttRules::backoffMs(m_attempt, m_random());
     ++m_attempt;
     const int generation = ++m_generation;
-    setState(State::Waiting, Texts::MqttRetrying.arg(where()).arg((delayMs + 999) / 1000));
+    setState(State::Waiting, Texts::MqttRetrying.arg(m_settings.address()).arg((delayMs + 999) / 1000));
     m_clock.singleShot(delayMs, this, [this, generation] {
         if (generation == m_generation && m_state == State::Waiting)
             connectNow();
@@ -206,9 +200,4 @@ void MqttPublisher::setState(State state, const QString& text)
         return;
     m_stateText = text;
     emit stateChanged(text);
-}
-
-QString MqttPublisher::where() const
-{
-    return QStringLiteral("%1:%2").arg(m_settings.Host).arg(m_settings.Port);
 }

@@ -73,7 +73,6 @@ private:
     void sendDiscovery();
     void sendSensorState();
     void setState(State state, const QString& text);
-    QString where() const;
     bool hasSensor() const { return !m_device.SerialNumber.isEmpty(); }
 
     MqttConnection& m_connection;
