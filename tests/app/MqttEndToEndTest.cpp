@@ -37,7 +37,7 @@ QByteArray settingsText(int brokerPort, const QString& alarmCommand)
 // A command that notes each event it is run for, one line each.
 QString writeRecorder(ProgramRun& run)
 {
-    const QString script = run.home(QStringLiteral("record.sh"));
+    QString script = run.home(QStringLiteral("record.sh"));
     QFile file(script);
     file.open(QIODevice::WriteOnly);
     file.write("#!/bin/sh\necho \"$KP36_EVENT $KP36_TEMPERATURE $KP36_LOW $KP36_HIGH $KP36_SERIAL\" >> "
