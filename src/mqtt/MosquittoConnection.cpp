@@ -18,8 +18,10 @@
 #include <vector>
 
 namespace {
-// How long one turn of the network loop may wait on the socket before it looks at the stop request.
-constexpr int kLoopTurnMs = 100;
+// How long one turn of the network loop may wait on the socket before it looks at the stop request and
+// the keep-alive. A publish or a close wakes it at once (the library signals its own loop), so the turn
+// only bounds the idle wake-ups: once a second keeps an idle link's cost out of sight.
+constexpr int kLoopTurnMs = 1000;
 
 void initLibrary()
 {
