@@ -169,8 +169,8 @@ TEST_F(MainWindowDialogsTest, TrayMenuOffersItsCommandsWithoutKeys)
         items << a->text();
         EXPECT_TRUE(a->shortcut().isEmpty()) << a->text().toStdString();
     }
-    EXPECT_EQ(items, QStringList({"Открыть", "История...", "Параметры...", "Публикация MQTT...", "О программе...",
-                                  "", "Выход"}));
+    EXPECT_EQ(items, QStringList({"Открыть", "История...", "Параметры...", "Публикация MQTT...",
+                                  "О программе...", "", "Выход"}));
     EXPECT_EQ(window.ui().exitAction->shortcut(), QKeySequence(Qt::ALT | Qt::Key_X))
         << "the main menu keeps it";
 
