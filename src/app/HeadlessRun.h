@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dialogs/DetectionDialog.h"
 #include "sensor/MeasureView.h"
 
 #include <QObject>
@@ -23,9 +24,9 @@ class HeadlessRun : public QObject, public MeasureView
 {
     Q_OBJECT
 public:
-    // Pauses of the search, as the detection window makes them.
-    static constexpr int kAttempts = 3;
-    static constexpr int kAfterMissMs = 500;
+    // The search asks as often, and waits as long after a miss, as the detection window does.
+    static constexpr int kAttempts = DetectionDialog::kAttempts;
+    static constexpr int kAfterMissMs = DetectionDialog::kAfterMissMs;
 
     HeadlessRun(ProgramState& state, Adapter& adapter, Clock& clock, MessageBoxes& messages,
                 DataFile* dataFile, ReadingSink* sink, QObject* parent = nullptr);
