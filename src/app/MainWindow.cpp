@@ -204,12 +204,14 @@ void MainWindow::showOutletStatus()
     const bool publishingOn = publishing && publishing->isOn();
     const bool commandOn = m_outlets.command && !m_state.AlarmCommand.isEmpty();
     QLabel* panel = m_ui->outletStatusLabel;
-    // The version panel gives the new panel its right end while it is shown.
-    const int versionRight = (publishingOn || commandOn) ? panel->x() - 2 : panel->geometry().right() + 1;
+    const bool shown = publishingOn || commandOn;
+    // The version panel gives the new panel its right end while it is shown, with the gap the status
+    // bar's other panels keep between them.
+    constexpr int kPanelGap = 2;
     QRect version = m_ui->versionStatusLabel->geometry();
-    version.setRight(versionRight - 1);
+    version.setRight(shown ? panel->x() - kPanelGap - 1 : panel->geometry().right());
     m_ui->versionStatusLabel->setGeometry(version);
-    panel->setVisible(publishingOn || commandOn);
+    panel->setVisible(shown);
 
     QStringList hint;
     QString text = Texts::OutletCommandOnly;

@@ -11,8 +11,8 @@
 
 Publishing::Publishing(const ProgramState& state, Clock& clock, PasswordStore* passwords,
                        std::unique_ptr<MqttConnection> connection, QObject* parent)
-    : QObject(parent), m_state(state), m_passwords(passwords), m_connection(std::move(connection)),
-      m_publisher(std::make_unique<MqttPublisher>(*m_connection, clock))
+    : QObject(parent), m_state(state), m_clock(clock), m_passwords(passwords),
+      m_connection(std::move(connection)), m_publisher(std::make_unique<MqttPublisher>(*m_connection, clock))
 {
     connect(m_publisher.get(), &MqttPublisher::stateChanged, this, &Publishing::stateChanged);
 }
@@ -38,10 +38,7 @@ MqttDevice Publishing::currentDevice() const
 void Publishing::update(bool force)
 {
     const MqttDevice device = currentDevice();
-    const bool changed = !m_started || m_state.Mqtt != m_settings ||
-                         device.SerialNumber != m_device.SerialNumber || device.Model != m_device.Model ||
-                         device.PeriodMs != m_device.PeriodMs;
-    if (!changed && !force)
+    if (m_started && m_state.Mqtt == m_settings && device == m_device && !force)
         return;
     m_settings = m_state.Mqtt;
     m_device = device;
@@ -54,18 +51,18 @@ void Publishing::update(bool force)
     }
     // The old link ends now; the new one starts when the password is there.
     m_publisher->stop();
-    m_passwords->read(mqttPasswordAccount(m_settings.User, m_settings.Host, m_settings.Port), this,
-                      [this, generation](const PasswordRead& r) {
-                          if (generation != m_generation)
-                              return;
-                          if (r.Result == PasswordRead::Outcome::Failed) {
-                              // No password, no connection: a login without it would only be refused.
-                              m_problem = r.Reason;
-                              emit stateChanged();
-                              return;
-                          }
-                          startWith(r.Password);
-                      });
+    readPasswordWithin(*m_passwords, mqttPasswordAccount(m_settings.User, m_settings.Host, m_settings.Port),
+                       this, m_clock, kKeyringTimeoutMs, [this, generation](const PasswordRead& r) {
+                           if (generation != m_generation)
+                               return;
+                           if (r.Result == PasswordRead::Outcome::Failed) {
+                               // No password, no connection: a login without it would only be refused.
+                               m_problem = r.Reason;
+                               emit stateChanged();
+                               return;
+                           }
+                           startWith(r.Password);
+                       });
 }
 
 void Publishing::startWith(const QString& password)

@@ -47,6 +47,7 @@ private:
     void startWith(const QString& password);
 
     const ProgramState& m_state;
+    Clock& m_clock;
     PasswordStore* m_passwords;
     std::unique_ptr<MqttConnection> m_connection;
     std::unique_ptr<MqttPublisher> m_publisher;

@@ -92,19 +92,15 @@ int runHeadless(const CommandLine& commandLine, int argc, char** argv)
                            [](const QString& line) { printMessage(line); });
 
     HeadlessRun run(state, *kernel, clock, messages, &dataFile, &outlets);
-    bool stopRequested = false;
-    SessionSignals sessionSignals([&stopRequested] {
-        stopRequested = true;
-        QCoreApplication::quit();
-    });
+    // Served only once the event loop runs, which is where a stop can take effect.
+    SessionSignals sessionSignals([] { QCoreApplication::quit(); });
     if (!run.findSensor())
         return kHeadlessFailed;
     publishing.update();
     if (!run.start())
         return kHeadlessFailed;
     printMessage(Texts::HeadlessMeasuring);
-    if (!stopRequested)
-        QCoreApplication::exec();
+    QCoreApplication::exec();
     run.finish();
     publishing.stop();
     command.stop();

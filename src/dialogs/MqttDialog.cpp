@@ -226,15 +226,15 @@ void MqttDialog::check()
         checkWith(s, typed.value_or(QString()), generation);
         return;
     }
-    m_passwords.read(mqttPasswordAccount(s.User, s.Host, s.Port), this,
-                     [this, s, generation](const PasswordRead& r) {
-                         if (generation != m_checkGeneration)
-                             return;
-                         if (r.Result == PasswordRead::Outcome::Failed)
-                             finishCheck(Texts::MqttCheckFailed.arg(s.address(), r.Reason));
-                         else
-                             checkWith(s, r.Password, generation);
-                     });
+    readPasswordWithin(m_passwords, mqttPasswordAccount(s.User, s.Host, s.Port), this, m_clock,
+                       kKeyringTimeoutMs, [this, s, generation](const PasswordRead& r) {
+                           if (generation != m_checkGeneration)
+                               return;
+                           if (r.Result == PasswordRead::Outcome::Failed)
+                               finishCheck(Texts::MqttCheckFailed.arg(s.address(), r.Reason));
+                           else
+                               checkWith(s, r.Password, generation);
+                       });
 }
 
 void MqttDialog::checkWith(const MqttSettings& s, const QString& password, int generation)

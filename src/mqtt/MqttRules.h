@@ -12,6 +12,8 @@ struct MqttDevice
     QString Model;        // "DS18B20" and the like
     QString SwVersion;    // the program's version
     int PeriodMs = 750;   // time between two readings
+
+    bool operator==(const MqttDevice&) const = default;
 };
 
 // Topic names and payloads of the publishing, as pure functions.

@@ -8,7 +8,9 @@
 #include <QEventLoop>
 #include <QFileInfo>
 
+#include <memory>
 #include <optional>
+#include <utility>
 
 QString mqttPasswordAccount(const QString& user, const QString& host, int port)
 {
@@ -23,20 +25,33 @@ std::unique_ptr<PasswordStore> makePasswordStore()
     return std::make_unique<KeyringPasswordStore>();
 }
 
+void readPasswordWithin(PasswordStore& store, const QString& account, QObject* context, Clock& clock,
+                        int timeoutMs, PasswordStore::ReadDone done)
+{
+    // Both the answer and the time limit may come; only the first is passed on. Everything runs on the
+    // context's thread, so the flag needs no lock.
+    auto answered = std::make_shared<bool>(false);
+    auto once = [answered, done = std::move(done)](const PasswordRead& r) {
+        if (std::exchange(*answered, true))
+            return;
+        done(r);
+    };
+    store.read(account, context, once);
+    const int seconds = (timeoutMs + 999) / 1000;
+    clock.singleShot(timeoutMs, context, [once, seconds] {
+        once({PasswordRead::Outcome::Failed, {}, Texts::PasswordKeyringNoAnswer.arg(seconds)});
+    });
+}
+
 PasswordRead readPasswordNow(PasswordStore& store, const QString& account, Clock& clock, int timeoutMs)
 {
-    // The loop is the context of both the answer and the timeout: whichever comes second finds the loop
-    // gone and is dropped.
+    // The loop is the context of both the answer and the timeout: once it is gone, neither comes.
     QEventLoop loop;
     std::optional<PasswordRead> result;
-    store.read(account, &loop, [&](const PasswordRead& answer) {
+    readPasswordWithin(store, account, &loop, clock, timeoutMs, [&](const PasswordRead& answer) {
         result = answer;
         loop.quit();
     });
-    clock.singleShot(timeoutMs, &loop, [&loop] { loop.quit(); });
     loop.exec(QEventLoop::ExcludeUserInputEvents);
-    if (result)
-        return *result;
-    const int seconds = (timeoutMs + 999) / 1000;
-    return {PasswordRead::Outcome::Failed, {}, Texts::PasswordKeyringNoAnswer.arg(seconds)};
+    return *result;
 }

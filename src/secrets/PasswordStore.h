@@ -62,6 +62,12 @@ QString mqttPasswordAccount(const QString& user, const QString& host, int port);
 // the keyring.
 std::unique_ptr<PasswordStore> makePasswordStore();
 
+// Reads a password without waiting: `done` is called once on `context`'s thread, with the store's answer or,
+// when none has come within timeoutMs as `clock` counts, with the "no answer" failure; whichever comes
+// second is dropped. A keyring that hangs then says so instead of keeping its caller waiting for ever.
+void readPasswordWithin(PasswordStore& store, const QString& account, QObject* context, Clock& clock,
+                        int timeoutMs, PasswordStore::ReadDone done);
+
 // Reads a password and waits for it on a local event loop (user input is held back meanwhile), at most
 // timeoutMs as `clock` counts. A keyring that has not answered by then counts as no keyring: the result
 // is Failed, and its late answer is dropped. For start-up, before the window is shown.

@@ -1,6 +1,8 @@
 #include "secrets/PasswordFile.h"
+#include "ManualClock.h"
 #include "TestFiles.h"
 #include "core/Texts.h"
+#include "secrets/PasswordStore.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -12,6 +14,7 @@
 
 #include <cctype>
 #include <optional>
+#include <vector>
 
 namespace {
 const QString kName = QStringLiteral("password");
@@ -214,4 +217,44 @@ TEST(PasswordStoreTest, AnAccountIsOneLoginAtOneBroker)
     EXPECT_EQ(account, mqttPasswordAccount(QStringLiteral("Sensor"), QStringLiteral("broker.lan"), 8883));
     EXPECT_NE(account, mqttPasswordAccount(QStringLiteral("sensor"), QStringLiteral("broker.lan"), 8883));
     EXPECT_NE(account, mqttPasswordAccount(QStringLiteral("Sensor"), QStringLiteral("broker.lan"), 1883));
+}
+
+// A store that answers only when the test says so, as a keyring that hangs and perhaps wakes up.
+class SilentStore : public PasswordStore
+{
+public:
+    void read(const QString& /*account*/, QObject* /*context*/, ReadDone done) override
+    {
+        Pending = std::move(done);
+    }
+    void write(const QString&, const QString&, QObject*, ChangeDone) override {}
+    void remove(const QString&, QObject*, ChangeDone) override {}
+    ReadDone Pending;
+};
+
+TEST(PasswordStoreTest, AStoreThatDoesNotAnswerInTimeIsSaidOnceAndItsLateAnswerDropped)
+{
+    SilentStore store;
+    ManualClock clock;
+    QObject context;
+    std::vector<PasswordRead> said;
+    readPasswordWithin(store, QStringLiteral("mqtt:u@h:1883"), &context, clock, kKeyringTimeoutMs,
+                       [&](const PasswordRead& r) { said.push_back(r); });
+    EXPECT_TRUE(said.empty()) << "nothing before the time is up";
+    ASSERT_EQ(clock.Delays, std::vector<int>{kKeyringTimeoutMs});
+    clock.fire();
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_EQ(said[0].Result, PasswordRead::Outcome::Failed);
+    EXPECT_EQ(said[0].Reason, Texts::PasswordKeyringNoAnswer.arg(kKeyringTimeoutMs / 1000));
+    store.Pending({PasswordRead::Outcome::Found, QStringLiteral("late"), {}});
+    EXPECT_EQ(said.size(), 1u) << "the late answer is dropped";
+
+    // An answer in time is passed on, and the time limit after it is dropped.
+    said.clear();
+    readPasswordWithin(store, QStringLiteral("mqtt:u@h:1883"), &context, clock, kKeyringTimeoutMs,
+                       [&](const PasswordRead& r) { said.push_back(r); });
+    store.Pending({PasswordRead::Outcome::Found, QStringLiteral("kept"), {}});
+    clock.fire();
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_EQ(said[0].Password, QStringLiteral("kept"));
 }
