@@ -1,4 +1,5 @@
-/* KP36Kernel: a 1-Wire bus master over a serial port, with a plain C interface. Ports COM97 and up can
+/* KP36Kernel: a 1-Wire bus master over a serial port (a passive UART adapter or a DS2480B line driver,
+ * told apart when the port opens), with a plain C interface. Ports COM97 and up can
  * also be thermometers on the Linux kernel's own 1-Wire bus, served through sysfs by the same calls.
  *
  * Text results are zero-terminated UTF-16 strings owned by the library; they stay valid until
@@ -32,6 +33,10 @@ KP36_API int32_t kpReadMemDS1820(uint8_t* buf);
 KP36_API int32_t kpReadScratchpadDS1820(uint8_t* th, uint8_t* tl, uint8_t* config);
 /* Writes TH, TL and the configuration byte to the scratchpad (each passed as a 32-bit value). */
 KP36_API int32_t kpWriteScratchpadDS1820(int32_t th, int32_t tl, int32_t config);
+
+/* Beside the eight: the kind of adapter on the open port, found when it was opened: 0 none, 1 a passive
+ * UART adapter, 2 a DS2480B line driver, 3 the kernel's own 1-Wire bus. Callers may go without it. */
+KP36_API int32_t kpAdapterKind(void);
 
 #ifdef __cplusplus
 }

@@ -12,6 +12,7 @@ constexpr std::uint8_t kSkipRom = 0xCC;
 constexpr std::uint8_t kConvertT = 0x44;
 constexpr std::uint8_t kReadScratchpad = 0xBE;
 constexpr std::uint8_t kWriteScratchpad = 0x4E;
+constexpr std::uint8_t kReadPowerSupply = 0xB4;
 
 constexpr int kAttempts = 3;
 // The whole of a call, all attempts included. An adapter answers a round trip within a few ms (USB
@@ -50,14 +51,15 @@ Outcome outcomeOf(LinkStatus status)
     }
 }
 
-// Reset, then the command bytes and the reply in one exchange.
-LinkStatus transaction(OneWireLink& link, std::span<const std::uint8_t> command,
-                       std::span<std::uint8_t> reply, Deadline deadline)
+// READ POWER SUPPLY: one read slot, which a parasite-powered device pulls low.
+LinkStatus learnPowerSupply(BusMaster& bus, Deadline deadline)
 {
-    const LinkStatus reset = link.reset(deadline);
-    if (reset != LinkStatus::Ok)
-        return reset;
-    return link.exchange(command, reply, deadline);
+    const std::uint8_t command[] = {kSkipRom, kReadPowerSupply};
+    std::uint8_t answer = 0;
+    const LinkStatus status = bus.transaction(command, {&answer, 1}, deadline);
+    if (status == LinkStatus::Ok)
+        bus.notePowerSupply((answer & 1u) != 0 ? PowerSupply::External : PowerSupply::Parasite);
+    return status;
 }
 
 template <std::size_t N> bool allZero(const std::array<std::uint8_t, N>& bytes)
@@ -67,29 +69,43 @@ template <std::size_t N> bool allZero(const std::array<std::uint8_t, N>& bytes)
 
 } // namespace
 
-bool readRom(OneWireLink& link, RomCode& rom)
+LinkStatus BusMaster::readSingleRom(RomCode& rom, Deadline deadline)
 {
     const std::uint8_t command[] = {kReadRom};
+    return transaction(command, rom, deadline);
+}
+
+bool readRom(BusMaster& bus, RomCode& rom)
+{
     return withRetries([&](Deadline deadline) {
-        const LinkStatus status = transaction(link, command, rom, deadline);
+        const LinkStatus status = bus.readSingleRom(rom, deadline);
         if (status != LinkStatus::Ok)
             return outcomeOf(status);
         return crc8(rom) == 0 && !allZero(rom) ? Outcome::Done : Outcome::TryAgain;
     });
 }
 
-bool startConversion(OneWireLink& link)
+bool startConversion(BusMaster& bus)
 {
     const std::uint8_t command[] = {kSkipRom, kConvertT};
-    return withRetries(
-        [&](Deadline deadline) { return outcomeOf(transaction(link, command, {}, deadline)); });
+    return withRetries([&](Deadline deadline) {
+        if (!bus.hasStrongPullUp())
+            return outcomeOf(bus.transaction(command, {}, deadline));
+        if (bus.powerSupply() == PowerSupply::Unknown) {
+            if (const LinkStatus status = learnPowerSupply(bus, deadline); status != LinkStatus::Ok)
+                return outcomeOf(status);
+        }
+        if (bus.powerSupply() == PowerSupply::Parasite)
+            return outcomeOf(bus.transactionThenPullUp(command, deadline));
+        return outcomeOf(bus.transaction(command, {}, deadline));
+    });
 }
 
-bool readScratchpad(OneWireLink& link, Scratchpad& pad)
+bool readScratchpad(BusMaster& bus, Scratchpad& pad)
 {
     const std::uint8_t command[] = {kSkipRom, kReadScratchpad};
     return withRetries([&](Deadline deadline) {
-        const LinkStatus status = transaction(link, command, pad, deadline);
+        const LinkStatus status = bus.transaction(command, pad, deadline);
         if (status != LinkStatus::Ok)
             return outcomeOf(status);
         // A shorted line reads as zeros, whose CRC is zero too.
@@ -97,11 +113,10 @@ bool readScratchpad(OneWireLink& link, Scratchpad& pad)
     });
 }
 
-bool writeScratchpad(OneWireLink& link, std::uint8_t th, std::uint8_t tl, std::uint8_t config)
+bool writeScratchpad(BusMaster& bus, std::uint8_t th, std::uint8_t tl, std::uint8_t config)
 {
     const std::uint8_t command[] = {kSkipRom, kWriteScratchpad, th, tl, config};
-    return withRetries(
-        [&](Deadline deadline) { return outcomeOf(transaction(link, command, {}, deadline)); });
+    return withRetries([&](Deadline deadline) { return outcomeOf(bus.transaction(command, {}, deadline)); });
 }
 
 } // namespace kp36kernel

@@ -3,9 +3,8 @@
 #include "KP36Kernel.h"
 
 #include "DeviceCommands.h"
-#include "OneWireLink.h"
 #include "PortMap.h"
-#include "SerialPort.h"
+#include "SerialBus.h"
 #include "W1Sensor.h"
 #include "W1Sysfs.h"
 
@@ -19,8 +18,7 @@ using namespace kp36kernel;
 namespace {
 
 std::mutex g_mutex;
-SerialPort g_port;
-OneWireLink g_link(g_port);
+SerialBus g_serial;
 W1Sensor g_sensor;
 
 // Text results live until the same operation is called again on the same thread.
@@ -46,7 +44,8 @@ bool readOpenPortScratchpad(Scratchpad& pad)
 {
     if (g_sensor.isOpen())
         return g_sensor.readScratchpad(pad);
-    return g_port.ensureOpen() && readScratchpad(g_link, pad);
+    BusMaster* bus = g_serial.bus();
+    return bus != nullptr && readScratchpad(*bus, pad);
 }
 
 } // namespace
@@ -69,20 +68,20 @@ const uint16_t* kpCOMPortList(void)
 int32_t kpInit(int32_t port)
 {
     std::lock_guard lock(g_mutex);
-    g_port.close();
+    g_serial.close();
     g_sensor.close();
     if (port < 1 || port > kHighestPort)
         return 0;
     const std::string path = portPath(port);
     if (path.empty())
         return 0;
-    return (isFolder(path) ? g_sensor.open(path) : g_port.open(path)) ? 1 : 0;
+    return (isFolder(path) ? g_sensor.open(path) : g_serial.open(path)) ? 1 : 0;
 }
 
 int32_t kpDone(void)
 {
     std::lock_guard lock(g_mutex);
-    g_port.close();
+    g_serial.close();
     g_sensor.close();
     return 1;
 }
@@ -92,7 +91,8 @@ const uint16_t* kpReadSN(void)
     thread_local std::u16string buffer;
     std::lock_guard lock(g_mutex);
     RomCode rom{};
-    const bool read = g_sensor.isOpen() ? g_sensor.readRom(rom) : g_port.ensureOpen() && readRom(g_link, rom);
+    BusMaster* bus = g_sensor.isOpen() ? nullptr : g_serial.bus();
+    const bool read = g_sensor.isOpen() ? g_sensor.readRom(rom) : bus != nullptr && readRom(*bus, rom);
     // NOLINTNEXTLINE(clang-analyzer-cplusplus.InnerPointer): buffer is thread_local, outlives the call
     return toUtf16(buffer, read ? hexText(rom) : std::string());
 }
@@ -102,7 +102,8 @@ int32_t kpConvertTempDS1820(void)
     std::lock_guard lock(g_mutex);
     if (g_sensor.isOpen())
         return g_sensor.startConversion() ? 1 : 0;
-    return g_port.ensureOpen() && startConversion(g_link) ? 1 : 0;
+    BusMaster* bus = g_serial.bus();
+    return bus != nullptr && startConversion(*bus) ? 1 : 0;
 }
 
 int32_t kpReadMemDS1820(uint8_t* buf)
@@ -137,7 +138,16 @@ int32_t kpWriteScratchpadDS1820(int32_t th, int32_t tl, int32_t config)
     const auto low = [](int32_t v) { return static_cast<std::uint8_t>(v & 0xFF); };
     if (g_sensor.isOpen())
         return g_sensor.writeScratchpad(low(th), low(tl), low(config)) ? 1 : 0;
-    return g_port.ensureOpen() && writeScratchpad(g_link, low(th), low(tl), low(config)) ? 1 : 0;
+    BusMaster* bus = g_serial.bus();
+    return bus != nullptr && writeScratchpad(*bus, low(th), low(tl), low(config)) ? 1 : 0;
+}
+
+int32_t kpAdapterKind(void)
+{
+    std::lock_guard lock(g_mutex);
+    if (g_sensor.isOpen())
+        return static_cast<int32_t>(AdapterKind::KernelBus);
+    return static_cast<int32_t>(g_serial.kind());
 }
 
 } // extern "C"

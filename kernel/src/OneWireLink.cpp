@@ -13,28 +13,32 @@ constexpr std::uint8_t kSlotZero = 0x00;
 // Room for the longest command plus reply (READ SCRATCHPAD: 2 + 9 bytes, 88 slots), with some to spare.
 constexpr std::size_t kMaxSlots = std::size_t{16} * 8;
 
-LinkStatus fromIo(IoStatus status)
-{
-    return status == IoStatus::Lost ? LinkStatus::Lost : LinkStatus::Silent;
-}
-
 } // namespace
 
 LinkStatus OneWireLink::reset(Deadline deadline)
 {
     m_port.discardPending();
     if (const IoStatus s = m_port.setSpeed(B9600); s != IoStatus::Ok)
-        return fromIo(s);
+        return linkStatusOf(s);
 
     const std::uint8_t pulse = kResetByte;
     std::uint8_t echo = 0;
     if (const IoStatus s = m_port.transfer({&pulse, 1}, {&echo, 1}, deadline); s != IoStatus::Ok)
-        return fromIo(s);
+        return linkStatusOf(s);
     if (echo == kResetByte)
         return LinkStatus::NoDevice;
     if (echo == 0x00)
         return LinkStatus::Shorted;
     return LinkStatus::Ok;
+}
+
+LinkStatus OneWireLink::transaction(std::span<const std::uint8_t> command, std::span<std::uint8_t> reply,
+                                    Deadline deadline)
+{
+    const LinkStatus status = reset(deadline);
+    if (status != LinkStatus::Ok)
+        return status;
+    return exchange(command, reply, deadline);
 }
 
 LinkStatus OneWireLink::exchange(std::span<const std::uint8_t> command, std::span<std::uint8_t> reply,
@@ -46,7 +50,7 @@ LinkStatus OneWireLink::exchange(std::span<const std::uint8_t> command, std::spa
     if (count == 0)
         return LinkStatus::Ok;
     if (const IoStatus s = m_port.setSpeed(B115200); s != IoStatus::Ok)
-        return fromIo(s);
+        return linkStatusOf(s);
 
     std::array<std::uint8_t, kMaxSlots> slots{};
     std::size_t i = 0;
@@ -60,7 +64,7 @@ LinkStatus OneWireLink::exchange(std::span<const std::uint8_t> command, std::spa
     std::array<std::uint8_t, kMaxSlots> echoes{};
     if (const IoStatus s = m_port.transfer({slots.data(), count}, {echoes.data(), count}, deadline);
         s != IoStatus::Ok)
-        return fromIo(s);
+        return linkStatusOf(s);
 
     const std::size_t written = command.size() * 8;
     for (std::size_t k = 0; k < written; ++k) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BusMaster.h"
 #include "SerialPort.h"
 
 #include <cstdint>
@@ -7,22 +8,16 @@
 
 namespace kp36kernel {
 
-enum class LinkStatus {
-    Ok,
-    NoDevice, // reset: nothing pulled the line low for a presence pulse
-    Shorted,  // reset: the line stayed low
-    BadEcho,  // a written bit did not come back as sent
-    Silent,   // the adapter did not answer in time
-    Lost,     // the device went away
-};
-
-// A 1-Wire bus driven through a UART whose TX and RX share the data line. A reset is one 0xF0 sent at
-// 9600 baud: the devices' presence pulse shortens the echo. At 115200 baud each byte sent is one time
-// slot: 0xFF writes a 1 or reads a bit (bit 0 of the echo), 0x00 writes a 0. Bytes go LSB first.
-class OneWireLink
+// A 1-Wire bus driven through a passive adapter: a UART whose TX and RX share the data line. A reset is one
+// 0xF0 sent at 9600 baud: the devices' presence pulse shortens the echo. At 115200 baud each byte sent is one
+// time slot: 0xFF writes a 1 or reads a bit (bit 0 of the echo), 0x00 writes a 0. Bytes go LSB first.
+class OneWireLink : public BusMaster
 {
 public:
     explicit OneWireLink(SerialPort& port) : m_port(port) {}
+
+    LinkStatus transaction(std::span<const std::uint8_t> command, std::span<std::uint8_t> reply,
+                           Deadline deadline) override;
 
     // Discards stale input and resets the bus: the start of every transaction.
     LinkStatus reset(Deadline deadline);

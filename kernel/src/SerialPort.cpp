@@ -1,6 +1,7 @@
 #include "SerialPort.h"
 
 #include <cerrno>
+#include <thread>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -99,6 +100,7 @@ bool SerialPort::openDevice()
     m_saved = saved;
     m_speed = B9600;
     m_rdev = st.st_rdev;
+    ++m_openings;
     return true;
 }
 
@@ -147,6 +149,25 @@ IoStatus SerialPort::transfer(std::span<const std::uint8_t> out, std::span<std::
     if (written != IoStatus::Ok)
         return written;
     return readAll(in, deadline);
+}
+
+IoStatus SerialPort::waitUntilSent(Deadline deadline)
+{
+    if (m_fd < 0)
+        return IoStatus::Lost;
+    // Polled rather than tcdrain(), which a stalled device could hold up for ever.
+    for (;;) {
+        int queued = 0;
+        if (::ioctl(m_fd, TIOCOUTQ, &queued) != 0) {
+            markLost();
+            return IoStatus::Lost;
+        }
+        if (queued == 0)
+            return IoStatus::Ok;
+        if (std::chrono::steady_clock::now() >= deadline)
+            return timedOut();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
 }
 
 IoStatus SerialPort::writeAll(std::span<const std::uint8_t> out, Deadline deadline)

@@ -36,12 +36,18 @@ public:
 
     // True when the device is open, reopening the remembered path first if it had gone away.
     bool ensureOpen();
+    // Counts the openings, reopenings included: whatever was learnt of the adapter before a change of
+    // this number may be about another one.
+    std::uint64_t openings() const { return m_openings; }
 
     IoStatus setSpeed(speed_t speed);
     // Drops unread input and unsent output, so a late reply cannot be taken for the next one.
     void discardPending();
     // Writes all of out, then reads exactly in.size() bytes, giving up at deadline.
     IoStatus transfer(std::span<const std::uint8_t> out, std::span<std::uint8_t> in, Deadline deadline);
+    // Waits until the driver has sent everything written, or the deadline. The last character may still
+    // be leaving the UART.
+    IoStatus waitUntilSent(Deadline deadline);
 
 private:
     bool openDevice();
@@ -56,6 +62,7 @@ private:
     termios m_saved{};
     speed_t m_speed = 0;
     dev_t m_rdev = 0;
+    std::uint64_t m_openings = 0;
 };
 
 } // namespace kp36kernel

@@ -255,9 +255,10 @@ void MainWindow::setSensorPanel(const QString& text)
     m_ui->sensorStatusLabel->setText(text);
 }
 
-void MainWindow::setPortPanel(const QString& text)
+void MainWindow::setPortPanel(const QString& text, const QString& hint)
 {
     m_ui->portStatusLabel->setText(text);
+    m_ui->portStatusLabel->setToolTip(hint);
 }
 
 void MainWindow::onControlTClicked()

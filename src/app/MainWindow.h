@@ -101,7 +101,7 @@ public:
     // SessionView: what a detection found, and what starting, stopping and closing show.
     void checkPort(std::uint8_t port) override;
     void setSensorPanel(const QString& text) override;
-    void setPortPanel(const QString& text) override;
+    void setPortPanel(const QString& text, const QString& hint) override;
     void showRunStarted() override;
     void showRunStopping() override;
     void showRunEnded() override;

@@ -137,9 +137,9 @@ void MeasuringSession::showPort(std::uint8_t port, bool open)
     m_view.checkPort(open ? port : 0);
     // A port that would not open names no port; with none chosen (0) nothing was tried and the panel stays.
     if (open)
-        m_view.setPortPanel(Texts::PortPanel.arg(int{port}));
+        m_view.setPortPanel(Texts::PortPanel.arg(int{port}), adapterKindText(m_adapter.kpAdapterKind()));
     else if (port != 0)
-        m_view.setPortPanel(QString());
+        m_view.setPortPanel(QString(), QString());
 }
 
 void MeasuringSession::takeDetection(const DetectionResult& result)

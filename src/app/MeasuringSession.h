@@ -25,10 +25,11 @@ class SessionView : public MeasureView
 {
 public:
     // What a detection found: the port menu's check mark on the item of `port` alone (none for 0), and
-    // the status bar's first two panels, the sensor model and the open port.
+    // the status bar's first two panels, the sensor model and the open port (with a hint naming the
+    // kind of adapter on it).
     virtual void checkPort(std::uint8_t port) = 0;
     virtual void setSensorPanel(const QString& text) = 0;
-    virtual void setPortPanel(const QString& text) = 0;
+    virtual void setPortPanel(const QString& text, const QString& hint) = 0;
     // A run has begun: "Стоп" on the start/stop command, Reset and the port menu disabled, the
     // run's first failure announced again.
     virtual void showRunStarted() = 0;

@@ -47,6 +47,10 @@ inline const QString SerialNumberPrefix = QStringLiteral("Серийный но�
 // "%1": the port number.
 inline const QString PortUnavailable = QStringLiteral("Порт COM%1 недоступен!");
 inline const QString PortPanel = QStringLiteral("COM%1");
+// The port panel's hint: the kind of adapter found on the port.
+inline const QString AdapterPassive = QStringLiteral("Адаптер: пассивный (UART)");
+inline const QString AdapterDs2480b = QStringLiteral("Адаптер: DS2480B");
+inline const QString AdapterKernelBus = QStringLiteral("Шина 1-Wire ядра Linux");
 
 // Start-up
 inline const QString LibraryMissing = QStringLiteral("Не удалось загрузить библиотеку адаптера:\n%1\n\n%2");

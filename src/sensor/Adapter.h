@@ -4,6 +4,14 @@
 
 #include <cstdint>
 
+// The library's codes for the kinds of adapter a port can be.
+enum class AdapterKind : std::int32_t {
+    Unknown = 0,
+    Passive = 1,   // a UART whose transmit and receive lines share the data line
+    Ds2480b = 2,   // a DS2480B line driver chip
+    KernelBus = 3, // a thermometer on the kernel's own 1-Wire bus
+};
+
 // The adapter library's eight operations. The program calls them from one thread at a time.
 // Nonzero results mean success; text results are already copied.
 class Adapter
@@ -18,4 +26,10 @@ public:
     virtual std::int32_t kpReadMemDS1820(std::uint8_t* buf8) = 0;
     virtual std::int32_t kpReadScratchpadDS1820(std::uint8_t* th, std::uint8_t* tl, std::uint8_t* config) = 0;
     virtual std::int32_t kpWriteScratchpadDS1820(std::uint8_t th, std::uint8_t tl, std::uint8_t config) = 0;
+
+    // Beside the eight, and not required of a library: the kind of adapter found on the open port.
+    virtual AdapterKind kpAdapterKind() { return AdapterKind::Unknown; }
 };
+
+// The kind of adapter as the status bar's hint names it; empty when not known.
+QString adapterKindText(AdapterKind kind);

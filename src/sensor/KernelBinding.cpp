@@ -17,6 +17,7 @@ struct KernelBinding::Functions
     std::int32_t (*kpReadMemDS1820)(std::uint8_t*);
     std::int32_t (*kpReadScratchpadDS1820)(std::uint8_t*, std::uint8_t*, std::uint8_t*);
     std::int32_t (*kpWriteScratchpadDS1820)(std::int32_t, std::int32_t, std::int32_t);
+    std::int32_t (*kpAdapterKind)(); // optional: a library may go without it
 };
 
 QString copyUtf16(const std::uint16_t* text)
@@ -74,6 +75,7 @@ std::unique_ptr<KernelBinding> KernelBinding::load(const QString& absolutePath, 
     bindSymbol(handle, "kpReadMemDS1820", fn->kpReadMemDS1820, &missing);
     bindSymbol(handle, "kpReadScratchpadDS1820", fn->kpReadScratchpadDS1820, &missing);
     bindSymbol(handle, "kpWriteScratchpadDS1820", fn->kpWriteScratchpadDS1820, &missing);
+    fn->kpAdapterKind = reinterpret_cast<std::int32_t (*)()>(dlsym(handle, "kpAdapterKind"));
     if (!missing.isEmpty()) {
         *error = Texts::OperationMissing.arg(absolutePath, missing);
         dlclose(handle);
@@ -130,4 +132,14 @@ std::int32_t KernelBinding::kpReadScratchpadDS1820(std::uint8_t* th, std::uint8_
 std::int32_t KernelBinding::kpWriteScratchpadDS1820(std::uint8_t th, std::uint8_t tl, std::uint8_t config)
 {
     return m_fn->kpWriteScratchpadDS1820(th, tl, config);
+}
+
+AdapterKind KernelBinding::kpAdapterKind()
+{
+    if (!m_fn->kpAdapterKind)
+        return AdapterKind::Unknown;
+    const std::int32_t kind = m_fn->kpAdapterKind();
+    return kind >= 1 && kind <= static_cast<std::int32_t>(AdapterKind::KernelBus)
+               ? static_cast<AdapterKind>(kind)
+               : AdapterKind::Unknown;
 }

@@ -29,6 +29,7 @@ public:
     std::int32_t kpReadMemDS1820(std::uint8_t* buf8) override;
     std::int32_t kpReadScratchpadDS1820(std::uint8_t* th, std::uint8_t* tl, std::uint8_t* config) override;
     std::int32_t kpWriteScratchpadDS1820(std::uint8_t th, std::uint8_t tl, std::uint8_t config) override;
+    AdapterKind kpAdapterKind() override;
 
 private:
     KernelBinding() = default;

@@ -35,6 +35,7 @@ public:
     int checkedPort = 5; // the port menu's check mark (0: none), on COM5 from before
     QString sensorPanel = QStringLiteral("(unchanged)");
     QString portPanel = QStringLiteral("(unchanged)");
+    QString portHint;
     std::function<void()> onServed; // runs in each served refresh of the measuring thread
     std::atomic<int> refreshes{0};
 
@@ -48,7 +49,11 @@ public:
     void showSensorError() override {}
     void checkPort(std::uint8_t port) override { checkedPort = port; }
     void setSensorPanel(const QString& text) override { sensorPanel = text; }
-    void setPortPanel(const QString& text) override { portPanel = text; }
+    void setPortPanel(const QString& text, const QString& hint) override
+    {
+        portPanel = text;
+        portHint = hint;
+    }
     void showRunStarted() override { log << QStringLiteral("started"); }
     void showRunStopping() override { log << QStringLiteral("stopping"); }
     void showRunEnded() override { log << QStringLiteral("ended"); }
@@ -258,16 +263,22 @@ TEST(MeasuringSession, ADetectionShowsItsPortAtOnceAndItsSensorAtTheEnd)
         int checkedPort;
         const char* portPanel;
         const char* sensorPanel;
+        AdapterKind kind;     // what the library found on the port
+        const char* portHint; // the port panel's hint naming it
     } cases[] = {
-        {"a DS18B20", 3, 1, "2891A2B3C4D5E6F7", 1, kSensorDS18B20, 3, "COM3", "DS18B20"},
+        {"a DS18B20", 3, 1, "2891A2B3C4D5E6F7", 1, kSensorDS18B20, 3, "COM3", "DS18B20", AdapterKind::Ds2480b,
+         "Адаптер: DS2480B"},
         {"an unknown device", 3, 1, "22A1B2C3D4E5F607", 1, kSensorUnknown, 3, "COM3",
-         "Неизвестное устройство"},
+         "Неизвестное устройство", AdapterKind::Passive, "Адаптер: пассивный (UART)"},
         // Nothing answers: the port stays marked, the sensor panel keeps what it showed.
-        {"no answer", 3, 1, "", 0, kSensorUnknown, 3, "COM3", "(unchanged)"},
+        {"no answer", 3, 1, "", 0, kSensorUnknown, 3, "COM3", "(unchanged)", AdapterKind::KernelBus,
+         "Шина 1-Wire ядра Linux"},
         // A port that does not open: no mark, and the port panel names no port.
-        {"port 7 does not open", 7, 0, "2891A2B3C4D5E6F7", 0, kSensorUnknown, 0, "", "(unchanged)"},
+        {"port 7 does not open", 7, 0, "2891A2B3C4D5E6F7", 0, kSensorUnknown, 0, "", "(unchanged)",
+         AdapterKind::Unknown, ""},
         // Port 0 stands for none chosen: nothing was tried, so the port panel is left alone.
-        {"port 0", 0, 1, "2891A2B3C4D5E6F7", 0, kSensorUnknown, 0, "(unchanged)", "(unchanged)"},
+        {"port 0", 0, 1, "2891A2B3C4D5E6F7", 0, kSensorUnknown, 0, "(unchanged)", "(unchanged)",
+         AdapterKind::Passive, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -277,6 +288,7 @@ TEST(MeasuringSession, ADetectionShowsItsPortAtOnceAndItsSensorAtTheEnd)
         t.state.SerialNumber = QStringLiteral("left from before");
         t.adapter.initResult = c.initResult;
         t.adapter.serial = QString::fromUtf8(c.serial);
+        t.adapter.adapterKind = c.kind;
         QString portPanelWhileAsked;
         t.adapter.onReadSN = [&] { portPanelWhileAsked = t.window.portPanel; };
 
@@ -286,6 +298,7 @@ TEST(MeasuringSession, ADetectionShowsItsPortAtOnceAndItsSensorAtTheEnd)
         EXPECT_EQ(t.state.SerialNumber, c.found ? QString::fromUtf8(c.serial) : QString());
         EXPECT_EQ(t.window.checkedPort, c.checkedPort);
         EXPECT_EQ(t.window.portPanel, QString::fromUtf8(c.portPanel));
+        EXPECT_EQ(t.window.portHint, QString::fromUtf8(c.portHint));
         EXPECT_EQ(t.window.sensorPanel, QString::fromUtf8(c.sensorPanel));
         if (c.initResult != 0 && c.port != 0) {
             EXPECT_EQ(portPanelWhileAsked, QString::fromUtf8(c.portPanel));

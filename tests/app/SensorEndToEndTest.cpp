@@ -43,16 +43,46 @@ QString romText(const std::array<std::uint8_t, 8>& rom)
         text += QStringLiteral("%1").arg(b, 2, 16, QLatin1Char('0')).toUpper();
     return text;
 }
+
+// The adapter the sensor sits behind; behind the DS2480B it draws its power from the data line.
+struct AdapterCase
+{
+    const char* name;
+    BusSimulator::Adapter adapter;
+    bool parasite;
+    const char* hint;                        // the port panel's
+    std::vector<std::uint8_t> firstCommands; // the set-up's, then the loop's first
+};
+
+class SensorEndToEnd : public ::testing::TestWithParam<AdapterCase>
+{
+};
+
+INSTANTIATE_TEST_SUITE_P(Adapters, SensorEndToEnd,
+                         ::testing::Values(AdapterCase{"Passive",
+                                                       BusSimulator::Adapter::Passive,
+                                                       false,
+                                                       "Адаптер: пассивный (UART)",
+                                                       {0xBE, 0x4E, 0x44}},
+                                           // READ POWER SUPPLY comes before the first conversion.
+                                           AdapterCase{"Ds2480bParasitePower",
+                                                       BusSimulator::Adapter::DS2480B,
+                                                       true,
+                                                       "Адаптер: DS2480B",
+                                                       {0xBE, 0x4E, 0xB4, 0x44}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 } // namespace
 
-TEST(SensorEndToEnd, FindsTheDS18B20SetsTwelveBitsShowsItsReadingAndSurvivesAReplug)
+TEST_P(SensorEndToEnd, FindsTheDS18B20SetsTwelveBitsShowsItsReadingAndSurvivesAReplug)
 {
+    const AdapterCase& c = GetParam();
     QTemporaryDir home;
     qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toUtf8());
     qputenv("XDG_DATA_HOME", home.filePath(QStringLiteral("data")).toUtf8());
 
     // A DS18B20 left at 9 bits, where 25.0625 °C would convert to 25.0.
-    BusSimulator bus(BusSimulator::Device::DS18B20);
+    BusSimulator bus(BusSimulator::Device::DS18B20, std::string(), c.adapter);
+    bus.setParasitePower(c.parasite);
     std::array<std::uint8_t, 8> pad = {0x50, 0x05, 0x4B, 0x46, 0x1F, 0xFF, 0x0C, 0x10};
     bus.setScratchpad(pad);
     bus.setTemperature(25.0625);
@@ -97,6 +127,7 @@ TEST(SensorEndToEnd, FindsTheDS18B20SetsTwelveBitsShowsItsReadingAndSurvivesARep
     EXPECT_EQ(state.SerialNumber, serial);
     EXPECT_EQ(window.ui().sensorStatusLabel->text(), "DS18B20");
     EXPECT_EQ(window.ui().portStatusLabel->text(), "COM120");
+    EXPECT_EQ(window.ui().portStatusLabel->toolTip(), QString::fromUtf8(c.hint));
     EXPECT_TRUE(item->isChecked());
     EXPECT_TRUE(messages.shown.empty());
 
@@ -119,11 +150,13 @@ TEST(SensorEndToEnd, FindsTheDS18B20SetsTwelveBitsShowsItsReadingAndSurvivesARep
     window.onStartStopClicked();
     EXPECT_EQ(state.Measuring, 0);
 
-    const std::vector<std::uint8_t> commands = bus.commandLog();
-    ASSERT_GE(commands.size(), 3u);
-    EXPECT_EQ(commands[0], 0xBE); // the set-up reads the configuration
-    EXPECT_EQ(commands[1], 0x4E); // and writes it back with both resolution bits
-    EXPECT_EQ(commands[2], 0x44); // before the loop's first conversion
+    // The set-up reads the configuration and writes it back with both resolution bits before the
+    // loop's first conversion.
+    std::vector<std::uint8_t> commands = bus.commandLog();
+    ASSERT_GE(commands.size(), c.firstCommands.size());
+    commands.resize(c.firstCommands.size());
+    EXPECT_EQ(commands, c.firstCommands);
+    EXPECT_EQ(bus.brownOuts(), 0);
     const auto writes = bus.scratchpadWrites();
     ASSERT_EQ(writes.size(), 1u);
     EXPECT_EQ(writes[0], std::vector<std::uint8_t>({0x4B, 0x46, 0x7F}));

@@ -1,4 +1,5 @@
-// The library's 1-Wire operations against a simulated adapter and sensor on a pseudo-terminal.
+// The library's 1-Wire operations against a simulated adapter and sensor on a pseudo-terminal, each over
+// both kinds of serial adapter: the passive UART one and the DS2480B line driver.
 #include "BusSimulator.h"
 #include "KernelTestSupport.h"
 
@@ -17,17 +18,26 @@
 namespace {
 
 using Bytes8 = std::array<std::uint8_t, 8>;
+using Adapter = BusSimulator::Adapter;
 constexpr int kPort = 120;
 
-class OneWireTest : public ::testing::Test
+std::string adapterName(Adapter adapter)
+{
+    return adapter == Adapter::DS2480B ? "DS2480B" : "Passive";
+}
+
+// The fixture for tests that hold for either adapter; adapter() says which one the test runs over.
+class OneWireBase : public ::testing::Test
 {
 protected:
     void TearDown() override { kpDone(); }
 
+    virtual Adapter adapter() const = 0;
+
     // Puts a simulator with this device on the port and opens it.
     BusSimulator& attach(BusSimulator::Device device = BusSimulator::Device::DS18B20)
     {
-        bus = std::make_unique<BusSimulator>(device);
+        bus = std::make_unique<BusSimulator>(device, std::string(), adapter());
         ports = std::make_unique<PortsVariable>("COM" + std::to_string(kPort) + "=" + bus->path());
         EXPECT_NE(kpInit(kPort), 0);
         return *bus;
@@ -41,7 +51,16 @@ protected:
     std::unique_ptr<PortsVariable> ports;
 };
 
-TEST_F(OneWireTest, SerialNumberIsTheRomInBusOrderWhenItsCrcHolds)
+class OneWireTest : public OneWireBase, public ::testing::WithParamInterface<Adapter>
+{
+protected:
+    Adapter adapter() const override { return GetParam(); }
+};
+
+INSTANTIATE_TEST_SUITE_P(Adapters, OneWireTest, ::testing::Values(Adapter::Passive, Adapter::DS2480B),
+                         [](const auto& info) { return adapterName(info.param); });
+
+TEST_P(OneWireTest, SerialNumberIsTheRomInBusOrderWhenItsCrcHolds)
 {
     auto& sim = attach();
     EXPECT_EQ(serial(), hexOf(sim.rom()));
@@ -68,7 +87,7 @@ TEST_F(OneWireTest, SerialNumberIsTheRomInBusOrderWhenItsCrcHolds)
     EXPECT_EQ(serial(), hexOf(sim.rom()));
 }
 
-TEST_F(OneWireTest, ConversionThenScratchpadGivesBytesZeroToSeven)
+TEST_P(OneWireTest, ConversionThenScratchpadGivesBytesZeroToSeven)
 {
     auto& sim = attach();
     sim.setTemperature(25.0625);
@@ -84,7 +103,7 @@ TEST_F(OneWireTest, ConversionThenScratchpadGivesBytesZeroToSeven)
     EXPECT_EQ(kpReadMemDS1820(nullptr), 0);
 }
 
-TEST_F(OneWireTest, ScratchpadWriteReachesTheDeviceAndReadsBack)
+TEST_P(OneWireTest, ScratchpadWriteReachesTheDeviceAndReadsBack)
 {
     auto& sim = attach();
     ASSERT_NE(kpWriteScratchpadDS1820(0x55, 0x0A, 0x1F), 0);
@@ -100,19 +119,23 @@ TEST_F(OneWireTest, ScratchpadWriteReachesTheDeviceAndReadsBack)
     EXPECT_EQ(config, 0x7F);
 }
 
-TEST_F(OneWireTest, OneReadingTakesFourRoundTrips)
+TEST_P(OneWireTest, OneReadingTakesAsFewRoundTripsAsTheAdapterAllows)
 {
-    // Reset and slots of the conversion request, reset and slots of the scratchpad read.
+    // Passive: reset and slots of the conversion request, reset and slots of the scratchpad read (at two
+    // baud rates, so two writes each). DS2480B: one packet for each, reset included.
     auto& sim = attach();
-    sim.clearRecords();
     Bytes8 pad{};
+    ASSERT_NE(kpConvertTempDS1820(), 0); // the DS2480B path asks the power supply once, beforehand
+    sim.clearRecords();
     ASSERT_NE(kpConvertTempDS1820(), 0);
     ASSERT_TRUE(readMem(pad));
-    EXPECT_EQ(sim.roundTrips(), 4);
+    EXPECT_EQ(sim.roundTrips(), adapter() == Adapter::DS2480B ? 2 : 4);
+    EXPECT_EQ(sim.masterResets(), 0) << "the chip is found once, not before each command";
 }
 
 struct FaultCase
 {
+    Adapter adapter;
     const char* name;
     BusSimulator::Device device;
     std::function<void(BusSimulator&)> inject;
@@ -122,11 +145,13 @@ struct FaultCase
 // Test listings show the case's name, not its bytes.
 void PrintTo(const FaultCase& c, std::ostream* os)
 {
-    *os << c.name;
+    *os << adapterName(c.adapter) << c.name;
 }
 
-class OneWireFaultTest : public OneWireTest, public ::testing::WithParamInterface<FaultCase>
+class OneWireFaultTest : public OneWireBase, public ::testing::WithParamInterface<FaultCase>
 {
+protected:
+    Adapter adapter() const override { return GetParam().adapter; }
 };
 
 TEST_P(OneWireFaultTest, OperationsReportTheFaultAsFailure)
@@ -144,30 +169,45 @@ TEST_P(OneWireFaultTest, OperationsReportTheFaultAsFailure)
 
 using Fault = BusSimulator::Fault;
 using Device = BusSimulator::Device;
-INSTANTIATE_TEST_SUITE_P(
-    Faults, OneWireFaultTest,
-    ::testing::Values(
-        FaultCase{"NoPresence", Device::DS18B20, [](BusSimulator& b) { b.setFault(Fault::NoPresence); },
-                  false, false, false},
-        FaultCase{"ShortedBus", Device::DS18B20, [](BusSimulator& b) { b.setFault(Fault::ShortedBus); },
-                  false, false, false},
-        // A bad read is tried twice more within the call: two spoilt read-outs are survived, three are not.
-        FaultCase{"TwoFlippedBits", Device::DS18B20, [](BusSimulator& b) { b.flipReadBits(2); }, true, true,
-                  true},
-        FaultCase{"ThreeFlippedBits", Device::DS18B20, [](BusSimulator& b) { b.flipReadBits(3); }, false,
-                  true, false},
-        FaultCase{"OneDamagedCrc", Device::DS18S20, [](BusSimulator& b) { b.damageCrc(1); }, true, true,
-                  true},
-        FaultCase{"DamagedCrc", Device::DS18S20, [](BusSimulator& b) { b.damageCrc(-1); }, false, true,
-                  false},
-        // Zeros pass the CRC; a scratchpad of them is no reading.
-        FaultCase{"ZeroScratchpad", Device::DS18B20, [](BusSimulator& b) { b.setScratchpad({}); }, true, true,
-                  false},
-        // A device of another kind has a serial number but no scratchpad.
-        FaultCase{"UnknownFamily", Device::Unknown, [](BusSimulator&) {}, true, true, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+// The same faults over each adapter.
+std::vector<FaultCase> faultCases()
+{
+    const std::vector<FaultCase> faults = {
 
-TEST_F(OneWireTest, SilentAdapterFailsEachOperationWithinItsBound)
+        FaultCase{Adapter::Passive, "NoPresence", Device::DS18B20,
+                  [](BusSimulator& b) { b.setFault(Fault::NoPresence); }, false, false, false},
+        FaultCase{Adapter::Passive, "ShortedBus", Device::DS18B20,
+                  [](BusSimulator& b) { b.setFault(Fault::ShortedBus); }, false, false, false},
+        // A bad read is tried twice more within the call: two spoilt read-outs are survived, three are not.
+        FaultCase{Adapter::Passive, "TwoFlippedBits", Device::DS18B20,
+                  [](BusSimulator& b) { b.flipReadBits(2); }, true, true, true},
+        FaultCase{Adapter::Passive, "ThreeFlippedBits", Device::DS18B20,
+                  [](BusSimulator& b) { b.flipReadBits(3); }, false, true, false},
+        FaultCase{Adapter::Passive, "OneDamagedCrc", Device::DS18S20, [](BusSimulator& b) { b.damageCrc(1); },
+                  true, true, true},
+        FaultCase{Adapter::Passive, "DamagedCrc", Device::DS18S20, [](BusSimulator& b) { b.damageCrc(-1); },
+                  false, true, false},
+        // Zeros pass the CRC; a scratchpad of them is no reading.
+        FaultCase{Adapter::Passive, "ZeroScratchpad", Device::DS18B20,
+                  [](BusSimulator& b) { b.setScratchpad({}); }, true, true, false},
+        // A device of another kind has a serial number but no scratchpad.
+        FaultCase{Adapter::Passive, "UnknownFamily", Device::Unknown, [](BusSimulator&) {}, true, true,
+                  false}};
+    std::vector<FaultCase> all;
+    for (Adapter adapter : {Adapter::Passive, Adapter::DS2480B}) {
+        for (FaultCase c : faults) {
+            c.adapter = adapter;
+            all.push_back(c);
+        }
+    }
+    return all;
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, OneWireFaultTest, ::testing::ValuesIn(faultCases()), [](const auto& info) {
+    return adapterName(info.param.adapter) + std::string(info.param.name);
+});
+
+TEST_P(OneWireTest, SilentAdapterFailsEachOperationWithinItsBound)
 {
     auto& sim = attach();
     sim.setFault(Fault::Silent);
@@ -189,7 +229,7 @@ TEST_F(OneWireTest, SilentAdapterFailsEachOperationWithinItsBound)
     EXPECT_FALSE(serial().empty()) << "answers again as soon as the adapter does";
 }
 
-TEST_F(OneWireTest, ReplugResumesWithoutOpeningThePortAgain)
+TEST_P(OneWireTest, ReplugResumesWithoutOpeningThePortAgain)
 {
     auto& sim = attach();
     sim.setTemperature(21.5);
@@ -211,7 +251,7 @@ TEST_F(OneWireTest, ReplugResumesWithoutOpeningThePortAgain)
     EXPECT_EQ(pad[1], 0xFF);
 }
 
-TEST_F(OneWireTest, NothingIsAddressedBeforeInitOrAfterDone)
+TEST_P(OneWireTest, NothingIsAddressedBeforeInitOrAfterDone)
 {
     Bytes8 pad{};
     EXPECT_EQ(kpDone(), kpDone()) << "harmless with nothing open";
@@ -227,9 +267,9 @@ TEST_F(OneWireTest, NothingIsAddressedBeforeInitOrAfterDone)
     EXPECT_EQ(serial(), "");
 }
 
-TEST_F(OneWireTest, PortIsHeldExclusivelyAndItsSettingsComeBack)
+TEST_P(OneWireTest, PortIsHeldExclusivelyAndItsSettingsComeBack)
 {
-    BusSimulator sim;
+    BusSimulator sim(BusSimulator::Device::DS18B20, std::string(), adapter());
     PortsVariable variable("COM" + std::to_string(kPort) + "=" + sim.path());
 
     const int other = ::open(sim.path().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);

@@ -27,9 +27,10 @@ public:
 
     QString portList = QStringLiteral("COM1");
     std::int32_t initResult = 1;
-    QString serial;                    // what kpReadSN answers (empty: no device)
-    std::deque<QString> serialAnswers; // answered first, one per call, before `serial`
-    std::deque<Reading> readings;      // answered in order; when empty `steady` is used
+    AdapterKind adapterKind = AdapterKind::Passive; // a query, not recorded among the calls
+    QString serial;                                 // what kpReadSN answers (empty: no device)
+    std::deque<QString> serialAnswers;              // answered first, one per call, before `serial`
+    std::deque<Reading> readings;                   // answered in order; when empty `steady` is used
     Reading steady;
     std::int32_t scratchpadOk = 1;
     std::uint8_t th = 75, tl = 70, config = 0x1F;
@@ -54,6 +55,7 @@ public:
         Scope s(this, QStringLiteral("kpCOMPortList"));
         return portList;
     }
+    AdapterKind kpAdapterKind() override { return adapterKind; }
     std::int32_t kpInit(std::int32_t port) override
     {
         Scope s(this, QStringLiteral("kpInit(%1)").arg(port));

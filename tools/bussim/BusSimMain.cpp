@@ -1,6 +1,10 @@
 // kp36-bussim: a simulated adapter with one sensor on a pseudo-terminal, for trying the program by hand.
 //
 //     kp36-bussim /tmp/kp36-sim &                 # then: KP36_PORTS="COM8=/tmp/kp36-sim" build/bin/kp36
+//     kp36-bussim /tmp/kp36-sim DS18S20 --adapter ds2480b
+//
+// The sensor is a DS18B20 unless named (DS18B20, DS18S20, Unknown); the adapter a passive UART one unless
+// --adapter ds2480b puts a DS2480B line driver in front of the bus.
 //
 // Reads commands from standard input, one per line:
 //     temp <°C>         the temperature the next conversion measures
@@ -9,6 +13,8 @@
 //     poweron           the sensor's supply dips: it answers +85 °C until it converts again
 //     dips <%> [seed]   that share of scratchpad reads answers +85 °C, as after a dip (0 ends them)
 //     stored <hex>      the configuration a DS18B20 powers up with (1F = 9 bits, 7F = 12 bits)
+//     parasite on|off   the sensor draws its power from the data line, or from its own supply pin
+//     garbage           the adapter answers every byte with nonsense ("ok" ends it)
 //     silent|ok         the sensor stops answering, or answers again
 //     quit              ends (so does the end of input)
 #include "BusSimulator.h"
@@ -21,17 +27,35 @@
 
 int main(int argc, char** argv)
 {
-    if (argc < 2 || argc > 3) {
-        std::fprintf(stderr, "usage: %s <link path> [DS18B20|DS18S20|Unknown]\n", argv[0]);
+    std::string link;
+    std::string kind = "DS18B20";
+    std::string adapterName = "passive";
+    bool usage = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--adapter" && i + 1 < argc)
+            adapterName = argv[++i];
+        else if (link.empty())
+            link = arg;
+        else if (arg == "DS18B20" || arg == "DS18S20" || arg == "Unknown")
+            kind = arg;
+        else
+            usage = true;
+    }
+    if (usage || link.empty() || (adapterName != "passive" && adapterName != "ds2480b")) {
+        std::fprintf(stderr, "usage: %s <link path> [DS18B20|DS18S20|Unknown] [--adapter passive|ds2480b]\n",
+                     argv[0]);
         return 2;
     }
-    const std::string kind = argc == 3 ? argv[2] : "DS18B20";
     const BusSimulator::Device device = kind == "DS18S20"   ? BusSimulator::Device::DS18S20
                                         : kind == "Unknown" ? BusSimulator::Device::Unknown
                                                             : BusSimulator::Device::DS18B20;
-    BusSimulator bus(device, argv[1]);
+    const BusSimulator::Adapter adapter =
+        adapterName == "ds2480b" ? BusSimulator::Adapter::DS2480B : BusSimulator::Adapter::Passive;
+    BusSimulator bus(device, link, adapter);
     bus.setTemperature(23.0625);
-    std::printf("%s on %s\n", kind.c_str(), bus.path().c_str());
+    std::printf("%s behind a %s adapter on %s\n", kind.c_str(),
+                adapter == BusSimulator::Adapter::DS2480B ? "DS2480B" : "passive", bus.path().c_str());
     std::fflush(stdout);
 
     std::string line;
@@ -60,6 +84,12 @@ int main(int argc, char** argv)
             std::string hex;
             if (in >> hex)
                 bus.setStoredConfiguration(static_cast<std::uint8_t>(std::strtoul(hex.c_str(), nullptr, 16)));
+        } else if (command == "parasite") {
+            std::string mode;
+            in >> mode;
+            bus.setParasitePower(mode != "off");
+        } else if (command == "garbage") {
+            bus.setFault(BusSimulator::Fault::Garbage);
         } else if (command == "silent") {
             bus.setFault(BusSimulator::Fault::Silent);
         } else if (command == "ok") {

@@ -33,6 +33,28 @@ constexpr std::uint8_t kMatchRom = 0x55;
 constexpr std::uint8_t kConvertT = 0x44;
 constexpr std::uint8_t kReadScratchpad = 0xBE;
 constexpr std::uint8_t kWriteScratchpad = 0x4E;
+constexpr std::uint8_t kSearchRom = 0xF0;
+constexpr std::uint8_t kReadPowerSupply = 0xB4;
+
+// DS2480B commands and answers.
+constexpr std::uint8_t kDataMode = 0xE1;
+constexpr std::uint8_t kCommandMode = 0xE3;
+constexpr std::uint8_t kStopPulse = 0xF1;
+constexpr std::uint8_t kCommandBit = 0x80;   // a communication command; else a configuration one
+constexpr std::uint8_t kFunctionMask = 0x60; // bit, search accelerator, reset, mode/pulse
+constexpr std::uint8_t kFunctionBit = 0x00;
+constexpr std::uint8_t kFunctionSearch = 0x20;
+constexpr std::uint8_t kFunctionReset = 0x40;
+constexpr std::uint8_t kFunctionMode = 0x60;
+constexpr std::uint8_t kSpeedPulse = 0x0C;  // with kFunctionMode: a pulse
+constexpr std::uint8_t kBitOne = 0x10;      // single bit: the value written
+constexpr std::uint8_t kSearchOn = 0x10;    // search accelerator: on
+constexpr std::uint8_t kPrimePullUp = 0x02; // single bit: a strong pull-up follows it
+constexpr std::uint8_t kChipVersion = 0x0C; // bits 4-2 of a reset's answer: the chip's revision
+constexpr int kParameterPullUpDuration = 3; // SPUD
+constexpr int kParameterBaudRate = 7;       // RBR
+constexpr std::uint8_t kValueInfinite = 7;  // SPUD: until a byte ends it
+constexpr std::uint8_t kGarbageMask = 0x5A;
 
 [[noreturn]] void fail(const char* what)
 {
@@ -58,8 +80,8 @@ void writeAll(int fd, const std::uint8_t* data, std::size_t size)
 
 } // namespace
 
-BusSimulator::BusSimulator(Device device, std::string linkPath)
-    : m_device(device), m_linkPath(std::move(linkPath))
+BusSimulator::BusSimulator(Device device, std::string linkPath, Adapter adapter)
+    : m_device(device), m_adapter(adapter), m_linkPath(std::move(linkPath))
 {
     if (m_linkPath.empty()) {
         char dir[] = "/tmp/kp36-bus-XXXXXX";
@@ -196,52 +218,248 @@ void BusSimulator::run()
             ::usleep(1000); // no reader on the far end yet; try again shortly
             continue;
         }
+        // The master's end of a pty reports the settings of the other end: the host's line speed.
+        termios host{};
+        const bool at4800 = ::tcgetattr(m_master, &host) == 0 && ::cfgetospeed(&host) == B4800;
         out.clear();
         {
             std::lock_guard lock(m_mutex);
+            m_bytesIn += static_cast<int>(n);
             for (ssize_t i = 0; i < n; ++i) {
-                const std::uint8_t reply = answer(in[static_cast<std::size_t>(i)]);
-                if (m_fault != Fault::Silent)
-                    out.push_back(reply);
+                const std::uint8_t byte = in[static_cast<std::size_t>(i)];
+                if (m_fault == Fault::Silent)
+                    continue;
+                if (m_fault == Fault::Garbage)
+                    out.push_back(static_cast<std::uint8_t>(byte ^ kGarbageMask));
+                else if (m_adapter == Adapter::DS2480B)
+                    chipByte(byte, at4800, out);
+                else
+                    passiveByte(byte, out);
             }
             if (!out.empty())
                 ++m_roundTrips;
+            m_bytesOut += static_cast<int>(out.size());
         }
         writeAll(m_master, out.data(), out.size());
     }
 }
 
-// ---- the adapter and the device ----
+// ---- the passive adapter ----
 
-std::uint8_t BusSimulator::answer(std::uint8_t byte)
+void BusSimulator::passiveByte(std::uint8_t byte, std::vector<std::uint8_t>& out)
 {
     if (byte == kReset) {
-        m_bitsIn = 0;
-        m_shiftIn = 0;
-        m_sendBits.clear();
-        m_phase = m_fault == Fault::NoPresence ? Phase::Idle : Phase::RomCommand;
-        if (m_fault == Fault::ShortedBus)
-            return 0x00;
-        return m_fault == Fault::NoPresence ? kReset : kPresence;
+        switch (busReset()) {
+        case ResetAnswer::Presence:
+            out.push_back(kPresence);
+            break;
+        case ResetAnswer::NoDevice:
+            out.push_back(kReset);
+            break;
+        case ResetAnswer::Shorted:
+            out.push_back(0x00);
+            break;
+        }
+        return;
     }
+    // The line is high at the sample point: a 1 written, or a read slot. A 0 read pulls the echo's low bits
+    // down, a shorted line all of them.
+    const bool released = byte & 1;
+    const bool level = timeSlot(released);
     if (m_fault == Fault::ShortedBus)
-        return 0x00;
+        out.push_back(0x00);
+    else
+        out.push_back(released && !level ? static_cast<std::uint8_t>(byte & kReadZero) : byte);
+}
 
-    const bool released = byte & 1; // the line is high at the sample point: a 1 written, or a read slot
+// ---- the DS2480B ----
+
+void BusSimulator::chipByte(std::uint8_t byte, bool hostAt4800, std::vector<std::uint8_t>& out)
+{
+    if (hostAt4800 || (byte == 0x00 && m_chipMode != ChipMode::Data)) {
+        masterReset();
+        return;
+    }
+    if (m_chipMode == ChipMode::AwaitingTiming) {
+        m_chipMode = ChipMode::Command; // the timing byte calibrates the chip and does nothing else
+        return;
+    }
+    if (m_pulse) {
+        // Any byte ends a strong pull-up, which then reports; a stop-pulse byte does nothing more.
+        m_pulse = false;
+        out.push_back(0xEC);
+        if (byte == kStopPulse)
+            return;
+    }
+    if (m_chipMode == ChipMode::Data) {
+        if (m_pendingE3) {
+            m_pendingE3 = false;
+            if (byte == kCommandMode) {
+                chipData(byte, out);
+                return;
+            }
+            m_chipMode = ChipMode::Command;
+            chipCommand(byte, out);
+            return;
+        }
+        if (byte == kCommandMode)
+            m_pendingE3 = true;
+        else
+            chipData(byte, out);
+        return;
+    }
+    chipCommand(byte, out);
+}
+
+void BusSimulator::chipCommand(std::uint8_t byte, std::vector<std::uint8_t>& out)
+{
+    if ((byte & kCommandBit) == 0) {
+        // Configuration: bits 6-4 name the parameter (0: read the one named in bits 3-1), bits 3-1 the value.
+        if ((byte & 1) == 0)
+            return; // not a command the chip knows
+        const int parameter = (byte >> 4) & 7;
+        const auto value = static_cast<std::uint8_t>((byte >> 1) & 7);
+        if (parameter == 0) {
+            out.push_back(static_cast<std::uint8_t>(m_parameters.at(value) << 1));
+            return;
+        }
+        m_parameters.at(static_cast<std::size_t>(parameter)) = value;
+        ++m_parameterWrites;
+        if (parameter != kParameterBaudRate)
+            out.push_back(static_cast<std::uint8_t>(byte & 0xFE));
+        return;
+    }
+    switch (byte & kFunctionMask) {
+    case kFunctionBit: {
+        const bool prime = byte & kPrimePullUp;
+        m_slotPowered = prime;
+        const bool level = timeSlot(byte & kBitOne);
+        m_slotPowered = false;
+        out.push_back(static_cast<std::uint8_t>((byte & 0xFC) | (level ? 0x03 : 0x00)));
+        if (prime) {
+            m_pulse = true;
+            ++m_strongPullUps;
+        }
+        break;
+    }
+    case kFunctionSearch:
+        m_searchAccelerator = byte & kSearchOn;
+        break;
+    case kFunctionReset: {
+        const ResetAnswer answer = busReset();
+        const std::uint8_t code = answer == ResetAnswer::Presence   ? 0x01
+                                  : answer == ResetAnswer::NoDevice ? 0x03
+                                                                    : 0x00;
+        out.push_back(static_cast<std::uint8_t>(0xC0 | kChipVersion | code));
+        break;
+    }
+    case kFunctionMode:
+        if (byte == kDataMode) {
+            m_chipMode = ChipMode::Data;
+        } else if ((byte & kSpeedPulse) == kSpeedPulse && byte != kStopPulse) {
+            // A pulse: until a byte ends it when its duration is "infinite", else over at once (the
+            // simulator keeps no time).
+            if (m_parameters[kParameterPullUpDuration] == kValueInfinite)
+                m_pulse = true;
+            else
+                out.push_back(static_cast<std::uint8_t>(byte & 0xFC));
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void BusSimulator::chipData(std::uint8_t byte, std::vector<std::uint8_t>& out)
+{
+    if (!m_searchAccelerator) {
+        std::uint8_t read = 0;
+        for (int bit = 0; bit < 8; ++bit) {
+            if (timeSlot((byte >> bit) & 1))
+                read = static_cast<std::uint8_t>(read | (1u << bit));
+        }
+        out.push_back(read);
+        return;
+    }
+    // Four ROM bits of a search: each is read, then its complement, then the path is written: the one
+    // the bits agree on, or on a discrepancy the host's choice (odd bits of its byte). The answer gives
+    // each bit's discrepancy flag (even bits) and the path taken (odd bits).
+    std::uint8_t answer = 0;
+    for (int k = 0; k < 4; ++k) {
+        const bool value = timeSlot(true);
+        const bool complement = timeSlot(true);
+        const bool choice = (byte >> (2 * k + 1)) & 1;
+        const bool discrepancy = value == complement;
+        const bool path = discrepancy ? choice : value;
+        timeSlot(path);
+        if (discrepancy)
+            answer = static_cast<std::uint8_t>(answer | (1u << (2 * k)));
+        if (path)
+            answer = static_cast<std::uint8_t>(answer | (1u << (2 * k + 1)));
+    }
+    out.push_back(answer);
+}
+
+void BusSimulator::masterReset()
+{
+    m_chipMode = ChipMode::AwaitingTiming;
+    m_pendingE3 = false;
+    m_searchAccelerator = false;
+    m_pulse = false;
+    m_parameters.fill(0);
+    ++m_masterResets;
+}
+
+// ---- the bus and the device ----
+
+BusSimulator::ResetAnswer BusSimulator::busReset()
+{
+    m_bitsIn = 0;
+    m_shiftIn = 0;
+    m_sendBits.clear();
+    m_phase = m_fault == Fault::NoPresence ? Phase::Idle : Phase::RomCommand;
+    if (m_fault == Fault::ShortedBus)
+        return ResetAnswer::Shorted;
+    return m_fault == Fault::NoPresence ? ResetAnswer::NoDevice : ResetAnswer::Presence;
+}
+
+bool BusSimulator::timeSlot(bool release)
+{
+    if (m_fault == Fault::ShortedBus)
+        return false;
     if (m_phase == Phase::Sending) {
         const bool bit = m_sendBits[m_sendPos++];
         if (m_sendPos == m_sendBits.size())
             m_phase = Phase::Idle;
-        return released && bit ? byte : static_cast<std::uint8_t>(byte & kReadZero);
+        return release && bit;
+    }
+    if (m_phase == Phase::Search) {
+        const bool bit = (m_searchRom.at(static_cast<std::size_t>(m_searchBit / 8)) >> (m_searchBit % 8)) & 1;
+        switch (m_searchStep) {
+        case 0:
+            m_searchStep = 1;
+            return release && bit;
+        case 1:
+            m_searchStep = 2;
+            return release && !bit;
+        default:
+            m_searchStep = 0;
+            // A device whose bit is not the path taken drops out until the next reset.
+            if (release != bit)
+                m_phase = Phase::Idle;
+            else if (++m_searchBit == 64)
+                m_phase = Phase::Idle;
+            return release;
+        }
     }
     if (m_phase != Phase::Idle) {
-        m_shiftIn = static_cast<std::uint8_t>((m_shiftIn >> 1) | (released ? 0x80 : 0));
+        m_shiftIn = static_cast<std::uint8_t>((m_shiftIn >> 1) | (release ? 0x80 : 0));
         if (++m_bitsIn == 8) {
             m_bitsIn = 0;
             onByte(m_shiftIn);
         }
     }
-    return byte;
+    return release;
 }
 
 void BusSimulator::onByte(std::uint8_t byte)
@@ -255,6 +473,11 @@ void BusSimulator::onByte(std::uint8_t byte)
         } else if (byte == kMatchRom) {
             m_received.clear();
             m_phase = Phase::MatchRom;
+        } else if (byte == kSearchRom) {
+            m_searchRom = onTheWire(m_rom);
+            m_searchBit = 0;
+            m_searchStep = 0;
+            m_phase = Phase::Search;
         } else {
             m_phase = Phase::Idle;
         }
@@ -272,7 +495,14 @@ void BusSimulator::onByte(std::uint8_t byte)
         m_commandLog.push_back(byte);
         if (byte == kConvertT) {
             ++m_conversions;
-            measure();
+            // Behind a DS2480B a parasite-powered device is held up only by a strong pull-up armed on
+            // this last slot of the command; without it the conversion current browns it out.
+            if (m_parasite && m_adapter == Adapter::DS2480B && !m_slotPowered) {
+                ++m_brownOuts;
+                powerUpScratchpad();
+            } else {
+                measure();
+            }
         } else if (byte == kReadScratchpad) {
             // The raw generator's output, unlike the standard distributions, is the same everywhere.
             if (m_dipPercent > 0 && m_dips() % 100 < static_cast<unsigned>(m_dipPercent))
@@ -282,6 +512,11 @@ void BusSimulator::onByte(std::uint8_t byte)
             m_received.clear();
             m_expected = m_device == Device::DS18B20 ? 3 : 2;
             m_phase = Phase::Receiving;
+        } else if (byte == kReadPowerSupply) {
+            // One read slot: a parasite-powered device pulls it low.
+            m_sendBits.assign(1, !m_parasite);
+            m_sendPos = 0;
+            m_phase = Phase::Sending;
         }
         break;
     case Phase::Receiving:
@@ -293,12 +528,13 @@ void BusSimulator::onByte(std::uint8_t byte)
         }
         break;
     case Phase::Idle:
+    case Phase::Search:
     case Phase::Sending:
         break;
     }
 }
 
-void BusSimulator::queueReadOut(std::span<const std::uint8_t> bytes)
+std::vector<std::uint8_t> BusSimulator::onTheWire(std::span<const std::uint8_t> bytes)
 {
     std::vector<std::uint8_t> wire(bytes.begin(), bytes.end());
     if (m_flips != 0) {
@@ -311,8 +547,13 @@ void BusSimulator::queueReadOut(std::span<const std::uint8_t> bytes)
         if (m_crcDamage > 0)
             --m_crcDamage;
     }
+    return wire;
+}
+
+void BusSimulator::queueReadOut(std::span<const std::uint8_t> bytes)
+{
     m_sendBits.clear();
-    for (std::uint8_t b : wire) {
+    for (std::uint8_t b : onTheWire(bytes)) {
         for (int bit = 0; bit < 8; ++bit)
             m_sendBits.push_back((b >> bit) & 1);
     }
@@ -358,6 +599,11 @@ void BusSimulator::storeWrittenByte(std::size_t index, std::uint8_t value)
 void BusSimulator::powerUp()
 {
     m_phase = Phase::Idle;
+    m_chipMode = ChipMode::AwaitingTiming;
+    m_pendingE3 = false;
+    m_searchAccelerator = false;
+    m_pulse = false;
+    m_parameters.fill(0);
     m_bitsIn = 0;
     m_shiftIn = 0;
     m_sendBits.clear();
@@ -435,6 +681,12 @@ void BusSimulator::powerOnReset()
     powerUp();
 }
 
+void BusSimulator::setParasitePower(bool parasite)
+{
+    std::lock_guard lock(m_mutex);
+    m_parasite = parasite;
+}
+
 void BusSimulator::setFault(Fault fault)
 {
     std::lock_guard lock(m_mutex);
@@ -484,6 +736,48 @@ int BusSimulator::roundTrips() const
     return m_roundTrips;
 }
 
+int BusSimulator::bytesIn() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_bytesIn;
+}
+
+int BusSimulator::bytesOut() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_bytesOut;
+}
+
+int BusSimulator::masterResets() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_masterResets;
+}
+
+int BusSimulator::parameterWrites() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_parameterWrites;
+}
+
+int BusSimulator::strongPullUps() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_strongPullUps;
+}
+
+bool BusSimulator::strongPullUpOn() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_pulse;
+}
+
+int BusSimulator::brownOuts() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_brownOuts;
+}
+
 void BusSimulator::clearRecords()
 {
     std::lock_guard lock(m_mutex);
@@ -491,4 +785,10 @@ void BusSimulator::clearRecords()
     m_writes.clear();
     m_conversions = 0;
     m_roundTrips = 0;
+    m_bytesIn = 0;
+    m_bytesOut = 0;
+    m_masterResets = 0;
+    m_parameterWrites = 0;
+    m_strongPullUps = 0;
+    m_brownOuts = 0;
 }

@@ -1,7 +1,8 @@
 #pragma once
 
-// BusSimulator: a 1-Wire bus with one temperature sensor behind a UART adapter, played on the far end
+// BusSimulator: a 1-Wire bus with one temperature sensor behind a serial adapter, played on the far end
 // of a pseudo-terminal by a background thread, so the real serial code can be tested without hardware.
+// The adapter is either a passive UART one or a DS2480B line driver chip.
 //
 //     BusSimulator bus(BusSimulator::Device::DS18B20);
 //     bus.setTemperature(25.0625);
@@ -11,15 +12,27 @@
 // test takes the adapter away and brings it back (a new pty gets a new /dev/pts number). The adapter
 // plugged back powers the sensor up again, as powerOnReset() does.
 //
-// The adapter: a byte 0xF0 is a reset (a pty ignores baud rates, so the byte value tells them apart) and
-// is answered 0xE0 (presence), 0xF0 (no device) or 0x00 (shorted bus). Any other byte is a time slot:
-// 0x00 writes a 0 and is echoed as 0x00; 0xFF writes a 1 or reads a bit, echoed 0xFF for a 1 and 0xF8 for a
-// 0 (bit 0 carries the bit). Bytes go least significant bit first.
+// The passive adapter: a byte 0xF0 is a reset (a pty ignores baud rates, so the byte value tells them
+// apart) and is answered 0xE0 (presence), 0xF0 (no device) or 0x00 (shorted bus). Any other byte is a time
+// slot: 0x00 writes a 0 and is echoed as 0x00; 0xFF writes a 1 or reads a bit, echoed 0xFF for a 1 and 0xF8
+// for a 0 (bit 0 carries the bit). Bytes go least significant bit first.
 //
-// The device: READ ROM (0x33), SKIP ROM (0xCC), MATCH ROM (0x55), then CONVERT T (0x44), READ SCRATCHPAD
-// (0xBE) and WRITE SCRATCHPAD (0x4E: TH, TL and, for a DS18B20, the configuration byte). A DS18B20
-// honours the resolution bits of its configuration byte when it converts. The unknown device (family
-// 0x01) answers only the ROM commands.
+// The DS2480B: after power-up or a master reset it takes one timing byte, then works in command mode
+// (reset, single bits with an optional strong pull-up after them, pulses, configuration parameters, the
+// search accelerator on and off) and data mode (each byte is 8 time slots, or with the accelerator 4 ROM
+// bits of a search; 0xE3 goes back to command mode and is sent twice to mean a data byte), answering as
+// the chip does. A pty carries no break and no line speed the far end could rely on, so the master reset
+// that a NULL sent at 4800 bit/s causes is taken from a 0x00 arriving in command mode (no command starts
+// with it) or while the host's line is set to 4800. Its answer to a change of its baud rate, sent at the
+// new rate and unreadable by a host still at the old one, is left out.
+//
+// The device: READ ROM (0x33), SKIP ROM (0xCC), MATCH ROM (0x55), SEARCH ROM (0xF0), then CONVERT T
+// (0x44), READ SCRATCHPAD (0xBE), WRITE SCRATCHPAD (0x4E: TH, TL and, for a DS18B20, the configuration
+// byte) and READ POWER SUPPLY (0xB4). A DS18B20 honours the resolution bits of its configuration byte when
+// it converts. A parasite-powered device converts only when the line is held up through the conversion:
+// behind a passive adapter the UART's idle level does; behind a DS2480B only a strong pull-up armed on the
+// last bit of CONVERT T, else the device browns out and powers up again (+85 °C). The unknown device
+// (family 0x01) answers only the ROM commands.
 //
 // The device's settings, faults and records may be changed and read from any thread while the master
 // talks to the bus; construct, unplug(), replug() and destroy from one thread.
@@ -38,23 +51,27 @@ class BusSimulator
 {
 public:
     enum class Device { DS18B20, DS18S20, Unknown };
+    enum class Adapter { Passive, DS2480B };
 
     enum class Fault {
         None,
         NoPresence, // resets are answered 0xF0 and the device never speaks
         ShortedBus, // every byte is answered 0x00
         Silent,     // the adapter reads what is sent and never answers
+        Garbage,    // every byte is answered with a byte that means nothing, and changes nothing
     };
 
     // Starts answering at once. linkPath: where the link to the pty goes; empty makes a fresh temporary
     // folder for it, removed again by the destructor.
-    explicit BusSimulator(Device device = Device::DS18B20, std::string linkPath = {});
+    explicit BusSimulator(Device device = Device::DS18B20, std::string linkPath = {},
+                          Adapter adapter = Adapter::Passive);
     ~BusSimulator();
     BusSimulator(const BusSimulator&) = delete;
     BusSimulator& operator=(const BusSimulator&) = delete;
 
     // The device path to give the serial code (e.g. through KP36_PORTS).
     const std::string& path() const { return m_linkPath; }
+    Adapter adapter() const { return m_adapter; }
 
     // --- the device ---
     // The eight ROM bytes exactly as sent, CRC included (a wrong CRC stays wrong).
@@ -72,6 +89,8 @@ public:
     // DS18B20, 0x00AA for a DS18S20) with a valid CRC, and a DS18B20 the stored configuration; TH, TL
     // and the temperature the next conversion measures are kept. A command under way is dropped.
     void powerOnReset();
+    // The device draws its power from the data line (parasite power) instead of its own supply pin.
+    void setParasitePower(bool parasite);
 
     // --- faults ---
     void setFault(Fault fault);
@@ -86,7 +105,7 @@ public:
     // The adapter is pulled out: the pty closes and the link vanishes.
     void unplug();
     // The adapter comes back: a new pty behind the same link, and the device powers up again
-    // (powerOnReset()).
+    // (powerOnReset()); a DS2480B powers up too, at 9600 bit/s waiting for its timing byte.
     void replug();
 
     // --- what the master did ---
@@ -97,6 +116,17 @@ public:
     int conversions() const;
     // Write-then-read round trips: bursts of bytes the master sent and the adapter answered.
     int roundTrips() const;
+    // Bytes the host sent and the adapter answered.
+    int bytesIn() const;
+    int bytesOut() const;
+    // DS2480B: master resets seen, configuration parameters written, strong pull-ups armed on a bit,
+    // whether a pull-up holds the line now, and conversions a parasite-powered device could not finish for
+    // want of power.
+    int masterResets() const;
+    int parameterWrites() const;
+    int strongPullUps() const;
+    bool strongPullUpOn() const;
+    int brownOuts() const;
     void clearRecords();
 
     // CRC-8 of the 1-Wire devices, and a ROM code of a family with its CRC filled in.
@@ -104,14 +134,27 @@ public:
     static std::array<std::uint8_t, 8> makeRom(std::uint8_t family, std::uint64_t serial);
 
 private:
-    enum class Phase { Idle, RomCommand, MatchRom, FunctionCommand, Sending, Receiving };
+    enum class Phase { Idle, RomCommand, MatchRom, Search, FunctionCommand, Sending, Receiving };
+    enum class ResetAnswer { Presence, NoDevice, Shorted };
+    enum class ChipMode { AwaitingTiming, Command, Data };
 
     void open();
     void close();
     void run();
-    std::uint8_t answer(std::uint8_t byte);
+    // One host byte, its answer appended to out. With m_mutex held.
+    void passiveByte(std::uint8_t byte, std::vector<std::uint8_t>& out);
+    void chipByte(std::uint8_t byte, bool hostAt4800, std::vector<std::uint8_t>& out);
+    void chipCommand(std::uint8_t byte, std::vector<std::uint8_t>& out);
+    void chipData(std::uint8_t byte, std::vector<std::uint8_t>& out);
+    void masterReset();
+    // The bus: a reset pulse, and one time slot in which the master releases the line (a 1 written or a
+    // bit read) or holds it low (a 0 written); the result is the level sampled.
+    ResetAnswer busReset();
+    bool timeSlot(bool release);
     void onByte(std::uint8_t byte);
     void queueReadOut(std::span<const std::uint8_t> bytes);
+    // A ROM or scratchpad read-out as it goes out, with the faults asked for.
+    std::vector<std::uint8_t> onTheWire(std::span<const std::uint8_t> bytes);
     void measure(); // fills the temperature bytes from m_temperature
     void storeWrittenByte(std::size_t index, std::uint8_t value);
     // The power-on scratchpad and bus state; with m_mutex held, or before the worker runs.
@@ -119,6 +162,7 @@ private:
     void powerUpScratchpad();
 
     const Device m_device;
+    const Adapter m_adapter;
     std::string m_linkPath;
     std::string m_ownDir; // temporary folder we made for the link, if any
 
@@ -138,6 +182,7 @@ private:
     int m_crcDamage = 0;
     int m_dipPercent = 0;
     std::mt19937 m_dips;
+    bool m_parasite = false;
 
     Phase m_phase = Phase::Idle;
     std::uint8_t m_shiftIn = 0;
@@ -146,9 +191,26 @@ private:
     std::size_t m_expected = 0;           // how many data bytes it takes
     std::vector<bool> m_sendBits;
     std::size_t m_sendPos = 0;
+    std::vector<std::uint8_t> m_searchRom; // SEARCH ROM: the code as it goes out
+    int m_searchBit = 0;                   // SEARCH ROM: the ROM bit under way
+    int m_searchStep = 0;       // 0: its value goes out, 1: its complement, 2: the master's choice comes in
+    bool m_slotPowered = false; // a strong pull-up follows the slot under way
+
+    // The DS2480B.
+    ChipMode m_chipMode = ChipMode::AwaitingTiming;
+    bool m_pendingE3 = false; // data mode: an 0xE3 came, and the next byte says what it meant
+    bool m_searchAccelerator = false;
+    bool m_pulse = false; // a strong pull-up holds the line until a byte ends it
+    std::array<std::uint8_t, 8> m_parameters{};
 
     std::vector<std::uint8_t> m_commandLog;
     std::vector<std::vector<std::uint8_t>> m_writes;
     int m_conversions = 0;
     int m_roundTrips = 0;
+    int m_bytesIn = 0;
+    int m_bytesOut = 0;
+    int m_masterResets = 0;
+    int m_parameterWrites = 0;
+    int m_strongPullUps = 0;
+    int m_brownOuts = 0;
 };

@@ -1,0 +1,391 @@
+#include "Ds2480Link.h"
+
+#include <algorithm>
+#include <array>
+#include <thread>
+
+namespace kp36kernel {
+namespace {
+
+using std::chrono::milliseconds;
+
+// Command mode.
+constexpr std::uint8_t kDataMode = 0xE1;
+constexpr std::uint8_t kCommandMode = 0xE3; // in data mode: back to command mode; sent twice, a data byte
+constexpr std::uint8_t kStopPulse = 0xF1;
+// Communication commands: 1, function (2 bits), bit value or pulse kind, speed (2 bits), 1 or pull-up, 1.
+constexpr std::uint8_t kCommand = 0x81;
+constexpr std::uint8_t kFunctionBit = 0x00;
+constexpr std::uint8_t kFunctionSearchOff = 0x20;
+constexpr std::uint8_t kFunctionSearchOn = 0x30;
+constexpr std::uint8_t kFunctionReset = 0x40;
+constexpr std::uint8_t kFunctionPulse = 0x60 | 0x0C;
+constexpr std::uint8_t kBitOne = 0x10;
+constexpr std::uint8_t kFlexSpeed = 0x04; // standard speed with the slew rate and timing set below
+constexpr std::uint8_t kPrimePullUp = 0x02;
+constexpr std::uint8_t kReset = kCommand | kFunctionReset | kFlexSpeed;
+constexpr std::uint8_t kSearchOn = kCommand | kFunctionSearchOn | kFlexSpeed;
+constexpr std::uint8_t kSearchOff = kCommand | kFunctionSearchOff | kFlexSpeed;
+constexpr std::uint8_t kStrongPullUp = kCommand | kFunctionPulse; // 5 V, without arming another
+// Configuration commands: 0, parameter (3 bits), value (3 bits), 1. Answered with bit 0 cleared.
+constexpr std::uint8_t kSlewRate1p37 = 0x17;       // pull-down slew rate 1.37 V/µs
+constexpr std::uint8_t kWriteOneLow10us = 0x45;    // write-1 low time 10 µs
+constexpr std::uint8_t kSampleOffset8us = 0x5B;    // data sample offset 8 µs
+constexpr std::uint8_t kReadBaudRate = 0x0F;       // answered with the rate's code in bits 3-1
+constexpr std::uint8_t kPullUpUntilStopped = 0x3F; // strong pull-up duration: until a byte ends it
+constexpr std::uint8_t kBaudRate115200 = 0x77;
+constexpr std::uint8_t kBaudCodeMask = 0x0E;
+constexpr std::uint8_t kBaudCode9600 = 0x00;
+constexpr std::uint8_t kBaudCode115200 = 0x06;
+// A probing single bit (write 1 at the speed code of 9600 bit/s), as the chip's makers check it.
+constexpr std::uint8_t kProbeBit = kCommand | kBitOne;
+constexpr std::uint8_t kTimingByte = 0xC1; // a reset at 9600 bit/s, which only calibrates the chip
+
+// Answers: a reset's is 110 (revision, 3 bits) (result, 2 bits); a bit's is the command's upper six bits
+// with the bit read in the lower two; a pulse's ends in 111 at the top.
+constexpr std::uint8_t kResetAnswerMask = 0xE0;
+constexpr std::uint8_t kResetAnswer = 0xC0;
+constexpr std::uint8_t kResetResult = 0x03;
+constexpr std::uint8_t kResultShorted = 0x00;
+constexpr std::uint8_t kResultNoPresence = 0x03;
+constexpr std::uint8_t kBitAnswerMask = 0xE0;
+constexpr std::uint8_t kBitAnswer = 0x80;
+constexpr std::uint8_t kPulseAnswer = 0xE0;
+
+constexpr std::uint8_t kSearchRom = 0xF0;
+constexpr std::uint8_t kReadSlots = 0xFF;
+constexpr std::size_t kSearchBytes = 16; // two bits a ROM bit, four ROM bits a byte
+
+constexpr int kDetectAttempts = 3;
+// One probe: the configuration answer takes 5 characters at 9600 bit/s and a few ms of USB latency.
+constexpr auto kProbeWait = milliseconds(100);
+// A NULL at 4800 bit/s takes 2.1 ms on the line: long enough, seen at 9600, to put the start bit's level
+// where the stop bit belongs, which makes the chip reset itself. Then the chip needs a moment, and after
+// the timing byte (1 ms at 9600 bit/s) another.
+constexpr auto kResetCharacter = milliseconds(3);
+constexpr auto kSettle = milliseconds(2);
+constexpr auto kAfterTiming = milliseconds(2);
+
+// The longest packet: a pull-up's end, a reset, SEARCH ROM with the accelerator switched on and off.
+constexpr std::size_t kMaxPacket = 64;
+
+bool isGarbage(LinkStatus status)
+{
+    return status == LinkStatus::BadEcho;
+}
+
+} // namespace
+
+// The bytes of one transaction and the answers they will bring, in the order the chip sends them.
+class Ds2480Link::Packet
+{
+public:
+    // A command byte, switching to command mode first; answered with `answers` bytes.
+    void command(std::uint8_t byte, std::size_t answers)
+    {
+        if (m_dataMode) {
+            put(kCommandMode);
+            m_dataMode = false;
+        }
+        put(byte);
+        m_answers += answers;
+    }
+    // Data bytes, switching to data mode first; each is answered with the byte read back from the bus.
+    void data(std::span<const std::uint8_t> bytes)
+    {
+        if (!m_dataMode) {
+            put(kDataMode);
+            m_dataMode = true;
+        }
+        for (std::uint8_t b : bytes) {
+            put(b);
+            if (b == kCommandMode)
+                put(b);
+        }
+        m_answers += bytes.size();
+    }
+    void readSlots(std::size_t count)
+    {
+        std::array<std::uint8_t, kMaxPacket> ones{};
+        ones.fill(kReadSlots);
+        data(std::span(ones).first(count));
+    }
+    // Leaves the chip in command mode, where the next packet expects it.
+    void finish()
+    {
+        if (m_dataMode) {
+            put(kCommandMode);
+            m_dataMode = false;
+        }
+    }
+
+    std::size_t answerCount() const { return m_answers; }
+    std::span<const std::uint8_t> bytes() const { return std::span(m_bytes).first(m_size); }
+    std::span<std::uint8_t> answers() { return std::span(m_in).first(m_answers); }
+    bool fits() const { return m_size <= kMaxPacket && m_answers <= kMaxPacket; }
+
+private:
+    void put(std::uint8_t b)
+    {
+        if (m_size < kMaxPacket)
+            m_bytes.at(m_size) = b;
+        ++m_size;
+    }
+
+    std::array<std::uint8_t, kMaxPacket> m_bytes{};
+    std::array<std::uint8_t, kMaxPacket> m_in{};
+    std::size_t m_size = 0;
+    std::size_t m_answers = 0;
+    bool m_dataMode = false;
+};
+
+LinkStatus Ds2480Link::detect(Deadline deadline)
+{
+    m_found = false;
+    m_pullUp = false;
+    m_power = PowerSupply::Unknown;
+    m_speed = B9600;
+    LinkStatus status = LinkStatus::Silent;
+    for (int i = 0; i < kDetectAttempts && std::chrono::steady_clock::now() < deadline; ++i) {
+        status = detectOnce(std::min(deadline, std::chrono::steady_clock::now() + kProbeWait));
+        if (status == LinkStatus::Ok || status == LinkStatus::Lost)
+            break;
+    }
+    if (status != LinkStatus::Ok)
+        return status;
+    m_found = true;
+    // A chip that would not change its rate is found again and kept at 9600 bit/s.
+    if (raiseSpeed(deadline) != LinkStatus::Ok) {
+        m_found = false;
+        status = detectOnce(deadline);
+        m_found = status == LinkStatus::Ok;
+    }
+    return status;
+}
+
+LinkStatus Ds2480Link::detectOnce(Deadline deadline)
+{
+    m_port.discardPending();
+    const std::uint8_t null = 0x00;
+    if (const IoStatus s = m_port.setSpeed(B4800); s != IoStatus::Ok)
+        return linkStatusOf(s);
+    if (const IoStatus s = m_port.transfer({&null, 1}, {}, deadline); s != IoStatus::Ok)
+        return linkStatusOf(s);
+    if (const IoStatus s = m_port.waitUntilSent(deadline); s != IoStatus::Ok)
+        return linkStatusOf(s);
+    std::this_thread::sleep_for(kResetCharacter);
+    if (const IoStatus s = m_port.setSpeed(B9600); s != IoStatus::Ok)
+        return linkStatusOf(s);
+    std::this_thread::sleep_for(kSettle);
+
+    const std::uint8_t timing = kTimingByte;
+    if (const IoStatus s = m_port.transfer({&timing, 1}, {}, deadline); s != IoStatus::Ok)
+        return linkStatusOf(s);
+    if (const IoStatus s = m_port.waitUntilSent(deadline); s != IoStatus::Ok)
+        return linkStatusOf(s);
+    std::this_thread::sleep_for(kAfterTiming);
+    m_port.discardPending(); // a chip that was not reset may have answered the timing byte
+
+    const std::array<std::uint8_t, 5> probe = {kSlewRate1p37, kWriteOneLow10us, kSampleOffset8us,
+                                               kReadBaudRate, kProbeBit};
+    std::array<std::uint8_t, 5> answer{};
+    if (const IoStatus s = m_port.transfer(probe, answer, deadline); s != IoStatus::Ok)
+        return linkStatusOf(s);
+    const auto written = [](std::uint8_t command) { return static_cast<std::uint8_t>(command & 0xFE); };
+    const bool chip = answer[0] == written(kSlewRate1p37) && answer[1] == written(kWriteOneLow10us) &&
+                      answer[2] == written(kSampleOffset8us) && (answer[3] & 0xF1) == 0 &&
+                      (answer[3] & kBaudCodeMask) == kBaudCode9600 && (answer[4] & 0xF0) == 0x90;
+    return chip ? LinkStatus::Ok : LinkStatus::BadEcho;
+}
+
+LinkStatus Ds2480Link::raiseSpeed(Deadline deadline)
+{
+    // The chip answers the change at its new rate, which the old cannot read: that answer is dropped.
+    const std::uint8_t change = kBaudRate115200;
+    if (const IoStatus s = m_port.transfer({&change, 1}, {}, deadline); s != IoStatus::Ok)
+        return linkStatusOf(s);
+    if (const IoStatus s = m_port.waitUntilSent(deadline); s != IoStatus::Ok)
+        return linkStatusOf(s);
+    std::this_thread::sleep_for(kSettle);
+    if (const IoStatus s = m_port.setSpeed(B115200); s != IoStatus::Ok)
+        return linkStatusOf(s);
+    std::this_thread::sleep_for(kSettle);
+    m_port.discardPending();
+    const std::uint8_t ask = kReadBaudRate;
+    std::uint8_t rate = 0;
+    if (const IoStatus s = m_port.transfer({&ask, 1}, {&rate, 1}, deadline); s != IoStatus::Ok)
+        return linkStatusOf(s);
+    if ((rate & 0xF1) != 0 || (rate & kBaudCodeMask) != kBaudCode115200)
+        return LinkStatus::BadEcho;
+    m_speed = B115200;
+    return LinkStatus::Ok;
+}
+
+void Ds2480Link::release()
+{
+    if (!m_found || !m_pullUp)
+        return;
+    Packet packet;
+    begin(packet);
+    packet.finish();
+    exchange(packet, std::chrono::steady_clock::now() + kProbeWait);
+}
+
+LinkStatus Ds2480Link::ready(Deadline deadline)
+{
+    if (!m_found) {
+        if (const LinkStatus status = detect(deadline); status != LinkStatus::Ok)
+            return isGarbage(status) ? LinkStatus::Silent : status;
+    }
+    if (const IoStatus s = m_port.setSpeed(m_speed); s != IoStatus::Ok) {
+        m_found = false;
+        return linkStatusOf(s);
+    }
+    return LinkStatus::Ok;
+}
+
+void Ds2480Link::begin(Packet& packet) const
+{
+    if (m_pullUp) {
+        // The first stop ends the pull-up, which answers; a pulse without arming and its stop make sure
+        // of it, as the chip's makers do, with one answer more.
+        packet.command(kStopPulse, 1);
+        packet.command(kStrongPullUp, 0);
+        packet.command(kStopPulse, 1);
+    }
+    packet.command(kReset, 1);
+}
+
+LinkStatus Ds2480Link::exchange(Packet& packet, Deadline deadline)
+{
+    if (!packet.fits())
+        return LinkStatus::BadEcho;
+    m_port.discardPending();
+    if (const IoStatus s = m_port.transfer(packet.bytes(), packet.answers(), deadline); s != IoStatus::Ok) {
+        m_found = false;
+        return linkStatusOf(s);
+    }
+    std::span<const std::uint8_t> in = packet.answers();
+    if (m_pullUp) {
+        const bool ended = (in[0] & kPulseAnswer) == kPulseAnswer && (in[1] & kPulseAnswer) == kPulseAnswer;
+        in = in.subspan(2);
+        if (!ended) {
+            m_found = false;
+            return LinkStatus::BadEcho;
+        }
+        m_pullUp = false;
+    }
+    if ((in[0] & kResetAnswerMask) != kResetAnswer) {
+        m_found = false;
+        return LinkStatus::BadEcho;
+    }
+    switch (in[0] & kResetResult) {
+    case kResultShorted:
+        return LinkStatus::Shorted;
+    case kResultNoPresence:
+        return LinkStatus::NoDevice;
+    default:
+        return LinkStatus::Ok;
+    }
+}
+
+LinkStatus Ds2480Link::transaction(std::span<const std::uint8_t> command, std::span<std::uint8_t> reply,
+                                   Deadline deadline)
+{
+    if (const LinkStatus status = ready(deadline); status != LinkStatus::Ok)
+        return status;
+    Packet packet;
+    begin(packet);
+    const std::size_t echoAt = packet.answerCount();
+    packet.data(command);
+    packet.readSlots(reply.size());
+    packet.finish();
+    if (const LinkStatus status = exchange(packet, deadline); status != LinkStatus::Ok)
+        return status;
+
+    const auto in = packet.answers().subspan(echoAt);
+    if (!std::equal(command.begin(), command.end(), in.begin()))
+        return LinkStatus::BadEcho;
+    std::copy_n(in.begin() + static_cast<std::ptrdiff_t>(command.size()), reply.size(), reply.begin());
+    return LinkStatus::Ok;
+}
+
+LinkStatus Ds2480Link::readSingleRom(RomCode& rom, Deadline deadline)
+{
+    if (const LinkStatus status = ready(deadline); status != LinkStatus::Ok)
+        return status;
+    Packet packet;
+    begin(packet);
+    const std::size_t echoAt = packet.answerCount();
+    const std::uint8_t search = kSearchRom;
+    packet.data({&search, 1});
+    packet.command(kSearchOn, 0);
+    // All paths 0: with one device on the bus there is no discrepancy to choose at.
+    const std::array<std::uint8_t, kSearchBytes> paths{};
+    packet.data(paths);
+    packet.command(kSearchOff, 0);
+    if (const LinkStatus status = exchange(packet, deadline); status != LinkStatus::Ok)
+        return status;
+
+    const auto in = packet.answers().subspan(echoAt);
+    if (in[0] != kSearchRom)
+        return LinkStatus::BadEcho;
+    // Each answer byte holds four ROM bits: a discrepancy flag in the even bits, the bit in the odd ones.
+    rom.fill(0);
+    for (std::size_t bit = 0; bit < rom.size() * 8; ++bit) {
+        const std::uint8_t answer = in[1 + bit / 4];
+        const auto at = static_cast<unsigned>(2 * (bit % 4));
+        if ((answer >> at) & 1u)
+            return LinkStatus::BadEcho; // more than one device, or none that kept answering
+        if ((answer >> (at + 1)) & 1u)
+            rom.at(bit / 8) = static_cast<std::uint8_t>(rom.at(bit / 8) | (1u << (bit % 8)));
+    }
+    return LinkStatus::Ok;
+}
+
+LinkStatus Ds2480Link::transactionThenPullUp(std::span<const std::uint8_t> command, Deadline deadline)
+{
+    if (command.empty())
+        return transaction(command, {}, deadline);
+    if (const LinkStatus status = ready(deadline); status != LinkStatus::Ok)
+        return status;
+    Packet packet;
+    begin(packet);
+    const std::size_t echoAt = packet.answerCount();
+    packet.data(command.first(command.size() - 1));
+    // The last byte as eight single bits, the strong pull-up armed on the last of them: it holds the line
+    // up from the end of that slot, when the device starts converting.
+    packet.command(kPullUpUntilStopped, 1);
+    const std::uint8_t last = command.back();
+    for (int bit = 0; bit < 8; ++bit) {
+        const bool one = (last >> bit) & 1u;
+        packet.command(static_cast<std::uint8_t>(kCommand | kFunctionBit | kFlexSpeed | (one ? kBitOne : 0) |
+                                                 (bit == 7 ? kPrimePullUp : 0)),
+                       1);
+    }
+    const LinkStatus status = exchange(packet, deadline);
+    if (status == LinkStatus::Silent || status == LinkStatus::Lost ||
+        (status == LinkStatus::BadEcho && !m_found))
+        return status;
+
+    const auto in = packet.answers().subspan(echoAt);
+    const std::size_t head = command.size() - 1;
+    const auto bits = in.subspan(head + 1, 8);
+    const bool chipAnswered = in[head] == (kPullUpUntilStopped & 0xFE) &&
+                              std::all_of(bits.begin(), bits.end(),
+                                          [](std::uint8_t a) { return (a & kBitAnswerMask) == kBitAnswer; });
+    if (!chipAnswered) {
+        m_found = false; // whether the pull-up is on is not known: the chip is reset before the next use
+        return LinkStatus::BadEcho;
+    }
+    m_pullUp = true;
+    if (status != LinkStatus::Ok)
+        return status;
+    std::uint8_t echo = 0;
+    for (int bit = 0; bit < 8; ++bit)
+        echo = static_cast<std::uint8_t>(echo | ((bits[static_cast<std::size_t>(bit)] & 1u) << bit));
+    const bool echoed = std::equal(command.begin(), command.end() - 1, in.begin()) && echo == last;
+    return echoed ? LinkStatus::Ok : LinkStatus::BadEcho;
+}
+
+} // namespace kp36kernel

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "BusMaster.h"
+#include "SerialPort.h"
+
+#include <cstdint>
+#include <span>
+
+namespace kp36kernel {
+
+// A 1-Wire bus behind a DS2480B line driver chip on a serial port. The chip takes commands (reset, single
+// bits, pulses, configuration, the search accelerator) in command mode and turns each byte into eight time
+// slots in data mode, answering every reset, bit, data byte and parameter with one byte. Each transaction
+// here is one write and one read and leaves the chip in command mode.
+//
+// The chip is found again from its master reset whenever an answer did not come or did not look like
+// its own: it may have lost power, its baud rate or track of its mode.
+class Ds2480Link : public BusMaster
+{
+public:
+    explicit Ds2480Link(SerialPort& port) : m_port(port) {}
+
+    // Resets the chip, calibrates it at 9600 bit/s and asks it for an answer only it gives (a passive
+    // adapter echoes the bytes back), tried up to three times; then raises the line to 115200 bit/s. Ok
+    // when a DS2480B answered.
+    LinkStatus detect(Deadline deadline);
+    // Ends a strong pull-up left on, so the line is not held up after the port closes.
+    void release();
+
+    LinkStatus transaction(std::span<const std::uint8_t> command, std::span<std::uint8_t> reply,
+                           Deadline deadline) override;
+    // SEARCH ROM through the chip's search accelerator: the whole code in one round trip, and a bus with
+    // more than one device shows as a discrepancy instead of a code.
+    LinkStatus readSingleRom(RomCode& rom, Deadline deadline) override;
+    bool hasStrongPullUp() const override { return true; }
+    LinkStatus transactionThenPullUp(std::span<const std::uint8_t> command, Deadline deadline) override;
+    PowerSupply powerSupply() const override { return m_power; }
+    void notePowerSupply(PowerSupply power) override { m_power = power; }
+
+    bool fast() const { return m_speed == B115200; }
+
+private:
+    class Packet;
+
+    LinkStatus detectOnce(Deadline deadline);
+    LinkStatus raiseSpeed(Deadline deadline);
+    // The chip found and the line at its speed, or why not.
+    LinkStatus ready(Deadline deadline);
+    // Starts a packet: ends a strong pull-up left on by the last one, then resets the bus.
+    void begin(Packet& packet) const;
+    // Sends the packet and reads its answers; checks the answers to the pull-up's end and the reset.
+    LinkStatus exchange(Packet& packet, Deadline deadline);
+
+    SerialPort& m_port;
+    bool m_found = false;
+    bool m_pullUp = false; // a strong pull-up holds the line since the last transaction
+    speed_t m_speed = B9600;
+    PowerSupply m_power = PowerSupply::Unknown;
+};
+
+} // namespace kp36kernel

@@ -1,0 +1,134 @@
+// What only the DS2480B line driver does: found by an answer of its own, mode switches, the strong
+// pull-up of parasite-powered sensors, and finding the chip again after it stopped making sense.
+#include "BusSimulator.h"
+#include "KernelTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <chrono>
+#include <memory>
+
+namespace {
+
+using Adapter = BusSimulator::Adapter;
+using Device = BusSimulator::Device;
+constexpr int kPort = 121;
+constexpr int kPassiveKind = 1;
+constexpr int kChipKind = 2;
+
+class Ds2480Test : public ::testing::Test
+{
+protected:
+    void TearDown() override { kpDone(); }
+
+    BusSimulator& attach(Adapter adapter = Adapter::DS2480B)
+    {
+        kpDone();
+        ports.reset();
+        bus.reset();
+        bus = std::make_unique<BusSimulator>(Device::DS18B20, std::string(), adapter);
+        ports = std::make_unique<PortsVariable>("COM" + std::to_string(kPort) + "=" + bus->path());
+        EXPECT_NE(kpInit(kPort), 0);
+        return *bus;
+    }
+
+    static bool readMem(std::array<std::uint8_t, 8>& pad) { return kpReadMemDS1820(pad.data()) != 0; }
+
+    std::unique_ptr<BusSimulator> bus;
+    std::unique_ptr<PortsVariable> ports;
+};
+
+TEST_F(Ds2480Test, TheAdapterKindIsFoundWhenThePortOpens)
+{
+    EXPECT_EQ(kpAdapterKind(), 0) << "nothing open";
+
+    // A passive adapter echoes the probe, which a DS2480B answers with its parameters.
+    attach(Adapter::Passive);
+    EXPECT_EQ(kpAdapterKind(), kPassiveKind);
+    EXPECT_FALSE(asciiOf(kpReadSN()).empty());
+
+    auto& chip = attach(Adapter::DS2480B);
+    EXPECT_EQ(kpAdapterKind(), kChipKind);
+    EXPECT_EQ(chip.masterResets(), 1);
+    EXPECT_EQ(chip.parameterWrites(), 4) << "slew rate, write-1 time, sample offset, baud rate";
+    EXPECT_EQ(asciiOf(kpReadSN()), hexOf(chip.rom()));
+
+    kpDone();
+    EXPECT_EQ(kpAdapterKind(), 0);
+}
+
+TEST_F(Ds2480Test, DataBytesThatLookLikeTheModeSwitchAreSentTwice)
+{
+    // 0xE3 in data mode switches back to command mode unless it comes twice; -29 °C as an alarm
+    // limit is that byte.
+    auto& sim = attach();
+    ASSERT_NE(kpWriteScratchpadDS1820(0xE3, 0xE3, 0x7F), 0);
+    const std::vector<std::vector<std::uint8_t>> writes = {{0xE3, 0xE3, 0x7F}};
+    EXPECT_EQ(sim.scratchpadWrites(), writes);
+    std::uint8_t th = 0, tl = 0, config = 0;
+    ASSERT_NE(kpReadScratchpadDS1820(&th, &tl, &config), 0);
+    EXPECT_EQ(th, 0xE3);
+    EXPECT_EQ(tl, 0xE3);
+}
+
+TEST_F(Ds2480Test, StrongPullUpHoldsTheLineThroughAParasitePoweredConversion)
+{
+    struct Case
+    {
+        bool parasite;
+        int pullUps; // armed over two readings
+    };
+    for (const Case c : {Case{true, 2}, Case{false, 0}}) {
+        SCOPED_TRACE(c.parasite ? "parasite power" : "own supply");
+        auto& sim = attach();
+        sim.setParasitePower(c.parasite);
+        std::array<std::uint8_t, 8> pad{};
+        for (double t : {21.5, -5.25}) {
+            sim.setTemperature(t);
+            ASSERT_NE(kpConvertTempDS1820(), 0);
+            EXPECT_EQ(sim.strongPullUpOn(), c.parasite) << "held from the end of CONVERT T";
+            ASSERT_TRUE(readMem(pad));
+            EXPECT_FALSE(sim.strongPullUpOn()) << "ended before the next reset";
+            EXPECT_EQ(static_cast<std::int16_t>(pad[0] | pad[1] << 8), static_cast<int>(t * 16));
+        }
+        EXPECT_EQ(sim.brownOuts(), 0);
+        EXPECT_EQ(sim.strongPullUps(), c.pullUps);
+        const auto log = sim.commandLog();
+        EXPECT_EQ(std::count(log.begin(), log.end(), 0xB4), 1) << "the supply is asked once";
+    }
+}
+
+TEST_F(Ds2480Test, StrongPullUpEndsWhenThePortCloses)
+{
+    auto& sim = attach();
+    sim.setParasitePower(true);
+    ASSERT_NE(kpConvertTempDS1820(), 0);
+    ASSERT_TRUE(sim.strongPullUpOn());
+    kpDone();
+    EXPECT_FALSE(sim.strongPullUpOn());
+}
+
+TEST_F(Ds2480Test, AChipAnsweringGarbageFailsInTimeAndIsFoundAgainAfterwards)
+{
+    auto& sim = attach();
+    sim.setTemperature(30.5);
+    std::array<std::uint8_t, 8> pad{};
+    ASSERT_TRUE(readMem(pad));
+
+    sim.setFault(BusSimulator::Fault::Garbage);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(kpConvertTempDS1820(), 0);
+    EXPECT_FALSE(readMem(pad));
+    EXPECT_EQ(asciiOf(kpReadSN()), "");
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+
+    sim.setFault(BusSimulator::Fault::None);
+    sim.clearRecords();
+    ASSERT_NE(kpConvertTempDS1820(), 0);
+    ASSERT_TRUE(readMem(pad));
+    EXPECT_EQ(pad[0], 0xE8) << "30.5 °C";
+    EXPECT_EQ(sim.masterResets(), 1) << "found again from its master reset, once";
+}
+
+} // namespace
