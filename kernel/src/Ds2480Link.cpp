@@ -104,11 +104,12 @@ public:
         }
         m_answers += bytes.size();
     }
+    // Data bytes of eight read slots each.
     void readSlots(std::size_t count)
     {
-        std::array<std::uint8_t, kMaxPacket> ones{};
-        ones.fill(kReadSlots);
-        data(std::span(ones).first(count));
+        const std::uint8_t slots = kReadSlots;
+        for (std::size_t i = 0; i < count; ++i)
+            data({&slots, 1});
     }
     // Leaves the chip in command mode, where the next packet expects it.
     void finish()

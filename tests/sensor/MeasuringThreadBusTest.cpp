@@ -42,7 +42,10 @@ protected:
     // The resolution bits of a DS18B20 configuration both clear: 9 bits, steps of half a degree.
     static constexpr std::uint8_t kNineBits = 0x1F;
 
-    ReadTempBusTest() : view(state) {}
+    explicit ReadTempBusTest(BusSimulator::Adapter adapter = BusSimulator::Adapter::Passive)
+        : bus(BusSimulator::Device::DS18B20, std::string(), adapter), view(state)
+    {
+    }
 
     void SetUp() override
     {
@@ -68,7 +71,7 @@ protected:
         thread.waitServingCalls();
     }
 
-    BusSimulator bus{BusSimulator::Device::DS18B20};
+    BusSimulator bus;
     std::unique_ptr<KernelBinding> kernel;
     ProgramState state;
     WatchedClock clock;
@@ -83,18 +86,28 @@ enum class PowerUp {
     SupplyDip, // the next conversion covers the power-on value up: no failure, no 85.0
 };
 
-const char* name(PowerUp p)
+// Each over either kind of adapter: behind a DS2480B the replugged chip is found again too.
+struct PowerUpCase
 {
-    return p == PowerUp::Replug ? "Replug" : "SupplyDip";
+    PowerUp way;
+    BusSimulator::Adapter adapter;
+};
+
+std::string name(const PowerUpCase& c)
+{
+    return std::string(c.way == PowerUp::Replug ? "Replug" : "SupplyDip") +
+           (c.adapter == BusSimulator::Adapter::DS2480B ? "Ds2480b" : "Passive");
 }
 
-void PrintTo(PowerUp p, std::ostream* os)
+void PrintTo(const PowerUpCase& c, std::ostream* os)
 {
-    *os << name(p);
+    *os << name(c);
 }
 
-class SetUpAgainBusTest : public ReadTempBusTest, public ::testing::WithParamInterface<PowerUp>
+class SetUpAgainBusTest : public ReadTempBusTest, public ::testing::WithParamInterface<PowerUpCase>
 {
+protected:
+    SetUpAgainBusTest() : ReadTempBusTest(GetParam().adapter) {}
 };
 } // namespace
 
@@ -114,7 +127,7 @@ TEST_P(SetUpAgainBusTest, BringsBackSixteenthsOfADegree)
             if (poweredUp) {
                 if (after.size() == 2)
                     state.Measuring = 0;
-            } else if (GetParam() == PowerUp::Replug) {
+            } else if (GetParam().way == PowerUp::Replug) {
                 bus.unplug();
             } else {
                 bus.powerOnReset();
@@ -135,8 +148,11 @@ TEST_P(SetUpAgainBusTest, BringsBackSixteenthsOfADegree)
 }
 
 INSTANTIATE_TEST_SUITE_P(ReadTempBusTest, SetUpAgainBusTest,
-                         ::testing::Values(PowerUp::Replug, PowerUp::SupplyDip),
-                         [](const auto& info) { return std::string(name(info.param)); });
+                         ::testing::Values(PowerUpCase{PowerUp::Replug, BusSimulator::Adapter::Passive},
+                                           PowerUpCase{PowerUp::SupplyDip, BusSimulator::Adapter::Passive},
+                                           PowerUpCase{PowerUp::Replug, BusSimulator::Adapter::DS2480B},
+                                           PowerUpCase{PowerUp::SupplyDip, BusSimulator::Adapter::DS2480B}),
+                         [](const auto& info) { return name(info.param); });
 
 namespace {
 // The adapter library as the loop sees it, with the temperature read-outs noted: for each, whether it

@@ -195,6 +195,10 @@ void BusSimulator::replug()
     if (m_worker.joinable())
         return;
     powerOnReset();
+    {
+        std::lock_guard lock(m_mutex);
+        chipPowerUp();
+    }
     open();
 }
 
@@ -402,12 +406,17 @@ void BusSimulator::chipData(std::uint8_t byte, std::vector<std::uint8_t>& out)
 
 void BusSimulator::masterReset()
 {
+    chipPowerUp();
+    ++m_masterResets;
+}
+
+void BusSimulator::chipPowerUp()
+{
     m_chipMode = ChipMode::AwaitingTiming;
     m_pendingE3 = false;
     m_searchAccelerator = false;
     m_pulse = false;
     m_parameters.fill(0);
-    ++m_masterResets;
 }
 
 // ---- the bus and the device ----
@@ -444,10 +453,9 @@ bool BusSimulator::timeSlot(bool release)
             return release && !bit;
         default:
             m_searchStep = 0;
-            // A device whose bit is not the path taken drops out until the next reset.
-            if (release != bit)
-                m_phase = Phase::Idle;
-            else if (++m_searchBit == 64)
+            // A device whose bit is not the path taken drops out until the next reset; so does the one
+            // that gave its last bit.
+            if (release != bit || ++m_searchBit == 64)
                 m_phase = Phase::Idle;
             return release;
         }
@@ -599,11 +607,6 @@ void BusSimulator::storeWrittenByte(std::size_t index, std::uint8_t value)
 void BusSimulator::powerUp()
 {
     m_phase = Phase::Idle;
-    m_chipMode = ChipMode::AwaitingTiming;
-    m_pendingE3 = false;
-    m_searchAccelerator = false;
-    m_pulse = false;
-    m_parameters.fill(0);
     m_bitsIn = 0;
     m_shiftIn = 0;
     m_sendBits.clear();

@@ -147,6 +147,8 @@ private:
     void chipCommand(std::uint8_t byte, std::vector<std::uint8_t>& out);
     void chipData(std::uint8_t byte, std::vector<std::uint8_t>& out);
     void masterReset();
+    // The chip's state after power-up, which a master reset also brings.
+    void chipPowerUp();
     // The bus: a reset pulse, and one time slot in which the master releases the line (a 1 written or a
     // bit read) or holds it low (a 0 written); the result is the level sampled.
     ResetAnswer busReset();
