@@ -69,6 +69,19 @@ constexpr auto kAfterTiming = milliseconds(2);
 // The longest packet: a pull-up's end, a reset, SEARCH ROM with the accelerator switched on and off.
 constexpr std::size_t kMaxPacket = 64;
 
+// One character on its own at `speed`, waited out until it has left, then a pause for the chip.
+IoStatus sendAlone(SerialPort& port, speed_t speed, std::uint8_t byte, milliseconds pause, Deadline deadline)
+{
+    IoStatus s = port.setSpeed(speed);
+    if (s == IoStatus::Ok)
+        s = port.transfer({&byte, 1}, {}, deadline);
+    if (s == IoStatus::Ok)
+        s = port.waitUntilSent(deadline);
+    if (s == IoStatus::Ok)
+        std::this_thread::sleep_for(pause);
+    return s;
+}
+
 bool isGarbage(LinkStatus status)
 {
     return status == LinkStatus::BadEcho;
@@ -167,30 +180,18 @@ LinkStatus Ds2480Link::detect(Deadline deadline)
 LinkStatus Ds2480Link::detectOnce(Deadline deadline)
 {
     m_port.discardPending();
-    const std::uint8_t null = 0x00;
-    if (const IoStatus s = m_port.setSpeed(B4800); s != IoStatus::Ok)
+    IoStatus s = sendAlone(m_port, B4800, 0x00, kResetCharacter + kSettle, deadline);
+    if (s == IoStatus::Ok)
+        s = sendAlone(m_port, B9600, kTimingByte, kAfterTiming, deadline);
+    if (s != IoStatus::Ok)
         return linkStatusOf(s);
-    if (const IoStatus s = m_port.transfer({&null, 1}, {}, deadline); s != IoStatus::Ok)
-        return linkStatusOf(s);
-    if (const IoStatus s = m_port.waitUntilSent(deadline); s != IoStatus::Ok)
-        return linkStatusOf(s);
-    std::this_thread::sleep_for(kResetCharacter);
-    if (const IoStatus s = m_port.setSpeed(B9600); s != IoStatus::Ok)
-        return linkStatusOf(s);
-    std::this_thread::sleep_for(kSettle);
-
-    const std::uint8_t timing = kTimingByte;
-    if (const IoStatus s = m_port.transfer({&timing, 1}, {}, deadline); s != IoStatus::Ok)
-        return linkStatusOf(s);
-    if (const IoStatus s = m_port.waitUntilSent(deadline); s != IoStatus::Ok)
-        return linkStatusOf(s);
-    std::this_thread::sleep_for(kAfterTiming);
     m_port.discardPending(); // a chip that was not reset may have answered the timing byte
 
     const std::array<std::uint8_t, 5> probe = {kSlewRate1p37, kWriteOneLow10us, kSampleOffset8us,
                                                kReadBaudRate, kProbeBit};
     std::array<std::uint8_t, 5> answer{};
-    if (const IoStatus s = m_port.transfer(probe, answer, deadline); s != IoStatus::Ok)
+    s = m_port.transfer(probe, answer, deadline);
+    if (s != IoStatus::Ok)
         return linkStatusOf(s);
     const auto written = [](std::uint8_t command) { return static_cast<std::uint8_t>(command & 0xFE); };
     const bool chip = answer[0] == written(kSlewRate1p37) && answer[1] == written(kWriteOneLow10us) &&
@@ -202,19 +203,17 @@ LinkStatus Ds2480Link::detectOnce(Deadline deadline)
 LinkStatus Ds2480Link::raiseSpeed(Deadline deadline)
 {
     // The chip answers the change at its new rate, which the old cannot read: that answer is dropped.
-    const std::uint8_t change = kBaudRate115200;
-    if (const IoStatus s = m_port.transfer({&change, 1}, {}, deadline); s != IoStatus::Ok)
-        return linkStatusOf(s);
-    if (const IoStatus s = m_port.waitUntilSent(deadline); s != IoStatus::Ok)
-        return linkStatusOf(s);
-    std::this_thread::sleep_for(kSettle);
-    if (const IoStatus s = m_port.setSpeed(B115200); s != IoStatus::Ok)
+    IoStatus s = sendAlone(m_port, B9600, kBaudRate115200, kSettle, deadline);
+    if (s == IoStatus::Ok)
+        s = m_port.setSpeed(B115200);
+    if (s != IoStatus::Ok)
         return linkStatusOf(s);
     std::this_thread::sleep_for(kSettle);
     m_port.discardPending();
     const std::uint8_t ask = kReadBaudRate;
     std::uint8_t rate = 0;
-    if (const IoStatus s = m_port.transfer({&ask, 1}, {&rate, 1}, deadline); s != IoStatus::Ok)
+    s = m_port.transfer({&ask, 1}, {&rate, 1}, deadline);
+    if (s != IoStatus::Ok)
         return linkStatusOf(s);
     if ((rate & 0xF1) != 0 || (rate & kBaudCodeMask) != kBaudCode115200)
         return LinkStatus::BadEcho;
