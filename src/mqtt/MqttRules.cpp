@@ -80,7 +80,7 @@ int expireAfterS(int periodMs)
 QByteArray sensorDiscovery(const MqttSettings& settings, const MqttDevice& device)
 {
     QJsonObject record = commonRecord(settings, device);
-    record.insert("name", Texts::MqttTemperatureEntity);
+    record.insert("name", Texts::MqttTemperatureEntity.toString());
     record.insert("device_class", "temperature");
     record.insert("state_class", "measurement");
     record.insert("unit_of_measurement", QStringLiteral("°C"));
@@ -93,7 +93,7 @@ QByteArray sensorDiscovery(const MqttSettings& settings, const MqttDevice& devic
 QByteArray alarmDiscovery(const MqttSettings& settings, const MqttDevice& device)
 {
     QJsonObject record = commonRecord(settings, device);
-    record.insert("name", Texts::MqttAlarmEntity);
+    record.insert("name", Texts::MqttAlarmEntity.toString());
     record.insert("device_class", "problem");
     record.insert("state_topic", topics(settings, device.SerialNumber).Alarm);
     record.insert("payload_on", kAlarmOn);
