@@ -76,7 +76,8 @@ CommandLine CommandLine::parse(const QStringList& args, const QString& version)
         return result;
     }
     if (parser.isSet(help) || parser.isSet(QStringLiteral("help-all"))) {
-        // Qt names the program in the usage line after the application object, which does not exist yet.
+        // Qt names the program in the usage line after the file the application object was started from
+        // (when there is one yet); the usage line names it kp36 whatever the file is called.
         QString text = parser.helpText();
         text.replace(0, text.indexOf(u'\n'), Texts::HelpUsage.arg(kProgramName));
         result = {Action::Print, text, 0};
