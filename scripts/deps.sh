@@ -6,6 +6,8 @@ packages=(
     # The build.
     cmake ninja-build g++ ccache
     qt6-base-dev qt6-multimedia-dev
+    # The English translation: lupdate and lrelease, and their CMake functions.
+    qt6-tools-dev qt6-l10n-tools
     libgtest-dev libbenchmark-dev
     # The program: Qt's own dialogs in Russian, the interface font.
     qt6-translations-l10n fonts-liberation2

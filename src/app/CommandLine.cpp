@@ -1,5 +1,6 @@
 #include "app/CommandLine.h"
 
+#include "core/Texts.h"
 #include "core/Types.h"
 
 #include <QCommandLineParser>
@@ -43,19 +44,12 @@ const QStringList kQtFlags = {QStringLiteral("reverse"), QStringLiteral("widgetc
 CommandLine CommandLine::parse(const QStringList& args, const QString& version)
 {
     QCommandLineParser parser;
-    parser.setApplicationDescription(
-        QStringLiteral("KP36: a virtual thermometer for one 1-Wire temperature sensor."));
+    parser.setApplicationDescription(Texts::HelpDescription);
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     const QCommandLineOption help = parser.addHelpOption();
     const QCommandLineOption versionOption = parser.addVersionOption();
-    const QCommandLineOption headless(
-        QStringLiteral("headless"),
-        QStringLiteral("Run without a window: measure on the stored port, log and publish, until a "
-                       "termination signal. Exits with code 1 when no sensor is found."));
-    const QCommandLineOption portOption(QStringLiteral("port"),
-                                        QStringLiteral("With --headless: the serial port for this run "
-                                                       "(COM1 ... COM128) instead of the stored one."),
-                                        QStringLiteral("COMn"));
+    const QCommandLineOption headless(QStringLiteral("headless"), Texts::HelpHeadless);
+    const QCommandLineOption portOption(QStringLiteral("port"), Texts::HelpPort, QStringLiteral("COMn"));
     parser.addOption(headless);
     parser.addOption(portOption);
     for (const QString& name : kQtValueOptions) {
@@ -77,16 +71,15 @@ CommandLine CommandLine::parse(const QStringList& args, const QString& version)
     }
     if (!parser.positionalArguments().isEmpty()) {
         result = {Action::Fail,
-                  kProgramName + QStringLiteral(": unexpected argument '") +
-                      parser.positionalArguments().first() + QStringLiteral("'\n"),
+                  Texts::UnexpectedArgument.arg(kProgramName, parser.positionalArguments().first()) + u'\n',
                   kUsageError};
         return result;
     }
     if (parser.isSet(help) || parser.isSet(QStringLiteral("help-all"))) {
-        // Qt names the program in the usage line after the application object, which does not exist yet.
+        // Qt names the program in the usage line after the file the application object was started from
+        // (when there is one yet); the usage line names it kp36 whatever the file is called.
         QString text = parser.helpText();
-        text.replace(0, text.indexOf(u'\n'),
-                     QStringLiteral("Usage: ") + kProgramName + QStringLiteral(" [options]"));
+        text.replace(0, text.indexOf(u'\n'), Texts::HelpUsage.arg(kProgramName));
         result = {Action::Print, text, 0};
         return result;
     }
@@ -99,10 +92,9 @@ CommandLine CommandLine::parse(const QStringList& args, const QString& version)
         const std::optional<std::uint8_t> port = portNumber(parser.value(portOption));
         if (!result.headless || !port) {
             result = {Action::Fail,
-                      kProgramName + QStringLiteral(": ") +
-                          (result.headless ? QStringLiteral("--port takes COM1 ... COM128, not '") +
-                                                 parser.value(portOption) + QStringLiteral("'\n")
-                                           : QStringLiteral("--port is for --headless runs only\n")),
+                      (result.headless ? Texts::PortOutOfRange.arg(kProgramName, parser.value(portOption))
+                                       : Texts::PortWithoutHeadless.arg(kProgramName)) +
+                          u'\n',
                       kUsageError};
             return result;
         }

@@ -16,6 +16,7 @@
 #include "platform/ApplicationTitle.h"
 #include "platform/DisplayFont.h"
 #include "platform/Folders.h"
+#include "platform/Language.h"
 #include "platform/MessageBoxes.h"
 #include "platform/RealClock.h"
 #include "platform/SessionSignals.h"
@@ -24,9 +25,6 @@
 #include "settings/SettingsStore.h"
 
 #include <QApplication>
-#include <QLibraryInfo>
-#include <QLocale>
-#include <QTranslator>
 
 #include <cstdio>
 #include <optional>
@@ -40,6 +38,7 @@ constexpr int kHeadlessFailed = 1;
 int runHeadless(const CommandLine& commandLine, int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    const InstalledLanguage language(desktopLanguage());
     ApplicationTitle::set(VersionInfo().ProductName);
     ConsoleMessages messages;
 
@@ -116,23 +115,24 @@ int main(int argc, char** argv)
     QStringList args;
     for (int i = 0; i < argc; ++i)
         args << QString::fromLocal8Bit(argv[i]);
-    const CommandLine commandLine =
-        CommandLine::parse(args, VersionInfo().versionString(QStringLiteral("FileVersion")));
+    const QString version = VersionInfo().versionString(QStringLiteral("FileVersion"));
+    const CommandLine commandLine = CommandLine::parse(args, version);
     if (commandLine.action != CommandLine::Action::Run) {
-        std::FILE* out = commandLine.action == CommandLine::Action::Print ? stdout : stderr;
-        std::fputs(qUtf8Printable(commandLine.output), out);
-        return commandLine.exitCode;
+        // The answer in the desktop's language, whose translation needs an application object.
+        const QCoreApplication app(argc, argv);
+        const InstalledLanguage language(desktopLanguage());
+        const CommandLine answer = CommandLine::parse(args, version);
+        std::FILE* out = answer.action == CommandLine::Action::Print ? stdout : stderr;
+        std::fputs(qUtf8Printable(answer.output), out);
+        return answer.exitCode;
     }
     if (commandLine.headless)
         return runHeadless(commandLine, argc, argv);
 
     QApplication app(argc, argv);
-    // Qt's own windows (the colour and file choosers, a text field's menu) speak Russian like the rest
-    // of the program, where the system has Qt's translations.
-    QTranslator qtTexts;
-    if (qtTexts.load(QLocale(QLocale::Russian), QStringLiteral("qtbase"), QStringLiteral("_"),
-                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QApplication::installTranslator(&qtTexts);
+    // The desktop's language, before the first text is shown: Russian, with Qt's own windows (the colour
+    // and file choosers, a text field's menu) in Russian too, or English.
+    const InstalledLanguage language(desktopLanguage());
     // The condensed display face of the About window, from the copy built in when it is not installed.
     installDisplayFont();
     // The main window ends the program itself once its closing sequence has run (also from the tray).

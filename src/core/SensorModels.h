@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QString>
+#include "core/Texts.h"
 
 #include <cstdint>
 #include <optional>
@@ -21,7 +21,7 @@ struct SensorModel
 {
     std::uint8_t type;                  // the SensorType the program state stores
     std::optional<std::uint8_t> family; // the family code of its ROM code; none for the unknown device
-    const QString* name;                // the name shown for it (Texts)
+    const Text* name;                   // the name shown for it (Texts)
     DecodeRule decode;
     bool hasConfiguration; // scratchpad byte 4 is a configuration byte with the resolution bits
     bool setUpTo12Bits;    // the measuring loop puts it into 12-bit resolution

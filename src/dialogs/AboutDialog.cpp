@@ -72,7 +72,7 @@ void showLink(QLabel* label, const QString& target, const QString& shown)
 MakerContacts MakerContacts::compiledIn()
 {
     return {QStringLiteral(KP36_MAKER_MAIL), QStringLiteral(KP36_MAKER_WEB),
-            QStringLiteral(KP36_MAKER_NOTICE)};
+            QCoreApplication::translate(Text::kContext, KP36_MAKER_NOTICE)};
 }
 
 AboutDialog::AboutDialog(const VersionInfo& version, const MakerContacts& maker, QWidget* parent)

@@ -23,7 +23,6 @@ constexpr int kFileAutomatic = static_cast<int>(FileKind::Daily);
 constexpr int kFileChosen = static_cast<int>(FileKind::Chosen);
 
 // "*" and not "*.*": here the pattern is matched as written, and names need no dot.
-const QString kFileFilter = QStringLiteral("Файлы CSV (*.csv);;Все файлы (*)");
 
 // The hourglass for as long as it lives.
 class WaitCursor
@@ -89,7 +88,7 @@ OptionsDialog::~OptionsDialog() = default;
 
 QString OptionsDialog::chooseFileToSave(QWidget* parent, const QString& current)
 {
-    return QFileDialog::getSaveFileName(parent, QString(), current, kFileFilter, nullptr,
+    return QFileDialog::getSaveFileName(parent, QString(), current, Texts::DataFileFilter, nullptr,
                                         QFileDialog::DontConfirmOverwrite);
 }
 

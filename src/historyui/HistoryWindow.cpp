@@ -37,7 +37,7 @@ constexpr int kFollowMs = 1000;
 struct RecentSpan
 {
     HistoryWindow::Recent span;
-    const QString& caption;
+    const Text& caption;
     WallSeconds length;
 };
 const std::array<RecentSpan, 5> kRecentSpans = {{

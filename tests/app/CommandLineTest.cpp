@@ -1,4 +1,5 @@
 #include "app/CommandLine.h"
+#include "platform/Language.h"
 
 #include "BuildVersion.h"
 
@@ -6,6 +7,8 @@
 
 TEST(CommandLine, AnswersHelpAndVersionAndRefusesTheRest)
 {
+    // In English, where Qt's own parts of the help (its errors, its -h and -v lines) are untranslated too.
+    const InstalledLanguage english(Language::English);
     using A = CommandLine::Action;
     const QString version = QLatin1String(kBuildVersion);
     struct Case
@@ -52,5 +55,25 @@ TEST(CommandLine, AnswersHelpAndVersionAndRefusesTheRest)
         if (c.action == A::Fail) {
             EXPECT_EQ(line.output.count(u'\n'), 1) << "one line";
         }
+    }
+}
+
+TEST(CommandLine, AnswersInRussianWithoutATranslation)
+{
+    const QString version = QLatin1String(kBuildVersion);
+    const struct
+    {
+        QStringList args;
+        const char* output;
+    } cases[] = {
+        {{"--help"}, "Использование: kp36 [параметры]\n"},
+        {{"some-file"}, "kp36: лишний аргумент «some-file»\n"},
+        {{"--headless", "--port", "COM0"}, "kp36: --port принимает COM1 ... COM128, а не «COM0»\n"},
+        {{"--port", "COM8"}, "kp36: --port только для запуска с --headless\n"},
+    };
+    for (const auto& c : cases) {
+        const CommandLine line =
+            CommandLine::parse(QStringList{QStringLiteral("/usr/lib/kp36/kp36")} + c.args, version);
+        EXPECT_TRUE(line.output.startsWith(QString::fromUtf8(c.output))) << line.output.toStdString();
     }
 }

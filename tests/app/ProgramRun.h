@@ -27,6 +27,8 @@ public:
         m_environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
         m_environment.remove(QStringLiteral("KP36_PORTS"));
         m_environment.remove(QStringLiteral("KP36_MQTT_PASSWORD_FILE"));
+        // The program speaks the desktop's language; the tests read its Russian, whatever the machine's.
+        m_environment.insert(QStringLiteral("LANGUAGE"), QStringLiteral("ru"));
     }
     ~ProgramRun()
     {

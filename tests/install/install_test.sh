@@ -38,7 +38,7 @@ mkfifo "$work/simctl"
 sim_pid=$!
 exec 3>"$work/simctl" # keeps the simulator's input open
 for _ in $(seq 50); do [ -e "$work/sim" ] && break; sleep 0.1; done
-QT_QPA_PLATFORM=offscreen XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" \
+LANGUAGE=ru QT_QPA_PLATFORM=offscreen XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" \
     XDG_RUNTIME_DIR="$work/runtime" KP36_PORTS="COM8=$work/sim" "$prefix/bin/kp36" >"$work/kp36.log" 2>&1 &
 kp36_pid=$!
 # The search on COM8 takes about two seconds; the settings file is written once it is over.

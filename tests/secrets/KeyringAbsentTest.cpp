@@ -19,7 +19,7 @@ constexpr int kWaitMs = 60000;
 
 void expectKeyringReason(const QString& reason)
 {
-    const QString failedPrefix = Texts::PasswordKeyringFailed.section(QStringLiteral("%1"), 0, 0);
+    const QString failedPrefix = Texts::PasswordKeyringFailed.toString().section(QStringLiteral("%1"), 0, 0);
     EXPECT_TRUE(reason == Texts::PasswordKeyringMissing || reason.startsWith(failedPrefix))
         << reason.toStdString();
     EXPECT_TRUE(reason.contains(QLatin1String(kPasswordFileVariable))) << reason.toStdString();

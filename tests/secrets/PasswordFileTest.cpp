@@ -26,7 +26,7 @@ struct FileCase
     mode_t Mode;
     PasswordRead::Outcome Result;
     QString Password;
-    const QString* Reason; // with the path for "%1"; null when found
+    const Text* Reason; // with the path for "%1"; null when found
 };
 
 const FileCase kFileCases[] = {

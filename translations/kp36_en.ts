@@ -1,0 +1,953 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en_GB" sourcelanguage="ru_RU">
+<context>
+    <name>AboutDialog</name>
+    <message>
+        <source>KP36</source>
+        <translation>KP36</translation>
+    </message>
+    <message>
+        <source>Виртуальный термометр</source>
+        <translation>Virtual thermometer</translation>
+    </message>
+    <message>
+        <source>Сделано для России</source>
+        <translation>Made for Russia</translation>
+    </message>
+    <message>
+        <source>Сделано в России</source>
+        <translation>Made in Russia</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>ColorSettingsDialog</name>
+    <message>
+        <source>Цвета графика</source>
+        <translation>Chart colours</translation>
+    </message>
+    <message>
+        <source>Кривая температуры</source>
+        <translation>Temperature curve</translation>
+    </message>
+    <message>
+        <source>Верхний предел</source>
+        <translation>Upper limit</translation>
+    </message>
+    <message>
+        <source>Нижний предел</source>
+        <translation>Lower limit</translation>
+    </message>
+    <message>
+        <source>Цвета индикатора</source>
+        <translation>Indicator colours</translation>
+    </message>
+    <message>
+        <source>Значение температуры</source>
+        <translation>Temperature value</translation>
+    </message>
+    <message>
+        <source>Допустимая температура</source>
+        <translation>Permitted temperature</translation>
+    </message>
+    <message>
+        <source>Пониженная температура</source>
+        <translation>Low temperature</translation>
+    </message>
+    <message>
+        <source>Повышенная температура</source>
+        <translation>High temperature</translation>
+    </message>
+    <message>
+        <source>Пассивный режим</source>
+        <translation>Idle</translation>
+    </message>
+    <message>
+        <source>Ошибка</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>Серийный номер:</source>
+        <translation>Serial number:</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Отмена</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>MainWindow</name>
+    <message>
+        <source>Текущее значение температуры</source>
+        <translation>Current temperature</translation>
+    </message>
+    <message>
+        <source>Диапазоны графика</source>
+        <translation>Chart range</translation>
+    </message>
+    <message>
+        <source>нижний</source>
+        <translation>lower</translation>
+    </message>
+    <message>
+        <source>верхний</source>
+        <translation>upper</translation>
+    </message>
+    <message>
+        <source>Автомасштабирование</source>
+        <translation>Automatic scale</translation>
+    </message>
+    <message>
+        <source>&amp;Выход</source>
+        <translation>E&amp;xit</translation>
+    </message>
+    <message>
+        <source>Минимальное значение температуры</source>
+        <translation>Lowest temperature</translation>
+    </message>
+    <message>
+        <source>MIN:</source>
+        <translation>MIN:</translation>
+    </message>
+    <message>
+        <source>Среднее значение температуры</source>
+        <translation>Average temperature</translation>
+    </message>
+    <message>
+        <source>AVG:</source>
+        <translation>AVG:</translation>
+    </message>
+    <message>
+        <source>Максимальное значение температуры</source>
+        <translation>Highest temperature</translation>
+    </message>
+    <message>
+        <source>MAX:</source>
+        <translation>MAX:</translation>
+    </message>
+    <message>
+        <source>Допустимая температура</source>
+        <translation>Permitted temperature</translation>
+    </message>
+    <message>
+        <source>min</source>
+        <translation>min</translation>
+    </message>
+    <message>
+        <source>max</source>
+        <translation>max</translation>
+    </message>
+    <message>
+        <source>Контролировать</source>
+        <translation>Watch</translation>
+    </message>
+    <message>
+        <source>Действие</source>
+        <translation>Action</translation>
+    </message>
+    <message>
+        <source>Настройки</source>
+        <translation>Settings</translation>
+    </message>
+    <message>
+        <source>Порт</source>
+        <translation>Port</translation>
+    </message>
+    <message>
+        <source>?</source>
+        <translation>?</translation>
+    </message>
+    <message>
+        <source>F9</source>
+        <translation>F9</translation>
+    </message>
+    <message>
+        <source>Сброс</source>
+        <translation>Reset</translation>
+    </message>
+    <message>
+        <source>F8</source>
+        <translation>F8</translation>
+    </message>
+    <message>
+        <source>История...</source>
+        <translation>History...</translation>
+    </message>
+    <message>
+        <source>F6</source>
+        <translation>F6</translation>
+    </message>
+    <message>
+        <source>Выход</source>
+        <translation>Exit</translation>
+    </message>
+    <message>
+        <source>Alt+X</source>
+        <translation>Alt+X</translation>
+    </message>
+    <message>
+        <source>Аварийная сигнализация</source>
+        <translation>Alarm signal</translation>
+    </message>
+    <message>
+        <source>F5</source>
+        <translation>F5</translation>
+    </message>
+    <message>
+        <source>Датчик...</source>
+        <translation>Sensor...</translation>
+    </message>
+    <message>
+        <source>F4</source>
+        <translation>F4</translation>
+    </message>
+    <message>
+        <source>Параметры...</source>
+        <translation>Options...</translation>
+    </message>
+    <message>
+        <source>Публикация MQTT...</source>
+        <translation>MQTT publishing...</translation>
+    </message>
+    <message>
+        <source>Автозапуск процесса измерения</source>
+        <translation>Start measuring automatically</translation>
+    </message>
+    <message>
+        <source>Web-страница программы</source>
+        <translation>Program web page</translation>
+    </message>
+    <message>
+        <source>О программе...</source>
+        <translation>About...</translation>
+    </message>
+</context>
+<context>
+    <name>OptionsDialog</name>
+    <message>
+        <source>Период записи (сек)</source>
+        <translation>Logging period (s)</translation>
+    </message>
+    <message>
+        <source>Не сохранять данные</source>
+        <translation>Do not log data</translation>
+    </message>
+    <message>
+        <source>Файл данных</source>
+        <translation>Data file</translation>
+    </message>
+    <message>
+        <source>создаётся автоматически</source>
+        <translation>created automatically</translation>
+    </message>
+    <message>
+        <source>выбирается вручную</source>
+        <translation>chosen by hand</translation>
+    </message>
+    <message>
+        <source>Путь к файлу данных</source>
+        <translation>Data file path</translation>
+    </message>
+    <message>
+        <source>...</source>
+        <translation>...</translation>
+    </message>
+    <message>
+        <source>Сворачивать программу при автозапуске</source>
+        <translation>Minimise the program when it starts measuring</translation>
+    </message>
+    <message>
+        <source>Сворачивать в трей</source>
+        <translation>Minimise to the tray</translation>
+    </message>
+    <message>
+        <source>Отображать температуру в трее</source>
+        <translation>Show the temperature in the tray</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Отмена</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>Texts</name>
+    <message>
+        <source>Виртуальный термометр KP36</source>
+        <translation>Virtual thermometer KP36</translation>
+    </message>
+    <message>
+        <source>Пуск</source>
+        <translation>Start</translation>
+    </message>
+    <message>
+        <source>Стоп</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>Доступных портов нет</source>
+        <translation>No ports available</translation>
+    </message>
+    <message>
+        <source>Открыть</source>
+        <translation>Open</translation>
+    </message>
+    <message>
+        <source>Версия: </source>
+        <translation>Version: </translation>
+    </message>
+    <message>
+        <source>Да</source>
+        <translation>Yes</translation>
+    </message>
+    <message>
+        <source>Нет</source>
+        <translation>No</translation>
+    </message>
+    <message>
+        <source>Отмена</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Датчик не обнаружен.
+
+Продолжить работу в демонстрационном режиме?</source>
+        <translation>No sensor found.
+
+Go on in demonstration mode?</translation>
+    </message>
+    <message>
+        <source>Ошибка датчика!</source>
+        <translation>Sensor error!</translation>
+    </message>
+    <message>
+        <source>Аппаратный сбой</source>
+        <translation>Hardware failure</translation>
+    </message>
+    <message>
+        <source>Неизвестное устройство</source>
+        <translation>Unknown device</translation>
+    </message>
+    <message>
+        <source>Инициализация датчика</source>
+        <translation>Sensor initialisation</translation>
+    </message>
+    <message>
+        <source>Поиск датчика на порте COM%1...</source>
+        <translation>Searching for a sensor on COM%1...</translation>
+    </message>
+    <message>
+        <source>Датчик не обнаружен!</source>
+        <translation>No sensor found!</translation>
+    </message>
+    <message>
+        <source>Найдено неизвестное устройство!</source>
+        <translation>Unknown device found!</translation>
+    </message>
+    <message>
+        <source>Найден датчик: </source>
+        <translation>Sensor found: </translation>
+    </message>
+    <message>
+        <source>Серийный номер: </source>
+        <translation>Serial number: </translation>
+    </message>
+    <message>
+        <source>Порт COM%1 недоступен!</source>
+        <translation>Port COM%1 is not available!</translation>
+    </message>
+    <message>
+        <source>Не удалось загрузить библиотеку адаптера:
+%1
+
+%2</source>
+        <translation>Could not load the adapter library:
+%1
+
+%2</translation>
+    </message>
+    <message>
+        <source>В библиотеке адаптера %1 нет операции %2.</source>
+        <translation>The adapter library %1 has no operation %2.</translation>
+    </message>
+    <message>
+        <source>Невозможно создать каталог
+
+%1</source>
+        <translation>Cannot create the folder
+
+%1</translation>
+    </message>
+    <message>
+        <source>Нет доступа к файлу
+%1
+
+Дальнейшая работа программы невозможна!</source>
+        <translation>Cannot access the file
+%1
+
+The program cannot go on!</translation>
+    </message>
+    <message>
+        <source>Ошибка записи в файл
+%1
+
+%2
+
+Измерение остановлено.</source>
+        <translation>Could not write to the file
+%1
+
+%2
+
+Measuring has stopped.</translation>
+    </message>
+    <message>
+        <source>Параметры</source>
+        <translation>Options</translation>
+    </message>
+    <message>
+        <source>Нет доступа к файлу
+%1</source>
+        <translation>Cannot access the file
+%1</translation>
+    </message>
+    <message>
+        <source>Укажите путь к файлу данных.</source>
+        <translation>Enter the path of the data file.</translation>
+    </message>
+    <message>
+        <source>Укажите полный путь к файлу данных, начиная с &quot;/&quot;:
+%1</source>
+        <translation>Enter the full path of the data file, starting with &quot;/&quot;:
+%1</translation>
+    </message>
+    <message>
+        <source>Папка для файла данных не существует:
+%1</source>
+        <translation>The folder for the data file does not exist:
+%1</translation>
+    </message>
+    <message>
+        <source>Путь указывает на папку, а не на файл:
+%1</source>
+        <translation>The path names a folder, not a file:
+%1</translation>
+    </message>
+    <message>
+        <source>Файлы CSV (*.csv);;Все файлы (*)</source>
+        <translation>CSV files (*.csv);;All files (*)</translation>
+    </message>
+    <message>
+        <source>Это не обычный файл (устройство, канал или сокет), записывать в него данные нельзя:
+%1</source>
+        <translation>This is not a regular file (a device, pipe or socket); data cannot be logged to it:
+%1</translation>
+    </message>
+    <message>
+        <source>Параметры датчика</source>
+        <translation>Sensor settings</translation>
+    </message>
+    <message>
+        <source>О программе</source>
+        <translation>About</translation>
+    </message>
+    <message>
+        <source>Программа распространяется без каких-либо гарантий.</source>
+        <translation>The program comes with no warranty of any kind.</translation>
+    </message>
+    <message>
+        <source>Не удалось сохранить настройки в файл
+%1
+
+%2
+
+Программа будет закрыта без сохранения настроек.</source>
+        <translation>Could not save the settings to the file
+%1
+
+%2
+
+The program will close without saving its settings.</translation>
+    </message>
+    <message>
+        <source>Не найдена домашняя папка пользователя.</source>
+        <translation>The user&apos;s home folder was not found.</translation>
+    </message>
+    <message>
+        <source>Файл существует, но прочитать его не удалось; он оставлен без изменений.</source>
+        <translation>The file exists but could not be read; it has been left unchanged.</translation>
+    </message>
+    <message>
+        <source>MQTT: выключено</source>
+        <translation>MQTT: off</translation>
+    </message>
+    <message>
+        <source>MQTT: подключение к %1…</source>
+        <translation>MQTT: connecting to %1…</translation>
+    </message>
+    <message>
+        <source>MQTT: подключено к %1</source>
+        <translation>MQTT: connected to %1</translation>
+    </message>
+    <message>
+        <source>MQTT: нет связи с %1, повтор через %2 с</source>
+        <translation>MQTT: no link to %1, retrying in %2 s</translation>
+    </message>
+    <message>
+        <source>имя сервера не найдено</source>
+        <translation>server name not found</translation>
+    </message>
+    <message>
+        <source>связь прервана</source>
+        <translation>connection lost</translation>
+    </message>
+    <message>
+        <source>брокер не поддерживает версию протокола</source>
+        <translation>the broker does not support the protocol version</translation>
+    </message>
+    <message>
+        <source>брокер отклонил идентификатор клиента</source>
+        <translation>the broker rejected the client identifier</translation>
+    </message>
+    <message>
+        <source>брокер недоступен</source>
+        <translation>the broker is unavailable</translation>
+    </message>
+    <message>
+        <source>неверное имя пользователя или пароль</source>
+        <translation>wrong user name or password</translation>
+    </message>
+    <message>
+        <source>нет доступа</source>
+        <translation>not authorised</translation>
+    </message>
+    <message>
+        <source>брокер отказал в подключении (%1)</source>
+        <translation>the broker refused the connection (%1)</translation>
+    </message>
+    <message>
+        <source>ошибка TLS: сертификат или настройки шифрования</source>
+        <translation>TLS error: certificate or encryption settings</translation>
+    </message>
+    <message>
+        <source>ошибка TLS: не удалось прочитать файл %1</source>
+        <translation>TLS error: could not read the file %1</translation>
+    </message>
+    <message>
+        <source>Найден %1, серийный номер %2</source>
+        <translation>Found %1, serial number %2</translation>
+    </message>
+    <message>
+        <source>Датчик на порте COM%1 не обнаружен; без датчика работа без окна невозможна.</source>
+        <translation>No sensor found on COM%1; a run without a window needs a sensor.</translation>
+    </message>
+    <message>
+        <source>Измерение идёт; остановка по сигналу SIGTERM, SIGINT или SIGHUP.</source>
+        <translation>Measuring; SIGTERM, SIGINT or SIGHUP stops it.</translation>
+    </message>
+    <message>
+        <source>Измерение остановлено.</source>
+        <translation>Measuring stopped.</translation>
+    </message>
+    <message>
+        <source>Тревога: %1 °C вне допустимого диапазона %2…%3 °C</source>
+        <translation>Alarm: %1 °C outside the permitted range %2…%3 °C</translation>
+    </message>
+    <message>
+        <source>Тревога окончена: %1 °C</source>
+        <translation>Alarm over: %1 °C</translation>
+    </message>
+    <message>
+        <source>Ошибка датчика: показаний нет</source>
+        <translation>Sensor error: no readings</translation>
+    </message>
+    <message>
+        <source>MQTT: подключение</source>
+        <translation>MQTT: connecting</translation>
+    </message>
+    <message>
+        <source>MQTT: подключено</source>
+        <translation>MQTT: connected</translation>
+    </message>
+    <message>
+        <source>MQTT: нет связи</source>
+        <translation>MQTT: no link</translation>
+    </message>
+    <message>
+        <source>MQTT: отказ</source>
+        <translation>MQTT: refused</translation>
+    </message>
+    <message>
+        <source>Команда при тревоге</source>
+        <translation>Alarm command</translation>
+    </message>
+    <message>
+        <source>Команда при тревоге: %1</source>
+        <translation>Alarm command: %1</translation>
+    </message>
+    <message>
+        <source>ещё не запускалась</source>
+        <translation>not run yet</translation>
+    </message>
+    <message>
+        <source>Публикация MQTT</source>
+        <translation>MQTT publishing</translation>
+    </message>
+    <message>
+        <source>Публиковать показания на брокере MQTT</source>
+        <translation>Publish readings to an MQTT broker</translation>
+    </message>
+    <message>
+        <source>Сервер:</source>
+        <translation>Server:</translation>
+    </message>
+    <message>
+        <source>Порт:</source>
+        <translation>Port:</translation>
+    </message>
+    <message>
+        <source>Шифрование TLS</source>
+        <translation>TLS encryption</translation>
+    </message>
+    <message>
+        <source>Сертификат CA:</source>
+        <translation>CA certificate:</translation>
+    </message>
+    <message>
+        <source>сертификаты системы</source>
+        <translation>the system&apos;s certificates</translation>
+    </message>
+    <message>
+        <source>Сертификаты (*.pem *.crt);;Все файлы (*)</source>
+        <translation>Certificates (*.pem *.crt);;All files (*)</translation>
+    </message>
+    <message>
+        <source>Пользователь:</source>
+        <translation>User:</translation>
+    </message>
+    <message>
+        <source>Пароль:</source>
+        <translation>Password:</translation>
+    </message>
+    <message>
+        <source>сохранён</source>
+        <translation>stored</translation>
+    </message>
+    <message>
+        <source>не задан</source>
+        <translation>not set</translation>
+    </message>
+    <message>
+        <source>из файла %1</source>
+        <translation>from the file %1</translation>
+    </message>
+    <message>
+        <source>Базовый топик:</source>
+        <translation>Base topic:</translation>
+    </message>
+    <message>
+        <source>Префикс обнаружения:</source>
+        <translation>Discovery prefix:</translation>
+    </message>
+    <message>
+        <source>Проверить</source>
+        <translation>Check</translation>
+    </message>
+    <message>
+        <source>Подключение к %1…</source>
+        <translation>Connecting to %1…</translation>
+    </message>
+    <message>
+        <source>Подключено к %1</source>
+        <translation>Connected to %1</translation>
+    </message>
+    <message>
+        <source>Нет ответа от %1</source>
+        <translation>No answer from %1</translation>
+    </message>
+    <message>
+        <source>Не удалось подключиться к %1: %2</source>
+        <translation>Could not connect to %1: %2</translation>
+    </message>
+    <message>
+        <source>Укажите сервер.</source>
+        <translation>Enter the server.</translation>
+    </message>
+    <message>
+        <source>Топик «%1» не подходит: он не может быть пустым, содержать «+», «#» или пустые уровни.</source>
+        <translation>The topic &quot;%1&quot; cannot be used: it must not be empty or contain &quot;+&quot;, &quot;#&quot; or empty levels.</translation>
+    </message>
+    <message>
+        <source>Команда при тревоге:</source>
+        <translation>Alarm command:</translation>
+    </message>
+    <message>
+        <source>Программа с аргументами, запускается без оболочки при начале и конце тревоги и при сбое датчика.</source>
+        <translation>A program with arguments, run without a shell when an alarm begins and ends and when the sensor fails.</translation>
+    </message>
+    <message>
+        <source>не закрыта одинарная кавычка</source>
+        <translation>a single quote is not closed</translation>
+    </message>
+    <message>
+        <source>не закрыта двойная кавычка</source>
+        <translation>a double quote is not closed</translation>
+    </message>
+    <message>
+        <source>обратная косая черта в конце команды</source>
+        <translation>a backslash at the end of the command</translation>
+    </message>
+    <message>
+        <source>Команда при тревоге (%1): %2</source>
+        <translation>Alarm command (%1): %2</translation>
+    </message>
+    <message>
+        <source>тревога</source>
+        <translation>alarm</translation>
+    </message>
+    <message>
+        <source>норма</source>
+        <translation>normal</translation>
+    </message>
+    <message>
+        <source>сбой датчика</source>
+        <translation>sensor failure</translation>
+    </message>
+    <message>
+        <source>код завершения %1</source>
+        <translation>exit code %1</translation>
+    </message>
+    <message>
+        <source>завершилась аварийно</source>
+        <translation>crashed</translation>
+    </message>
+    <message>
+        <source>прервана по времени (дольше %1 с)</source>
+        <translation>stopped after its time limit (over %1 s)</translation>
+    </message>
+    <message>
+        <source>не запустилась: программа %1 не найдена</source>
+        <translation>did not start: program %1 not found</translation>
+    </message>
+    <message>
+        <source>не запустилась: программу %1 не удалось запустить</source>
+        <translation>did not start: program %1 could not be started</translation>
+    </message>
+    <message>
+        <source>Хранилище паролей не ответило за %1 с, пароль MQTT не получен.</source>
+        <translation>The keyring did not answer within %1 s; the MQTT password was not read.</translation>
+    </message>
+    <message>
+        <source>Хранилище паролей недоступно.
+
+Пароль MQTT можно задать файлом, указав его в переменной окружения KP36_MQTT_PASSWORD_FILE.</source>
+        <translation>No keyring is available.
+
+The MQTT password can be given in a file named by the environment variable KP36_MQTT_PASSWORD_FILE.</translation>
+    </message>
+    <message>
+        <source>Хранилище паролей недоступно: %1
+
+Пароль MQTT можно задать файлом, указав его в переменной окружения KP36_MQTT_PASSWORD_FILE.</source>
+        <translation>The keyring is not available: %1
+
+The MQTT password can be given in a file named by the environment variable KP36_MQTT_PASSWORD_FILE.</translation>
+    </message>
+    <message>
+        <source>Хранилище паролей отказало в доступе к паролю MQTT.</source>
+        <translation>The keyring refused access to the MQTT password.</translation>
+    </message>
+    <message>
+        <source>Файл пароля MQTT не найден:
+%1</source>
+        <translation>MQTT password file not found:
+%1</translation>
+    </message>
+    <message>
+        <source>Файл пароля MQTT не является обычным файлом:
+%1</source>
+        <translation>The MQTT password file is not a regular file:
+%1</translation>
+    </message>
+    <message>
+        <source>Файл пароля MQTT доступен не только владельцу, пароль из него не используется:
+%1
+
+Оставьте доступ только себе: chmod 600 &quot;%1&quot;</source>
+        <translation>The MQTT password file can be read by others than its owner; its password is not used:
+%1
+
+Keep it to yourself: chmod 600 &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>Файл пароля MQTT принадлежит другому пользователю, пароль из него не используется:
+%1</source>
+        <translation>The MQTT password file belongs to another user; its password is not used:
+%1</translation>
+    </message>
+    <message>
+        <source>Не удалось прочитать файл пароля MQTT:
+%1
+
+%2</source>
+        <translation>Could not read the MQTT password file:
+%1
+
+%2</translation>
+    </message>
+    <message>
+        <source>Пароль MQTT берётся из файла %1 (переменная KP36_MQTT_PASSWORD_FILE); чтобы сменить его, измените этот файл.</source>
+        <translation>The MQTT password comes from the file %1 (variable KP36_MQTT_PASSWORD_FILE); change that file to change it.</translation>
+    </message>
+    <message>
+        <source>История измерений</source>
+        <translation>Measurement history</translation>
+    </message>
+    <message>
+        <source>1 ч</source>
+        <translation>1 h</translation>
+    </message>
+    <message>
+        <source>12 ч</source>
+        <translation>12 h</translation>
+    </message>
+    <message>
+        <source>Сутки</source>
+        <translation>Day</translation>
+    </message>
+    <message>
+        <source>Неделя</source>
+        <translation>Week</translation>
+    </message>
+    <message>
+        <source>Месяц</source>
+        <translation>Month</translation>
+    </message>
+    <message>
+        <source>с</source>
+        <translation>from</translation>
+    </message>
+    <message>
+        <source>по</source>
+        <translation>to</translation>
+    </message>
+    <message>
+        <source>Сохранить изображение...</source>
+        <translation>Save image...</translation>
+    </message>
+    <message>
+        <source>Сохранить данные...</source>
+        <translation>Save data...</translation>
+    </message>
+    <message>
+        <source>Изображение PNG (*.png)</source>
+        <translation>PNG image (*.png)</translation>
+    </message>
+    <message>
+        <source>Файл CSV (*.csv)</source>
+        <translation>CSV file (*.csv)</translation>
+    </message>
+    <message>
+        <source>пропущено строк: %1</source>
+        <translation>lines skipped: %1</translation>
+    </message>
+    <message>
+        <source>показаний: %1</source>
+        <translation>readings: %1</translation>
+    </message>
+    <message>
+        <source>Нет данных за выбранный период</source>
+        <translation>No data for the chosen period</translation>
+    </message>
+    <message>
+        <source>Не удалось сохранить файл
+%1
+
+%2</source>
+        <translation>Could not save the file
+%1
+
+%2</translation>
+    </message>
+    <message>
+        <source>Дата</source>
+        <translation>Date</translation>
+    </message>
+    <message>
+        <source>Мин., °C</source>
+        <translation>Min, °C</translation>
+    </message>
+    <message>
+        <source>Сред., °C</source>
+        <translation>Avg, °C</translation>
+    </message>
+    <message>
+        <source>Макс., °C</source>
+        <translation>Max, °C</translation>
+    </message>
+    <message>
+        <source>Вне диапазона</source>
+        <translation>Out of range</translation>
+    </message>
+    <message>
+        <source>Сбоев</source>
+        <translation>Failures</translation>
+    </message>
+    <message>
+        <source>%1 ч %2 мин</source>
+        <translation>%1 h %2 min</translation>
+    </message>
+    <message>
+        <source>KP36: виртуальный термометр для одного датчика температуры 1-Wire.</source>
+        <translation>KP36: a virtual thermometer for one 1-Wire temperature sensor.</translation>
+    </message>
+    <message>
+        <source>Работа без окна: измерение на сохранённом порте, запись и публикация до сигнала завершения. Код выхода 1, если датчик не найден.</source>
+        <translation>Run without a window: measure on the stored port, log and publish, until a termination signal. Exits with code 1 when no sensor is found.</translation>
+    </message>
+    <message>
+        <source>С --headless: последовательный порт для этого запуска (COM1 ... COM128) вместо сохранённого.</source>
+        <translation>With --headless: the serial port for this run (COM1 ... COM128) instead of the stored one.</translation>
+    </message>
+    <message>
+        <source>Использование: %1 [параметры]</source>
+        <translation>Usage: %1 [options]</translation>
+    </message>
+    <message>
+        <source>%1: лишний аргумент «%2»</source>
+        <translation>%1: unexpected argument &apos;%2&apos;</translation>
+    </message>
+    <message>
+        <source>%1: --port принимает COM1 ... COM128, а не «%2»</source>
+        <translation>%1: --port takes COM1 ... COM128, not &apos;%2&apos;</translation>
+    </message>
+    <message>
+        <source>%1: --port только для запуска с --headless</source>
+        <translation>%1: --port is for --headless runs only</translation>
+    </message>
+    <message>
+        <source>Адаптер: пассивный (UART)</source>
+        <translation>Adapter: passive (UART)</translation>
+    </message>
+    <message>
+        <source>Адаптер: DS2480B</source>
+        <translation>Adapter: DS2480B</translation>
+    </message>
+    <message>
+        <source>Шина 1-Wire ядра Linux</source>
+        <translation>The Linux kernel&apos;s 1-Wire bus</translation>
+    </message>
+</context>
+</TS>
