@@ -36,25 +36,7 @@ constexpr std::uint8_t kWriteScratchpad = 0x4E;
 constexpr std::uint8_t kSearchRom = 0xF0;
 constexpr std::uint8_t kReadPowerSupply = 0xB4;
 
-// DS2480B commands and answers.
-constexpr std::uint8_t kDataMode = 0xE1;
-constexpr std::uint8_t kCommandMode = 0xE3;
-constexpr std::uint8_t kStopPulse = 0xF1;
-constexpr std::uint8_t kCommandBit = 0x80;   // a communication command; else a configuration one
-constexpr std::uint8_t kFunctionMask = 0x60; // bit, search accelerator, reset, mode/pulse
-constexpr std::uint8_t kFunctionBit = 0x00;
-constexpr std::uint8_t kFunctionSearch = 0x20;
-constexpr std::uint8_t kFunctionReset = 0x40;
-constexpr std::uint8_t kFunctionMode = 0x60;
-constexpr std::uint8_t kSpeedPulse = 0x0C;  // with kFunctionMode: a pulse
-constexpr std::uint8_t kBitOne = 0x10;      // single bit: the value written
-constexpr std::uint8_t kSearchOn = 0x10;    // search accelerator: on
-constexpr std::uint8_t kPrimePullUp = 0x02; // single bit: a strong pull-up follows it
-constexpr std::uint8_t kChipVersion = 0x0C; // bits 4-2 of a reset's answer: the chip's revision
-constexpr int kParameterPullUpDuration = 3; // SPUD
-constexpr int kParameterBaudRate = 7;       // RBR
-constexpr std::uint8_t kValueInfinite = 7;  // SPUD: until a byte ends it
-constexpr std::uint8_t kGarbageMask = 0x5A;
+constexpr std::uint8_t kGarbageMask = 0x5A; // Fault::Garbage answers each byte with it flipped by this
 
 [[noreturn]] void fail(const char* what)
 {
@@ -197,7 +179,7 @@ void BusSimulator::replug()
     powerOnReset();
     {
         std::lock_guard lock(m_mutex);
-        chipPowerUp();
+        m_chip.powerUp();
     }
     open();
 }
@@ -236,7 +218,7 @@ void BusSimulator::run()
                 if (m_fault == Fault::Garbage)
                     out.push_back(static_cast<std::uint8_t>(byte ^ kGarbageMask));
                 else if (m_adapter == Adapter::DS2480B)
-                    chipByte(byte, at4800, out);
+                    m_chip.receive(byte, at4800, out);
                 else
                     passiveByte(byte, out);
             }
@@ -253,7 +235,7 @@ void BusSimulator::run()
 void BusSimulator::passiveByte(std::uint8_t byte, std::vector<std::uint8_t>& out)
 {
     if (byte == kReset) {
-        switch (busReset()) {
+        switch (reset()) {
         case ResetAnswer::Presence:
             out.push_back(kPresence);
             break;
@@ -269,159 +251,16 @@ void BusSimulator::passiveByte(std::uint8_t byte, std::vector<std::uint8_t>& out
     // The line is high at the sample point: a 1 written, or a read slot. A 0 read pulls the echo's low bits
     // down, a shorted line all of them.
     const bool released = byte & 1;
-    const bool level = timeSlot(released);
+    const bool level = timeSlot(released, false);
     if (m_fault == Fault::ShortedBus)
         out.push_back(0x00);
     else
         out.push_back(released && !level ? static_cast<std::uint8_t>(byte & kReadZero) : byte);
 }
 
-// ---- the DS2480B ----
-
-void BusSimulator::chipByte(std::uint8_t byte, bool hostAt4800, std::vector<std::uint8_t>& out)
-{
-    if (hostAt4800 || (byte == 0x00 && m_chipMode != ChipMode::Data)) {
-        masterReset();
-        return;
-    }
-    if (m_chipMode == ChipMode::AwaitingTiming) {
-        m_chipMode = ChipMode::Command; // the timing byte calibrates the chip and does nothing else
-        return;
-    }
-    if (m_pulse) {
-        // Any byte ends a strong pull-up, which then reports; a stop-pulse byte does nothing more.
-        m_pulse = false;
-        out.push_back(0xEC);
-        if (byte == kStopPulse)
-            return;
-    }
-    if (m_chipMode == ChipMode::Data) {
-        if (m_pendingE3) {
-            m_pendingE3 = false;
-            if (byte == kCommandMode) {
-                chipData(byte, out);
-                return;
-            }
-            m_chipMode = ChipMode::Command;
-            chipCommand(byte, out);
-            return;
-        }
-        if (byte == kCommandMode)
-            m_pendingE3 = true;
-        else
-            chipData(byte, out);
-        return;
-    }
-    chipCommand(byte, out);
-}
-
-void BusSimulator::chipCommand(std::uint8_t byte, std::vector<std::uint8_t>& out)
-{
-    if ((byte & kCommandBit) == 0) {
-        // Configuration: bits 6-4 name the parameter (0: read the one named in bits 3-1), bits 3-1 the value.
-        if ((byte & 1) == 0)
-            return; // not a command the chip knows
-        const int parameter = (byte >> 4) & 7;
-        const auto value = static_cast<std::uint8_t>((byte >> 1) & 7);
-        if (parameter == 0) {
-            out.push_back(static_cast<std::uint8_t>(m_parameters.at(value) << 1));
-            return;
-        }
-        m_parameters.at(static_cast<std::size_t>(parameter)) = value;
-        ++m_parameterWrites;
-        if (parameter != kParameterBaudRate)
-            out.push_back(static_cast<std::uint8_t>(byte & 0xFE));
-        return;
-    }
-    switch (byte & kFunctionMask) {
-    case kFunctionBit: {
-        const bool prime = byte & kPrimePullUp;
-        m_slotPowered = prime;
-        const bool level = timeSlot(byte & kBitOne);
-        m_slotPowered = false;
-        out.push_back(static_cast<std::uint8_t>((byte & 0xFC) | (level ? 0x03 : 0x00)));
-        if (prime) {
-            m_pulse = true;
-            ++m_strongPullUps;
-        }
-        break;
-    }
-    case kFunctionSearch:
-        m_searchAccelerator = byte & kSearchOn;
-        break;
-    case kFunctionReset: {
-        const ResetAnswer answer = busReset();
-        const std::uint8_t code = answer == ResetAnswer::Presence   ? 0x01
-                                  : answer == ResetAnswer::NoDevice ? 0x03
-                                                                    : 0x00;
-        out.push_back(static_cast<std::uint8_t>(0xC0 | kChipVersion | code));
-        break;
-    }
-    case kFunctionMode:
-        if (byte == kDataMode) {
-            m_chipMode = ChipMode::Data;
-        } else if ((byte & kSpeedPulse) == kSpeedPulse && byte != kStopPulse) {
-            // A pulse: until a byte ends it when its duration is "infinite", else over at once (the
-            // simulator keeps no time).
-            if (m_parameters[kParameterPullUpDuration] == kValueInfinite)
-                m_pulse = true;
-            else
-                out.push_back(static_cast<std::uint8_t>(byte & 0xFC));
-        }
-        break;
-    default:
-        break;
-    }
-}
-
-void BusSimulator::chipData(std::uint8_t byte, std::vector<std::uint8_t>& out)
-{
-    if (!m_searchAccelerator) {
-        std::uint8_t read = 0;
-        for (int bit = 0; bit < 8; ++bit) {
-            if (timeSlot((byte >> bit) & 1))
-                read = static_cast<std::uint8_t>(read | (1u << bit));
-        }
-        out.push_back(read);
-        return;
-    }
-    // Four ROM bits of a search: each is read, then its complement, then the path is written: the one
-    // the bits agree on, or on a discrepancy the host's choice (odd bits of its byte). The answer gives
-    // each bit's discrepancy flag (even bits) and the path taken (odd bits).
-    std::uint8_t answer = 0;
-    for (int k = 0; k < 4; ++k) {
-        const bool value = timeSlot(true);
-        const bool complement = timeSlot(true);
-        const bool choice = (byte >> (2 * k + 1)) & 1;
-        const bool discrepancy = value == complement;
-        const bool path = discrepancy ? choice : value;
-        timeSlot(path);
-        if (discrepancy)
-            answer = static_cast<std::uint8_t>(answer | (1u << (2 * k)));
-        if (path)
-            answer = static_cast<std::uint8_t>(answer | (1u << (2 * k + 1)));
-    }
-    out.push_back(answer);
-}
-
-void BusSimulator::masterReset()
-{
-    chipPowerUp();
-    ++m_masterResets;
-}
-
-void BusSimulator::chipPowerUp()
-{
-    m_chipMode = ChipMode::AwaitingTiming;
-    m_pendingE3 = false;
-    m_searchAccelerator = false;
-    m_pulse = false;
-    m_parameters.fill(0);
-}
-
 // ---- the bus and the device ----
 
-BusSimulator::ResetAnswer BusSimulator::busReset()
+OneWireBus::ResetAnswer BusSimulator::reset()
 {
     m_bitsIn = 0;
     m_shiftIn = 0;
@@ -432,8 +271,9 @@ BusSimulator::ResetAnswer BusSimulator::busReset()
     return m_fault == Fault::NoPresence ? ResetAnswer::NoDevice : ResetAnswer::Presence;
 }
 
-bool BusSimulator::timeSlot(bool release)
+bool BusSimulator::timeSlot(bool release, bool pulledUpAfter)
 {
+    m_slotPowered = pulledUpAfter;
     if (m_fault == Fault::ShortedBus)
         return false;
     if (m_phase == Phase::Sending) {
@@ -754,25 +594,25 @@ int BusSimulator::bytesOut() const
 int BusSimulator::masterResets() const
 {
     std::lock_guard lock(m_mutex);
-    return m_masterResets;
+    return m_chip.masterResets();
 }
 
 int BusSimulator::parameterWrites() const
 {
     std::lock_guard lock(m_mutex);
-    return m_parameterWrites;
+    return m_chip.parameterWrites();
 }
 
 int BusSimulator::strongPullUps() const
 {
     std::lock_guard lock(m_mutex);
-    return m_strongPullUps;
+    return m_chip.strongPullUps();
 }
 
 bool BusSimulator::strongPullUpOn() const
 {
     std::lock_guard lock(m_mutex);
-    return m_pulse;
+    return m_chip.pullUpOn();
 }
 
 int BusSimulator::brownOuts() const
@@ -790,8 +630,6 @@ void BusSimulator::clearRecords()
     m_roundTrips = 0;
     m_bytesIn = 0;
     m_bytesOut = 0;
-    m_masterResets = 0;
-    m_parameterWrites = 0;
-    m_strongPullUps = 0;
+    m_chip.clearRecords();
     m_brownOuts = 0;
 }

@@ -17,14 +17,7 @@
 // slot: 0x00 writes a 0 and is echoed as 0x00; 0xFF writes a 1 or reads a bit, echoed 0xFF for a 1 and 0xF8
 // for a 0 (bit 0 carries the bit). Bytes go least significant bit first.
 //
-// The DS2480B: after power-up or a master reset it takes one timing byte, then works in command mode
-// (reset, single bits with an optional strong pull-up after them, pulses, configuration parameters, the
-// search accelerator on and off) and data mode (each byte is 8 time slots, or with the accelerator 4 ROM
-// bits of a search; 0xE3 goes back to command mode and is sent twice to mean a data byte), answering as
-// the chip does. A pty carries no break and no line speed the far end could rely on, so the master reset
-// that a NULL sent at 4800 bit/s causes is taken from a 0x00 arriving in command mode (no command starts
-// with it) or while the host's line is set to 4800. Its answer to a change of its baud rate, sent at the
-// new rate and unreadable by a host still at the old one, is left out.
+// The DS2480B: see Ds2480Chip.h.
 //
 // The device: READ ROM (0x33), SKIP ROM (0xCC), MATCH ROM (0x55), SEARCH ROM (0xF0), then CONVERT T
 // (0x44), READ SCRATCHPAD (0xBE), WRITE SCRATCHPAD (0x4E: TH, TL and, for a DS18B20, the configuration
@@ -37,6 +30,8 @@
 // The device's settings, faults and records may be changed and read from any thread while the master
 // talks to the bus; construct, unplug(), replug() and destroy from one thread.
 
+#include "Ds2480Chip.h"
+
 #include <array>
 #include <atomic>
 #include <cstdint>
@@ -47,7 +42,7 @@
 #include <thread>
 #include <vector>
 
-class BusSimulator
+class BusSimulator : private OneWireBus
 {
 public:
     enum class Device { DS18B20, DS18S20, Unknown };
@@ -135,24 +130,15 @@ public:
 
 private:
     enum class Phase { Idle, RomCommand, MatchRom, Search, FunctionCommand, Sending, Receiving };
-    enum class ResetAnswer { Presence, NoDevice, Shorted };
-    enum class ChipMode { AwaitingTiming, Command, Data };
 
     void open();
     void close();
     void run();
     // One host byte, its answer appended to out. With m_mutex held.
     void passiveByte(std::uint8_t byte, std::vector<std::uint8_t>& out);
-    void chipByte(std::uint8_t byte, bool hostAt4800, std::vector<std::uint8_t>& out);
-    void chipCommand(std::uint8_t byte, std::vector<std::uint8_t>& out);
-    void chipData(std::uint8_t byte, std::vector<std::uint8_t>& out);
-    void masterReset();
-    // The chip's state after power-up, which a master reset also brings.
-    void chipPowerUp();
-    // The bus: a reset pulse, and one time slot in which the master releases the line (a 1 written or a
-    // bit read) or holds it low (a 0 written); the result is the level sampled.
-    ResetAnswer busReset();
-    bool timeSlot(bool release);
+    // The bus, as either adapter drives it. With m_mutex held.
+    ResetAnswer reset() override;
+    bool timeSlot(bool release, bool pulledUpAfter) override;
     void onByte(std::uint8_t byte);
     void queueReadOut(std::span<const std::uint8_t> bytes);
     // A ROM or scratchpad read-out as it goes out, with the faults asked for.
@@ -197,13 +183,7 @@ private:
     int m_searchBit = 0;                   // SEARCH ROM: the ROM bit under way
     int m_searchStep = 0;       // 0: its value goes out, 1: its complement, 2: the master's choice comes in
     bool m_slotPowered = false; // a strong pull-up follows the slot under way
-
-    // The DS2480B.
-    ChipMode m_chipMode = ChipMode::AwaitingTiming;
-    bool m_pendingE3 = false; // data mode: an 0xE3 came, and the next byte says what it meant
-    bool m_searchAccelerator = false;
-    bool m_pulse = false; // a strong pull-up holds the line until a byte ends it
-    std::array<std::uint8_t, 8> m_parameters{};
+    Ds2480Chip m_chip{*this};   // drives the bus when the adapter is a DS2480B
 
     std::vector<std::uint8_t> m_commandLog;
     std::vector<std::vector<std::uint8_t>> m_writes;
@@ -211,8 +191,5 @@ private:
     int m_roundTrips = 0;
     int m_bytesIn = 0;
     int m_bytesOut = 0;
-    int m_masterResets = 0;
-    int m_parameterWrites = 0;
-    int m_strongPullUps = 0;
     int m_brownOuts = 0;
 };
