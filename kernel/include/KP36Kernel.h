@@ -34,8 +34,14 @@ KP36_API int32_t kpReadScratchpadDS1820(uint8_t* th, uint8_t* tl, uint8_t* confi
 /* Writes TH, TL and the configuration byte to the scratchpad (each passed as a 32-bit value). */
 KP36_API int32_t kpWriteScratchpadDS1820(int32_t th, int32_t tl, int32_t config);
 
-/* Beside the eight: the kind of adapter on the open port, found when it was opened: 0 none, 1 a passive
- * UART adapter, 2 a DS2480B line driver, 3 the kernel's own 1-Wire bus. Callers may go without it. */
+/* Beside the eight: the kind of adapter on the open port, found when it was opened, one of the codes
+ * below. Callers may go without it. */
+enum {
+    KP36_ADAPTER_NONE = 0,       /* no port open, or the open one is gone */
+    KP36_ADAPTER_PASSIVE = 1,    /* a UART whose transmit and receive lines share the data line */
+    KP36_ADAPTER_DS2480B = 2,    /* a DS2480B line driver chip */
+    KP36_ADAPTER_KERNEL_BUS = 3, /* a thermometer on the kernel's own 1-Wire bus */
+};
 KP36_API int32_t kpAdapterKind(void);
 
 #ifdef __cplusplus

@@ -145,9 +145,7 @@ int32_t kpWriteScratchpadDS1820(int32_t th, int32_t tl, int32_t config)
 int32_t kpAdapterKind(void)
 {
     std::lock_guard lock(g_mutex);
-    if (g_sensor.isOpen())
-        return static_cast<int32_t>(AdapterKind::KernelBus);
-    return static_cast<int32_t>(g_serial.kind());
+    return g_sensor.isOpen() ? KP36_ADAPTER_KERNEL_BUS : g_serial.kind();
 }
 
 } // extern "C"

@@ -34,11 +34,11 @@ BusMaster* SerialBus::bus()
     return m_isChip ? static_cast<BusMaster*>(&m_chip) : &m_passive;
 }
 
-AdapterKind SerialBus::kind() const
+std::int32_t SerialBus::kind() const
 {
     if (m_probedOpening == 0)
-        return AdapterKind::None;
-    return m_isChip ? AdapterKind::Ds2480b : AdapterKind::Passive;
+        return KP36_ADAPTER_NONE;
+    return m_isChip ? KP36_ADAPTER_DS2480B : KP36_ADAPTER_PASSIVE;
 }
 
 void SerialBus::probe()

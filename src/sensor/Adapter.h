@@ -2,14 +2,16 @@
 
 #include <QString>
 
+#include "KP36Kernel.h"
+
 #include <cstdint>
 
-// The library's codes for the kinds of adapter a port can be.
+// The kinds of adapter a port can be, by the library's codes.
 enum class AdapterKind : std::int32_t {
-    Unknown = 0,
-    Passive = 1,   // a UART whose transmit and receive lines share the data line
-    Ds2480b = 2,   // a DS2480B line driver chip
-    KernelBus = 3, // a thermometer on the kernel's own 1-Wire bus
+    Unknown = KP36_ADAPTER_NONE,
+    Passive = KP36_ADAPTER_PASSIVE,
+    Ds2480b = KP36_ADAPTER_DS2480B,
+    KernelBus = KP36_ADAPTER_KERNEL_BUS,
 };
 
 // The adapter library's eight operations. The program calls them from one thread at a time.

@@ -138,8 +138,12 @@ AdapterKind KernelBinding::kpAdapterKind()
 {
     if (!m_fn->kpAdapterKind)
         return AdapterKind::Unknown;
-    const std::int32_t kind = m_fn->kpAdapterKind();
-    return kind >= 1 && kind <= static_cast<std::int32_t>(AdapterKind::KernelBus)
-               ? static_cast<AdapterKind>(kind)
-               : AdapterKind::Unknown;
+    switch (const std::int32_t kind = m_fn->kpAdapterKind()) {
+    case KP36_ADAPTER_PASSIVE:
+    case KP36_ADAPTER_DS2480B:
+    case KP36_ADAPTER_KERNEL_BUS:
+        return static_cast<AdapterKind>(kind);
+    default:
+        return AdapterKind::Unknown; // a code a newer library may add
+    }
 }
