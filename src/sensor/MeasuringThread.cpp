@@ -134,6 +134,17 @@ double MeasuringThread::readSensor()
     return m_policy.settle(std::span(answers).first(count));
 }
 
+void MeasuringThread::showAdapterKind()
+{
+    // Asked here, after the cycle, because the library is this thread's while the run lasts; a port that
+    // is gone keeps the kind found last, so the hint changes only when another kind answers.
+    const AdapterKind kind = m_adapter.kpAdapterKind();
+    if (kind == AdapterKind::Unknown || kind == m_shownKind)
+        return;
+    m_shownKind = kind;
+    onUiThread([this, kind] { m_view.showAdapterKind(kind); });
+}
+
 void MeasuringThread::run()
 {
     ProgramState& s = m_state;
@@ -148,6 +159,7 @@ void MeasuringThread::run()
         double t = kNoReading;
         if (s.SensorFound == 1) {
             t = readSensor();
+            showAdapterKind();
         } else {
             m_clock.sleepMs(kDemoCycleMs);
             t = demoWave(s.History.Phase); // only this thread writes Phase
