@@ -132,7 +132,7 @@ QString CommandErrorOutput::firstLine() const
         qsizetype end = m_bytes.indexOf('\n', start);
         if (end < 0)
             end = m_bytes.size();
-        const QString line = printableText(QByteArrayView(m_bytes).sliced(start, end - start));
+        QString line = printableText(QByteArrayView(m_bytes).sliced(start, end - start));
         if (!line.isEmpty())
             return line;
         start = end + 1;
