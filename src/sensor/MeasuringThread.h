@@ -52,8 +52,6 @@ private:
     void run();
     double readSensor();
     double convertAndRead();
-    // Tells the view the adapter's kind when it differs from what it was last told.
-    void showAdapterKind();
     template <typename F> void onUiThread(F&& call);
     void markEnded();
 
