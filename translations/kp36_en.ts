@@ -262,7 +262,7 @@
     </message>
     <message>
         <source>Сворачивать программу при автозапуске</source>
-        <translation>Minimise the program when it starts measuring</translation>
+        <translation>Minimise the program after an automatic start</translation>
     </message>
     <message>
         <source>Сворачивать в трей</source>
@@ -732,6 +732,10 @@ The program will close without saving its settings.</translation>
     <message>
         <source>завершилась аварийно</source>
         <translation>crashed</translation>
+    </message>
+    <message>
+        <source>завершена сигналом SIGPIPE: вывод ошибок читается только до %1 КиБ</source>
+        <translation>ended by SIGPIPE: only the first %1 KiB of error output are read</translation>
     </message>
     <message>
         <source>прервана по времени (дольше %1 с)</source>

@@ -71,7 +71,9 @@ MainWindow::MainWindow(ProgramState& state, Adapter& adapter, Clock& clock, Mess
                                m_ui->chartHighStepper, m_ui->permittedLowEdit, m_ui->permittedHighEdit,
                                m_ui->permittedLowStepper, m_ui->permittedHighStepper},
         [this] { refreshDisplay(); });
-    m_portMenu = std::make_unique<PortMenu>(*m_ui->portMenu, [this](std::uint8_t port) { selectPort(port); });
+    m_portMenu = std::make_unique<PortMenu>(
+        *m_ui->portMenu, [this] { return m_adapter.kpCOMPortList(); },
+        [this](std::uint8_t port) { selectPort(port); });
     initialize();
 }
 
@@ -159,7 +161,7 @@ void MainWindow::initialize()
     onControlTClicked();
     onAutoScaleClicked();
 
-    m_portMenu->build(m_adapter.kpCOMPortList());
+    m_portMenu->rebuild();
     setStartStopCaption(Texts::Start);
     refreshDisplay();
 
@@ -259,6 +261,11 @@ void MainWindow::setPortPanel(const QString& text, const QString& hint)
 {
     m_ui->portStatusLabel->setText(text);
     m_ui->portStatusLabel->setToolTip(hint);
+}
+
+void MainWindow::showAdapterKind(AdapterKind kind)
+{
+    m_ui->portStatusLabel->setToolTip(adapterKindText(kind));
 }
 
 void MainWindow::onControlTClicked()

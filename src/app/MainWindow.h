@@ -89,6 +89,7 @@ public:
     void refreshDisplay() override;
     void showReading(double t) override;
     void showSensorError() override;
+    void showAdapterKind(AdapterKind kind) override;
 
     // AlarmView: the alarm brings the window back and shows SignalUse on its menu item.
     void restoreAndRaise() override;

@@ -226,6 +226,9 @@ inline constexpr Text AlarmCommandEventNormal{QT_TRANSLATE_NOOP("Texts", "нор
 inline constexpr Text AlarmCommandEventFailure{QT_TRANSLATE_NOOP("Texts", "сбой датчика")};
 inline constexpr Text AlarmCommandExitCode{QT_TRANSLATE_NOOP("Texts", "код завершения %1")};
 inline constexpr Text AlarmCommandCrashed{QT_TRANSLATE_NOOP("Texts", "завершилась аварийно")};
+// Ended by SIGPIPE because it wrote more error output than is read ("%1": the limit in KiB).
+inline constexpr Text AlarmCommandErrorOutputCut{
+    QT_TRANSLATE_NOOP("Texts", "завершена сигналом SIGPIPE: вывод ошибок читается только до %1 КиБ")};
 // "%1": the limit in seconds.
 inline constexpr Text AlarmCommandTimedOut{QT_TRANSLATE_NOOP("Texts", "прервана по времени (дольше %1 с)")};
 // "%1": the program as given in the command.

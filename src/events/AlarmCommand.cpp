@@ -3,21 +3,24 @@
 #include "core/Clock.h"
 #include "core/CommandWords.h"
 #include "core/Texts.h"
+#include "events/ProcessGroup.h"
 
 #include <QFileInfo>
 #include <QProcessEnvironment>
 #include <QStandardPaths>
 
+#include <algorithm>
 #include <csignal>
+#include <utility>
+
 #include <sys/types.h>
 #include <unistd.h>
 
 namespace {
-// How much of the first error line the status keeps, and how much error output is looked through for it.
-constexpr qsizetype kErrorLineChars = 200;
-constexpr qsizetype kErrorLineBytes = 4096;
 constexpr int kStopTermMs = 500;
 constexpr int kStopKillMs = 1000;
+// How often the closing looks whether what earlier runs left has ended within its grace.
+constexpr int kStopPollMs = 10;
 
 QString eventName(AlarmEvent::Kind kind)
 {
@@ -107,22 +110,30 @@ void AlarmCommand::startRun(const AlarmEvent& event)
     ++m_run;
     m_event = event;
     m_program = words.Words.first();
+    m_group = 0;
     m_timedOut = false;
-    m_errorLine.clear();
-    m_errorLineDone = false;
 
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const QPair<QString, QString>& variable : alarmEventEnvironment(event))
         environment.insert(variable.first, variable.second);
 
     auto* process = new QProcess(this);
+    auto* errors = new CommandErrorOutput(process);
     m_process = process;
+    m_errors = errors;
     process->setProcessEnvironment(environment);
     process->setStandardInputFile(QProcess::nullDevice());
     process->setStandardOutputFile(QProcess::nullDevice());
-    // A group of its own, so ending the command also ends what it started (a shell's children).
-    process->setChildProcessModifier([] { ::setpgid(0, 0); });
-    connect(process, &QProcess::readyReadStandardError, this, &AlarmCommand::onErrorOutput);
+    // Where no pipe could be made; otherwise the child puts the pipe in its place.
+    process->setStandardErrorFile(QProcess::nullDevice());
+    const int errorEnd = errors->open() ? errors->writeEnd() : -1;
+    // A group of its own, so ending the command also ends what it started (a shell's children). Runs in
+    // the child after Qt has set up its descriptors, so the pipe replaces the null device.
+    process->setChildProcessModifier([errorEnd] {
+        ::setpgid(0, 0);
+        if (errorEnd >= 0)
+            ::dup2(errorEnd, STDERR_FILENO);
+    });
     connect(process, &QProcess::finished, this, &AlarmCommand::onFinished);
     connect(process, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
         if (error == QProcess::FailedToStart)
@@ -131,35 +142,19 @@ void AlarmCommand::startRun(const AlarmEvent& event)
     const int run = m_run;
     m_clock.singleShot(kTimeLimitMs, this, [this, run] { onTimeLimit(run); });
     process->start(m_program, words.Words.mid(1));
-}
-
-void AlarmCommand::onErrorOutput()
-{
-    const QByteArray bytes = m_process->readAllStandardError();
-    if (m_errorLineDone)
-        return; // read only to keep the pipe flowing
-    m_errorLine += bytes;
-    // The first line with anything on it.
-    for (qsizetype end = m_errorLine.indexOf('\n'); end >= 0; end = m_errorLine.indexOf('\n')) {
-        const QByteArray line = m_errorLine.left(end).trimmed();
-        if (!line.isEmpty()) {
-            m_errorLine = line;
-            m_errorLineDone = true;
-            return;
-        }
-        m_errorLine.remove(0, end + 1);
-    }
-    if (m_errorLine.size() >= kErrorLineBytes) {
-        m_errorLine = m_errorLine.left(kErrorLineBytes).trimmed();
-        m_errorLineDone = true;
-    }
+    errors->closeWriteEnd();
+    // Unless the start failed at once and the run has already ended.
+    if (m_process == process)
+        m_group = static_cast<pid_t>(process->processId());
 }
 
 void AlarmCommand::onFinished(int exitCode, QProcess::ExitStatus exitStatus)
 {
-    onErrorOutput();
+    m_errors->finish();
     if (m_timedOut)
         endRun(Texts::AlarmCommandTimedOut.arg(kTimeLimitMs / 1000));
+    else if (exitStatus == QProcess::CrashExit && exitCode == SIGPIPE && m_errors->cutOff())
+        endRun(Texts::AlarmCommandErrorOutputCut.arg(CommandErrorOutput::kReadLimitBytes / 1024));
     else if (exitStatus == QProcess::CrashExit)
         endRun(Texts::AlarmCommandCrashed);
     else
@@ -187,15 +182,16 @@ void AlarmCommand::onTimeLimit(int run)
 
 void AlarmCommand::endRun(const QString& outcome)
 {
-    QString line = QString::fromLocal8Bit(m_errorLine.trimmed());
-    if (line.size() > kErrorLineChars)
-        line = line.left(kErrorLineChars) + u'…';
+    m_errors->finish();
+    const QString line = m_errors->firstLine();
     const QString text = line.isEmpty() ? outcome : Texts::AlarmCommandWithErrorLine.arg(outcome, line);
 
     QProcess* process = m_process;
     m_process = nullptr;
+    m_errors = nullptr;
     process->disconnect(this);
     process->deleteLater(); // it may be inside its own signal now
+    endLeftovers(std::exchange(m_group, 0));
     setStatus(Texts::AlarmCommandStatus.arg(eventName(m_event.kind), text));
 
     // A receiver of the status may have stopped this object or started nothing else.
@@ -206,6 +202,24 @@ void AlarmCommand::endRun(const QString& outcome)
     }
 }
 
+void AlarmCommand::endLeftovers(pid_t group)
+{
+    if (group <= 0)
+        return;
+    // Sent even when the command was alone: an empty group cannot be told from one whose ended members
+    // wait to be reaped. A group's number stays taken while a member lives, and a process id is not
+    // handed out again within a grace, so the SIGKILL reaches no stranger.
+    ProcessGroup::signal(group, SIGTERM);
+    m_leftGroups.push_back(group);
+    m_clock.singleShot(kGraceMs, this, [this, group] {
+        const auto left = std::find(m_leftGroups.begin(), m_leftGroups.end(), group);
+        if (left == m_leftGroups.end())
+            return; // stop() has seen to it
+        m_leftGroups.erase(left);
+        ProcessGroup::signal(group, SIGKILL);
+    });
+}
+
 void AlarmCommand::stop()
 {
     {
@@ -214,20 +228,36 @@ void AlarmCommand::stop()
         m_offered.clear();
     }
     m_waiting.reset();
-    if (!m_process)
-        return;
-    QProcess* process = m_process;
-    m_process = nullptr;
+    std::vector<pid_t> groups;
+    groups.swap(m_leftGroups);
+    QProcess* process = std::exchange(m_process, nullptr);
+    m_errors = nullptr;
+    if (const pid_t running = std::exchange(m_group, 0); running > 0)
+        groups.push_back(running);
     ++m_run;
-    process->disconnect(this);
-    if (process->state() != QProcess::NotRunning) {
+    const bool live = process && process->state() != QProcess::NotRunning;
+    if (process)
+        process->disconnect(this);
+
+    // Everything gets SIGTERM at once and one grace; what is still there after it gets SIGKILL.
+    if (live)
         signalGroup(*process, SIGTERM);
-        if (!process->waitForFinished(kStopTermMs)) {
-            signalGroup(*process, SIGKILL);
-            process->waitForFinished(kStopKillMs);
-        }
+    for (const pid_t group : groups)
+        ProcessGroup::signal(group, SIGTERM);
+    const bool graceLeft = !live || process->waitForFinished(kStopTermMs);
+    for (int waited = 0; graceLeft && waited < kStopTermMs; waited += kStopPollMs) {
+        if (std::none_of(groups.begin(), groups.end(), ProcessGroup::hasRunningMember))
+            break;
+        m_clock.sleepMs(kStopPollMs);
     }
-    process->deleteLater();
+    for (const pid_t group : groups)
+        ProcessGroup::signal(group, SIGKILL);
+    if (live && process->state() != QProcess::NotRunning) {
+        signalGroup(*process, SIGKILL);
+        process->waitForFinished(kStopKillMs);
+    }
+    if (process)
+        process->deleteLater();
 }
 
 void AlarmCommand::setStatus(const QString& text)

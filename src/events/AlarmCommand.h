@@ -1,8 +1,8 @@
 #pragma once
 
 #include "events/AlarmEvent.h"
+#include "events/CommandErrorOutput.h"
 
-#include <QByteArray>
 #include <QObject>
 #include <QProcess>
 #include <QString>
@@ -12,18 +12,22 @@
 #include <optional>
 #include <vector>
 
+#include <sys/types.h>
+
 class Clock;
 
 // Runs the user's alarm command for each alarm event, without a shell: the command line is split into
 // words (core/CommandWords.h), the first word is the program, and the event goes to it only as data, in
 // the variables of alarmEventEnvironment() added to the program's own environment. Standard input and
-// output are closed; the first line of standard error is kept for the status.
+// output are closed; of standard error only the first CommandErrorOutput::kReadLimitBytes are read, for
+// the first line the status shows, and then the pipe is closed.
 //
 // One run at a time: an event that comes while a run goes on waits for it, and a later one takes the
-// waiting one's place, so at most one waits. A run that lasts longer than kTimeLimitMs is ended (its
-// process group is sent SIGTERM, then SIGKILL after kGraceMs), and the waiting event starts after it.
-// After every run the outcome (exit code, "not started", "timed out", with the first error line) becomes
-// the status.
+// waiting one's place, so at most one waits. The command runs in a process group of its own. A run that
+// lasts longer than kTimeLimitMs is ended (its group is sent SIGTERM, then SIGKILL after kGraceMs), and
+// the waiting event starts after it. However a run ends, what it left running in its group is sent
+// SIGTERM, and SIGKILL after kGraceMs, so nothing it started outlives it. After every run the outcome
+// (exit code, "not started", "timed out", with the first error line) becomes the status.
 //
 // Threads: trigger() may be called from any thread and never waits; everything else, and the runs
 // themselves, belong to the thread this object lives on (the user-interface thread), whose event loop
@@ -48,8 +52,9 @@ public:
     // Any thread, never waits: runs the command for this event on this object's thread.
     void trigger(const AlarmEvent& event);
 
-    // For closing: ends a running command (SIGTERM, SIGKILL if it is still there after 0.5 s, within
-    // 1.5 s in all), drops the waiting event and ignores later ones. The ended run sets no status.
+    // For closing: ends a running command and what earlier runs left behind (SIGTERM, SIGKILL to what
+    // is still there after 0.5 s, within 1.5 s in all), drops the waiting event and ignores later ones.
+    // The ended run sets no status.
     void stop();
 
     // How the last run ended, for a hint; empty before the first.
@@ -64,14 +69,13 @@ private:
     Q_INVOKABLE void takeOffered();
     void accept(const AlarmEvent& event);
     void startRun(const AlarmEvent& event);
-    void onErrorOutput();
     void onFinished(int exitCode, QProcess::ExitStatus exitStatus);
     void onFailedToStart();
     void onTimeLimit(int run);
     // Closes the run with this outcome, sets the status and starts the waiting event.
     void endRun(const QString& outcome);
-    // Sends a signal to the running command's process group (to the process itself if it has none yet).
-    void signalRun(int signal);
+    // SIGTERM now and SIGKILL after kGraceMs to what is left in the group of a run that has ended.
+    void endLeftovers(pid_t group);
     void setStatus(const QString& text);
 
     Clock& m_clock;
@@ -83,9 +87,11 @@ private:
     QString m_program;
     // Bumped on every run, so a time limit set for an earlier one is ignored.
     int m_run = 0;
+    pid_t m_group = 0; // the run's process group, once it has started
     bool m_timedOut = false;
-    QByteArray m_errorLine;
-    bool m_errorLineDone = false;
+    CommandErrorOutput* m_errors = nullptr;
+    // The groups of ended runs within their grace.
+    std::vector<pid_t> m_leftGroups;
     std::optional<AlarmEvent> m_waiting;
     QString m_status;
 

@@ -146,8 +146,12 @@ void MeasuringThread::run()
 
     for (;;) {
         double t = kNoReading;
+        AdapterKind kind = AdapterKind::Unknown;
         if (s.SensorFound == 1) {
             t = readSensor();
+            // Asked here, after the cycle, because the library is this thread's while the run lasts. A port
+            // that is gone keeps the kind found last, so the hint changes only when another kind answers.
+            kind = m_adapter.kpAdapterKind();
         } else {
             m_clock.sleepMs(kDemoCycleMs);
             t = demoWave(s.History.Phase); // only this thread writes Phase
@@ -186,8 +190,14 @@ void MeasuringThread::run()
             if (m_sink)
                 m_sink->takeReading({t, s.ControlT != 0, s.LoL.load(), s.HiL.load(), periodDue});
 
+            // Told with the cycle's refresh rather than in a call of its own.
+            const bool kindChanged = kind != AdapterKind::Unknown && kind != m_shownKind;
+            if (kindChanged)
+                m_shownKind = kind;
             // A counted failure is exactly a cycle that set SensorError.
-            onUiThread([this, t] {
+            onUiThread([this, t, kind, kindChanged] {
+                if (kindChanged)
+                    m_view.showAdapterKind(kind);
                 m_view.refreshDisplay();
                 if (isFailedReading(t))
                     m_view.showSensorError();

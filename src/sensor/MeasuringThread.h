@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/SensorModels.h"
+#include "sensor/Adapter.h"
 #include "sensor/ReadingPolicy.h"
 #include "sensor/UiThreadCall.h"
 
@@ -8,7 +9,6 @@
 #include <mutex>
 #include <thread>
 
-class Adapter;
 class QEventLoop;
 class QObject;
 class Clock;
@@ -65,7 +65,8 @@ private:
     int m_periodCounter = 0;
     MeasureView& m_view;
     UiThreadCall m_caller;
-    ReadingPolicy m_policy; // the measuring thread's own
+    ReadingPolicy m_policy;                         // the measuring thread's own
+    AdapterKind m_shownKind = AdapterKind::Unknown; // what the view was last told
     std::atomic<bool> m_terminate{false};
     mutable std::mutex m_endMutex;
     bool m_ended = false;

@@ -285,10 +285,23 @@ TEST_F(MainWindowTest, PortMenuIsReachedFromTheSettingsMenuAndItsPicksSearchOnly
             EXPECT_TRUE(calls.contains(QStringLiteral("kpInit(%1)").arg(pick.port)))
                 << calls.join(u' ').toStdString();
         } else {
-            EXPECT_TRUE(calls.isEmpty()) << calls.join(u' ').toStdString();
+            // Only the list, which every opening reads.
+            EXPECT_EQ(calls, QStringList{QStringLiteral("kpCOMPortList")}) << calls.join(u' ').toStdString();
         }
         EXPECT_EQ(checkedPort(ports), QString::fromLatin1(pick.mark));
     }
+
+    // The list is read again at each opening: a port plugged in since shows up, one pulled out is gone,
+    // and the mark stays on the port the detection opened.
+    adapter.portList = QStringLiteral("COM5:COM12");
+    ports->popup(QPoint(10, 10));
+    QStringList shown;
+    for (QAction* a : ports->actions())
+        shown << a->text();
+    ports->hide();
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("COM5"), QStringLiteral("COM12")}));
+    EXPECT_EQ(checkedPort(ports), QStringLiteral("COM12"));
+    EXPECT_FALSE(adapter.overlapped());
 }
 
 TEST_F(MainWindowTest, OneBalloonPerFailureStreak)
@@ -316,4 +329,25 @@ TEST_F(MainWindowTest, OneBalloonPerFailureStreak)
     ASSERT_TRUE(waitFor([&] { return conversions > scripted + 2; }));
     w.onStartStopClicked();
     EXPECT_EQ(balloons, QStringList(2, QStringLiteral("Аппаратный сбой: Ошибка датчика!")));
+}
+
+TEST_F(MainWindowTest, ThePortHintFollowsAnAdapterOfAnotherKindDuringARun)
+{
+    MainWindow& w = window();
+    state.SensorFound = 1;
+    adapter.steady = {true, true, {0x91, 0x01, 0, 0, 0, 0, 0, 0}};
+    w.setPortPanel(QStringLiteral("COM1"), Texts::AdapterPassive); // as the detection left it
+    // The library finds a DS2480B on the port from the fifth conversion on, as after a replug; set on the
+    // measuring thread, inside its call, as the library would.
+    std::atomic<int> conversions{0};
+    adapter.onConvert = [&] {
+        if (++conversions == 5)
+            adapter.adapterKind = AdapterKind::Ds2480b;
+    };
+    w.onStartStopClicked();
+    EXPECT_TRUE(waitFor([&] { return w.ui().portStatusLabel->toolTip() == Texts::AdapterDs2480b; }))
+        << w.ui().portStatusLabel->toolTip().toStdString();
+    w.onStartStopClicked();
+    EXPECT_EQ(w.ui().portStatusLabel->text(), QStringLiteral("COM1"));
+    EXPECT_FALSE(adapter.overlapped());
 }

@@ -3,11 +3,13 @@
 #include "BusSimulator.h"
 #include "FakeAlarmSound.h"
 #include "FakeClock.h"
+#include "MenuClicks.h"
 #include "MessageAnswerer.h"
 #include "WaitFor.h"
 
 #include "app/MainWindow.h"
 #include "core/ProgramState.h"
+#include "core/Texts.h"
 #include "dialogs/DetectionDialog.h"
 #include "sensor/KernelBinding.h"
 #include "ui_MainWindow.h"
@@ -19,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 
 namespace {
 // A fake clock that lets the test look at the program as a timer's wait ends, before its step runs.
@@ -161,4 +164,66 @@ TEST_P(SensorEndToEnd, FindsTheDS18B20SetsTwelveBitsShowsItsReadingAndSurvivesAR
     ASSERT_EQ(writes.size(), 1u);
     EXPECT_EQ(writes[0], std::vector<std::uint8_t>({0x4B, 0x46, 0x7F}));
     EXPECT_EQ(state.copyHistory().Samples[0].T, 25.0625);
+}
+
+// A user who plugs the adapter in after the start and later swaps it for one of the other kind on the
+// same port: the port menu lists what is there each time it opens, and the port panel's hint follows the
+// swap without another detection.
+TEST(SensorEndToEndPlugging, ThePortMenuAndTheAdapterHintFollowWhatIsPluggedIn)
+{
+    QTemporaryDir home;
+    qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toUtf8());
+    qputenv("XDG_DATA_HOME", home.filePath(QStringLiteral("data")).toUtf8());
+    qputenv("KP36_W1_ROOT", home.filePath(QStringLiteral("no-w1")).toUtf8());
+    qunsetenv("KP36_PORTS");
+    const std::string link = home.filePath(QStringLiteral("adapter")).toStdString();
+
+    QString error;
+    const auto kernel = KernelBinding::load(KernelBinding::defaultLibraryPath(), &error);
+    ASSERT_TRUE(kernel) << error.toStdString();
+    ProgramState state;
+    FakeClock clock;
+    MessageAnswerer messages;
+    FakeAlarmSound sound;
+    MainWindow window(
+        state, *kernel, clock, messages, sound,
+        {home.filePath(QStringLiteral("settings.reg")), QStringLiteral("HKEY_CURRENT_USER\\Software\\kp36")});
+    QMenu* ports = window.ui().portMenu;
+    const auto shownAtOpening = [&] {
+        ports->popup(QPoint(10, 10));
+        QStringList captions;
+        for (QAction* a : ports->actions())
+            captions << a->text();
+        ports->hide();
+        return captions;
+    };
+    const QString port = QStringLiteral("COM120");
+    EXPECT_FALSE(shownAtOpening().contains(port));
+
+    // Plugged in, and named in the variable: the next opening lists it, and picking it finds the sensor.
+    auto passive = std::make_unique<BusSimulator>(BusSimulator::Device::DS18B20, link);
+    qputenv("KP36_PORTS", QByteArray("COM120=") + QByteArray::fromStdString(link));
+    EXPECT_TRUE(shownAtOpening().contains(port));
+    clickItem(ports, port);
+    EXPECT_EQ(state.SensorFound, 1);
+    EXPECT_EQ(window.ui().portStatusLabel->text(), port);
+    EXPECT_EQ(window.ui().portStatusLabel->toolTip(), Texts::AdapterPassive);
+
+    window.onStartStopClicked();
+    const auto reading = [&] { return window.applicationTitle().endsWith(QStringLiteral(" °C)")); };
+    EXPECT_TRUE(waitFor(reading)) << window.applicationTitle().toStdString();
+
+    // Pulled out, and a DS2480B plugged in on the same port: readings return, and the hint names it.
+    passive->unplug();
+    EXPECT_TRUE(waitFor([&] { return window.applicationTitle() == QStringLiteral("Ошибка датчика!"); }))
+        << window.applicationTitle().toStdString();
+    passive.reset();
+    BusSimulator chip(BusSimulator::Device::DS18B20, link, BusSimulator::Adapter::DS2480B);
+    EXPECT_TRUE(waitFor(reading)) << window.applicationTitle().toStdString();
+    EXPECT_TRUE(waitFor([&] { return window.ui().portStatusLabel->toolTip() == Texts::AdapterDs2480b; }))
+        << window.ui().portStatusLabel->toolTip().toStdString();
+    window.onStartStopClicked();
+    EXPECT_EQ(state.Measuring, 0);
+    EXPECT_EQ(window.ui().portStatusLabel->text(), port);
+    qunsetenv("KP36_PORTS");
 }

@@ -7,6 +7,7 @@
 #include "WaitFor.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLocale>
@@ -97,6 +98,29 @@ const QByteArray kRecordBody = R"(out="$(dirname "$0")/recorded"
     for a in "$@"; do echo "arg [$a]"; done
 } > "$out"
 )";
+
+// The processes of a group that still run (by /proc; a zombie that waits for its new parent is dead).
+// The fields after the name in /proc/<pid>/stat: state, parent, group...; none for a process that is gone.
+QList<QByteArray> statFields(const QString& pid)
+{
+    const QByteArray stat = readAll(QStringLiteral("/proc/%1/stat").arg(pid), "");
+    return stat.isEmpty() ? QList<QByteArray>{} : stat.mid(stat.lastIndexOf(')') + 2).split(' ');
+}
+bool isRunning(pid_t pid)
+{
+    const QList<QByteArray> fields = statFields(QString::number(pid));
+    return !fields.isEmpty() && fields[0] != "Z";
+}
+QList<pid_t> runningMembers(pid_t group)
+{
+    QList<pid_t> members;
+    for (const QString& name : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        const QList<QByteArray> fields = statFields(name);
+        if (name.toInt() > 0 && fields.size() > 2 && fields[2].toInt() == group && fields[0] != "Z")
+            members << name.toInt();
+    }
+    return members;
+}
 } // namespace
 
 TEST_F(AlarmCommandTest, EventAndArgumentsArriveAsDataWithoutAShell)
@@ -216,8 +240,10 @@ TEST_F(AlarmCommandTest, ARunPastTheTimeLimitIsEndedAndTheWaitingOneStarts)
     EXPECT_EQ(statuses,
               (QStringList{status(Texts::AlarmCommandEventAlarm, Texts::AlarmCommandTimedOut.arg(30)),
                            status(Texts::AlarmCommandEventNormal, exitCode(0))}));
-    EXPECT_EQ(clock.Delays, (std::vector<int>{AlarmCommand::kTimeLimitMs, AlarmCommand::kGraceMs,
-                                              AlarmCommand::kTimeLimitMs}));
+    // Each run's end gives what it left a grace too.
+    EXPECT_EQ(clock.Delays,
+              (std::vector<int>{AlarmCommand::kTimeLimitMs, AlarmCommand::kGraceMs, AlarmCommand::kGraceMs,
+                                AlarmCommand::kTimeLimitMs, AlarmCommand::kGraceMs}));
 }
 
 TEST_F(AlarmCommandTest, EndingARunEndsWhatItStarted)
@@ -233,7 +259,48 @@ TEST_F(AlarmCommandTest, EndingARunEndsWhatItStarted)
     clock.fire();
     ASSERT_TRUE(waitForStatuses(1));
     EXPECT_EQ(statuses.front(), status(Texts::AlarmCommandEventAlarm, Texts::AlarmCommandTimedOut.arg(30)));
-    EXPECT_TRUE(waitFor([&] { return ::kill(child, 0) != 0; }));
+    EXPECT_TRUE(waitFor([&] { return !isRunning(child); }));
+}
+
+TEST_F(AlarmCommandTest, NothingARunStartedOutlivesItsEnd)
+{
+    // The command returns at once and leaves a child in its group: one that SIGTERM ends, or one that
+    // ignores SIGTERM. It notes its group (its own id) for the test.
+    const QString note = quoted(path("group")).replace(u'\'', u'"');
+    const QString obeying = "/bin/sh -c 'sleep 100 & echo $$ > " + note + "; exit 0'";
+    // (Ignored before the child starts, which inherits it: no SIGTERM can come first.)
+    const QString stubborn = "/bin/sh -c 'trap \"\" TERM; sleep 100 & echo $$ > " + note + "; exit 0'";
+    const auto runOnce = [&](const QString& line) -> pid_t {
+        QFile::remove(path("group"));
+        const qsizetype before = statuses.size();
+        runner.setCommand(line);
+        runner.trigger(kAlarm);
+        if (!waitForStatuses(before + 1))
+            return 0;
+        EXPECT_EQ(statuses.back(), status(Texts::AlarmCommandEventAlarm, exitCode(0)));
+        return readAll(path("group")).trimmed().toInt();
+    };
+
+    // A normal end: SIGTERM at once, no clock needed.
+    const pid_t first = runOnce(obeying);
+    ASSERT_GT(first, 0);
+    EXPECT_TRUE(waitFor([&] { return runningMembers(first).isEmpty(); })) << runningMembers(first).size();
+
+    // SIGTERM ignored: the child is there until the grace, then SIGKILL ends it.
+    const pid_t second = runOnce(stubborn);
+    ASSERT_GT(second, 0);
+    ASSERT_TRUE(waitFor([&] { return runningMembers(second).size() == 1; }));
+    EXPECT_EQ(clock.Delays.back(), AlarmCommand::kGraceMs);
+    clock.fire();
+    EXPECT_TRUE(waitFor([&] { return runningMembers(second).isEmpty(); }));
+
+    // The program closes within the grace: stop() ends it.
+    const pid_t third = runOnce(stubborn);
+    ASSERT_GT(third, 0);
+    ASSERT_TRUE(waitFor([&] { return runningMembers(third).size() == 1; }));
+    runner.stop();
+    EXPECT_TRUE(runningMembers(third).isEmpty());
+    clock.fire(); // the grace that stop() has already seen to does nothing
 }
 
 TEST_F(AlarmCommandTest, OutcomeAndFirstErrorLine)
@@ -251,8 +318,18 @@ TEST_F(AlarmCommandTest, OutcomeAndFirstErrorLine)
          exitCode(3) + " — датчик не отвечает"},
         // Blank lines before it do not count, and a last line needs no newline.
         {"printf '\\n   \\nno newline' >&2\n", exitCode(0) + " — no newline"},
-        // A flood of error output is drained and cut down for the hint.
-        {"head -c 300000 /dev/zero | tr '\\0' x >&2\nexit 2\n", exitCode(2) + " — " + longLine},
+        // Only printable text: escape sequences whole, other control characters and a direction
+        // override gone, a tab as a space, undecodable bytes as U+FFFD.
+        {"printf '\\033[1;31mAlarm!\\033[0m\\tcode\\a 7\\r\\001 \\377\\376 \\342\\200\\256done\\n' >&2\n",
+         exitCode(0) + " — Alarm! code 7 \uFFFD\uFFFD done"},
+        // The first 4 KiB are read, no more: a line ending just at the limit is whole, one past it cut.
+        {"head -c 4092 /dev/zero | tr '\\0' '\\n' >&2\necho last >&2\n", exitCode(0) + " — last"},
+        {"head -c 4093 /dev/zero | tr '\\0' '\\n' >&2\necho last >&2\n", exitCode(0) + " — las"},
+        // A flood of error output (100 MB) is cut off at the limit: the writer ends by SIGPIPE, the
+        // command goes on, and the hint is cut down.
+        {"head -c 100000000 /dev/zero | tr '\\0' x >&2\nexit 2\n", exitCode(2) + " — " + longLine},
+        // A command that floods it itself ends there, and says why.
+        {"exec yes 'flood' >&2\n", Texts::AlarmCommandErrorOutputCut.arg(4) + " — flood"},
         // Standard input is closed, so a command that reads it goes on at once.
         {"cat\nexit 4\n", exitCode(4)},
         {"echo dying >&2\nkill -KILL $$\n", Texts::AlarmCommandCrashed + " — dying"},
