@@ -792,6 +792,12 @@ The MQTT password can be given in a file named by the environment variable KP36_
 Keep it to yourself: chmod 600 &quot;%1&quot;</translation>
     </message>
     <message>
+        <source>Файл пароля MQTT больше %2 байт, пароль из него не используется:
+%1</source>
+        <translation>The MQTT password file is larger than %2 bytes; its password is not used:
+%1</translation>
+    </message>
+    <message>
         <source>Файл пароля MQTT принадлежит другому пользователю, пароль из него не используется:
 %1</source>
         <translation>The MQTT password file belongs to another user; its password is not used:

@@ -256,6 +256,9 @@ inline constexpr Text PasswordFileOpen{QT_TRANSLATE_NOOP(
              "Оставьте доступ только себе: chmod 600 \"%1\"")};
 inline constexpr Text PasswordFileOtherOwner{QT_TRANSLATE_NOOP(
     "Texts", "Файл пароля MQTT принадлежит другому пользователю, пароль из него не используется:\n%1")};
+// "%2": the bound in bytes.
+inline constexpr Text PasswordFileTooLarge{QT_TRANSLATE_NOOP(
+    "Texts", "Файл пароля MQTT больше %2 байт, пароль из него не используется:\n%1")};
 inline constexpr Text PasswordFileUnreadable{
     QT_TRANSLATE_NOOP("Texts", "Не удалось прочитать файл пароля MQTT:\n%1\n\n%2")};
 // Why the password cannot be changed in the program, and the hint beside its disabled field.
