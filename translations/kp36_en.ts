@@ -502,12 +502,12 @@ The program will close without saving its settings.</translation>
         <translation>MQTT: connected to %1</translation>
     </message>
     <message>
-        <source>MQTT: нет связи с %1, повтор через %2 с</source>
-        <translation>MQTT: no link to %1, retrying in %2 s</translation>
+        <source>MQTT: нет связи с %1: %2; повтор через %3 с</source>
+        <translation>MQTT: no link to %1: %2; retrying in %3 s</translation>
     </message>
     <message>
         <source>имя сервера не найдено</source>
-        <translation>server name not found</translation>
+        <translation>host name not found</translation>
     </message>
     <message>
         <source>связь прервана</source>
@@ -530,8 +530,8 @@ The program will close without saving its settings.</translation>
         <translation>wrong user name or password</translation>
     </message>
     <message>
-        <source>нет доступа</source>
-        <translation>not authorised</translation>
+        <source>нет доступа: неверное имя пользователя или пароль, либо этому пользователю вход запрещён</source>
+        <translation>not authorised: wrong user name or password, or this user may not log in</translation>
     </message>
     <message>
         <source>брокер отказал в подключении (%1)</source>
@@ -660,6 +660,10 @@ The program will close without saving its settings.</translation>
     <message>
         <source>Префикс обнаружения:</source>
         <translation>Discovery prefix:</translation>
+    </message>
+    <message>
+        <source>Топик статуса Home Assistant:</source>
+        <translation>Home Assistant status topic:</translation>
     </message>
     <message>
         <source>Проверить</source>

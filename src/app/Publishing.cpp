@@ -7,6 +7,8 @@
 #include "mqtt/MqttPublisher.h"
 #include "secrets/PasswordStore.h"
 
+#include <QSysInfo>
+
 #include <algorithm>
 
 Publishing::Publishing(const ProgramState& state, Clock& clock, PasswordStore* passwords,
@@ -31,6 +33,7 @@ MqttDevice Publishing::currentDevice() const
         device.Model = *modelOf(m_state.SensorType).name;
     }
     device.SwVersion = VersionInfo().Version.Str;
+    device.HostName = QSysInfo::machineHostName();
     device.PeriodMs = modelOf(m_state.SensorType).conversionMs * std::max(1, int{m_state.PeriodSave});
     return device;
 }

@@ -48,7 +48,7 @@ MqttSettings settingsFor(int port)
     return s;
 }
 
-const MqttDevice kDevice{kSerial, "DS18B20", "5.10", 750};
+const MqttDevice kDevice{kSerial, "DS18B20", "5.10", 750, "lab-pc"};
 
 // What the broker must hold after a connect, all retained.
 void expectRetainedState(int port, const char* temperature)
