@@ -774,6 +774,14 @@ The MQTT password can be given in a file named by the environment variable KP36_
         <translation>The keyring refused access to the MQTT password.</translation>
     </message>
     <message>
+        <source>Хранилище паролей будет спрошено снова через %1 с.</source>
+        <translation>The keyring will be asked again in %1 s.</translation>
+    </message>
+    <message>
+        <source>Пароль пользователя %1 для этого брокера в хранилище паролей не найден, вход был без пароля.</source>
+        <translation>No password of user %1 for this broker is stored in the keyring; the login was made without one.</translation>
+    </message>
+    <message>
         <source>Файл пароля MQTT не найден:
 %1</source>
         <translation>MQTT password file not found:

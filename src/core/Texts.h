@@ -153,6 +153,9 @@ inline constexpr Text MqttBadLogin{QT_TRANSLATE_NOOP("Texts", "неверное 
 inline constexpr Text MqttNotAuthorized{QT_TRANSLATE_NOOP(
     "Texts", "нет доступа: неверное имя пользователя или пароль, либо этому пользователю вход запрещён")};
 inline constexpr Text MqttRefused{QT_TRANSLATE_NOOP("Texts", "брокер отказал в подключении (%1)")};
+// Follows a refusal when the keyring keeps no password for this login ("%1" the user).
+inline constexpr Text MqttNoPasswordStored{QT_TRANSLATE_NOOP(
+    "Texts", "Пароль пользователя %1 для этого брокера в хранилище паролей не найден, вход был без пароля.")};
 inline constexpr Text MqttTlsFailed{
     QT_TRANSLATE_NOOP("Texts", "ошибка TLS: сертификат или настройки шифрования")};
 inline constexpr Text MqttCaFileUnreadable{
@@ -244,6 +247,9 @@ inline constexpr Text AlarmCommandWithErrorLine{"%1 — %2"};
 // keyring's own message (the desktop's language, often English).
 inline constexpr Text PasswordKeyringNoAnswer{
     QT_TRANSLATE_NOOP("Texts", "Хранилище паролей не ответило за %1 с, пароль MQTT не получен.")};
+// Follows PasswordKeyringNoAnswer where publishing waits for the keyring: "%1" the wait in seconds.
+inline constexpr Text PasswordAskedAgain{
+    QT_TRANSLATE_NOOP("Texts", "Хранилище паролей будет спрошено снова через %1 с.")};
 inline constexpr Text PasswordKeyringMissing{
     QT_TRANSLATE_NOOP("Texts", "Хранилище паролей недоступно.\n\nПароль MQTT можно задать файлом, указав его "
                                "в переменной окружения KP36_MQTT_PASSWORD_FILE.")};

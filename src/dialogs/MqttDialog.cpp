@@ -260,12 +260,15 @@ void MqttDialog::check()
                                return;
                            if (r.Result == PasswordRead::Outcome::Failed)
                                finishCheck(Texts::MqttCheckFailed.arg(s.address(), r.Reason));
+                           else if (r.Result == PasswordRead::Outcome::NotStored)
+                               checkWith(s, QString(), generation, Texts::MqttNoPasswordStored.arg(s.User));
                            else
                                checkWith(s, r.Password, generation);
                        });
 }
 
-void MqttDialog::checkWith(const MqttSettings& s, const QString& password, int generation)
+void MqttDialog::checkWith(const MqttSettings& s, const QString& password, int generation,
+                           const QString& refusalNote)
 {
     const MqttConnectParams params = MqttConnectParams::from(s, password);
     m_checkLink = std::make_unique<MosquittoConnection>();
@@ -274,8 +277,11 @@ void MqttDialog::checkWith(const MqttSettings& s, const QString& password, int g
             [this, at] { finishCheck(Texts::MqttCheckConnected.arg(at)); });
     connect(m_checkLink.get(), &MqttConnection::connectionLost, this,
             [this, at](const QString& reason) { finishCheck(Texts::MqttCheckFailed.arg(at, reason)); });
-    connect(m_checkLink.get(), &MqttConnection::refused, this,
-            [this, at](const QString& reason) { finishCheck(Texts::MqttCheckFailed.arg(at, reason)); });
+    connect(
+        m_checkLink.get(), &MqttConnection::refused, this, [this, at, refusalNote](const QString& reason) {
+            finishCheck(
+                Texts::MqttCheckFailed.arg(at, refusalNote.isEmpty() ? reason : reason + u' ' + refusalNote));
+        });
     m_clock.singleShot(kCheckTimeoutMs, this, [this, generation, at] {
         if (generation == m_checkGeneration && m_checkLink)
             finishCheck(Texts::MqttCheckNoAnswer.arg(at));

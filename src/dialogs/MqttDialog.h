@@ -55,7 +55,9 @@ private:
     void onTlsToggled(bool on);
     void showCaFileEnabled(bool tls);
     void onBrowseCaFile();
-    void checkWith(const MqttSettings& settings, const QString& password, int generation);
+    // `refusalNote` follows the broker's reason when it refuses.
+    void checkWith(const MqttSettings& settings, const QString& password, int generation,
+                   const QString& refusalNote = {});
     void finishCheck(const QString& text);
     // What the broker's fields say that cannot be used, or empty.
     QString fieldProblem() const;
