@@ -255,7 +255,7 @@ TEST_F(MqttEndToEndTest, HeadlessSaysTheBrokersRefusalAndAHostNameNotFound)
     for (const Case& c : cases) {
         ProgramRun run(kProgram);
         QByteArray settings = settingsText(guarded.port(), QString()) + "\"User\"=\"meter\"\n";
-        settings.replace("\"Host\"=\"127.0.0.1\"", "\"Host\"=\"" + c.Host.toUtf8() + "\"");
+        settings.replace(R"("Host"="127.0.0.1")", R"("Host"=")" + c.Host.toUtf8() + '"');
         ASSERT_TRUE(run.writeSettings(settings));
         const QString passwordFile = run.home(QStringLiteral("mqtt-password"));
         QFile file(passwordFile);
