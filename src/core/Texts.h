@@ -153,6 +153,8 @@ inline constexpr Text MqttBadLogin{QT_TRANSLATE_NOOP("Texts", "неверное 
 inline constexpr Text MqttNotAuthorized{QT_TRANSLATE_NOOP(
     "Texts", "нет доступа: неверное имя пользователя или пароль, либо этому пользователю вход запрещён")};
 inline constexpr Text MqttRefused{QT_TRANSLATE_NOOP("Texts", "брокер отказал в подключении (%1)")};
+// A refusal's reason, then what the program adds to it (MqttNoPasswordStored).
+inline constexpr Text MqttRefusalWithNote{"%1. %2"};
 // Follows a refusal when the keyring keeps no password for this login ("%1" the user).
 inline constexpr Text MqttNoPasswordStored{QT_TRANSLATE_NOOP(
     "Texts", "Пароль пользователя %1 для этого брокера в хранилище паролей не найден, вход был без пароля.")};

@@ -279,8 +279,8 @@ void MqttDialog::checkWith(const MqttSettings& s, const QString& password, int g
             [this, at](const QString& reason) { finishCheck(Texts::MqttCheckFailed.arg(at, reason)); });
     connect(
         m_checkLink.get(), &MqttConnection::refused, this, [this, at, refusalNote](const QString& reason) {
-            finishCheck(
-                Texts::MqttCheckFailed.arg(at, refusalNote.isEmpty() ? reason : reason + u' ' + refusalNote));
+            finishCheck(Texts::MqttCheckFailed.arg(
+                at, refusalNote.isEmpty() ? reason : Texts::MqttRefusalWithNote.arg(reason, refusalNote)));
         });
     m_clock.singleShot(kCheckTimeoutMs, this, [this, generation, at] {
         if (generation == m_checkGeneration && m_checkLink)

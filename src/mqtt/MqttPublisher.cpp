@@ -166,7 +166,8 @@ void MqttPublisher::onRefused(const QString& reason)
     if (m_state != State::Connecting && m_state != State::Connected)
         return;
     m_connection.close();
-    const QString said = m_refusalNote.isEmpty() ? reason : reason + u' ' + m_refusalNote;
+    const QString said =
+        m_refusalNote.isEmpty() ? reason : Texts::MqttRefusalWithNote.arg(reason, m_refusalNote);
     if (!m_refusedSaid) {
         m_refusedSaid = true;
         emit refused(said);

@@ -91,7 +91,8 @@ TEST_F(PublishingTest, ALoginWithoutAStoredPasswordSaysSoWhenRefused)
     ASSERT_EQ(link->Opens, 1);
     EXPECT_TRUE(link->LastParams.Password.isEmpty());
     link->refuse(Texts::MqttNotAuthorized);
-    const QString said = Texts::MqttNotAuthorized + u' ' + Texts::MqttNoPasswordStored.arg("meter");
+    const QString said =
+        Texts::MqttRefusalWithNote.arg(Texts::MqttNotAuthorized, Texts::MqttNoPasswordStored.arg("meter"));
     ASSERT_EQ(refusals, std::vector<QString>{said});
     EXPECT_EQ(publishing->publisher().stateText(), Texts::MqttRefusedBy.arg("broker.lan:1883", said));
 }

@@ -184,6 +184,19 @@ TEST_F(MqttDialogTest, CheckSaysWhatTheBrokerOrTheSystemSaid)
     retype(user, "meter");
     port->setValue(guarded.port());
     EXPECT_EQ(check(dialog), Texts::MqttCheckConnected.arg(at.arg(guarded.port())));
+    // A user with no password kept: the login is tried without one, and the refusal says so.
+    retype(user, "visitor");
+    const QString noPassword = check(dialog);
+    const QString note = Texts::MqttNoPasswordStored.arg("visitor");
+    auto failedWith = [&](const QString& reason) {
+        return Texts::MqttCheckFailed.arg(at.arg(guarded.port()),
+                                          Texts::MqttRefusalWithNote.arg(reason, note));
+    };
+    EXPECT_TRUE(noPassword == failedWith(Texts::MqttBadLogin) ||
+                noPassword == failedWith(Texts::MqttNotAuthorized))
+        << noPassword.toStdString();
+
+    retype(user, "meter");
     QTest::keyClicks(field<QLineEdit>(dialog, "passwordEdit"), "wrong");
     const QString refused = check(dialog);
     EXPECT_TRUE(refused == Texts::MqttCheckFailed.arg(at.arg(guarded.port()), Texts::MqttBadLogin) ||

@@ -386,7 +386,7 @@ TEST_F(MqttPublisherTest, TheStatusSaysWhyAndTheNoteFollowsARefusal)
     // A refusal is the broker's reason and the note, on the status bar and in the one report.
     connection.refuse("not authorised");
     ASSERT_EQ(refusals.size(), 1u);
-    EXPECT_EQ(refusals[0], "not authorised no password kept");
+    EXPECT_EQ(refusals[0], "not authorised. no password kept");
     EXPECT_TRUE(publisher.stateText().endsWith(refusals[0])) << publisher.stateText().toStdString();
 }
 
