@@ -203,6 +203,11 @@ TEST_F(MqttEndToEndTest, HeadlessRunsWithoutADisplayLogsAndEndsOnASignal)
     EXPECT_TRUE(run.finished(10000));
     EXPECT_EQ(run.process().exitCode(), 0);
     EXPECT_TRUE(payloadIs(listener, kBase + "/status", "offline", 3000));
+    // Stopped during an alarm: the sensor is offline, and the stop did not clear the alarm.
+    EXPECT_TRUE(payloadIs(listener, topic("status"), "offline", 3000));
+    const Message* alarm = listener.last(topic("alarm"));
+    ASSERT_NE(alarm, nullptr);
+    EXPECT_EQ(alarm->Payload, "ON") << "an alarm cleared by the stop";
     const QString said = run.errorOutput();
     EXPECT_TRUE(said.contains(QStringLiteral("COM8"))) << said.toStdString();
     EXPECT_TRUE(said.contains(serialText())) << said.toStdString();
