@@ -502,12 +502,12 @@ The program will close without saving its settings.</translation>
         <translation>MQTT: connected to %1</translation>
     </message>
     <message>
-        <source>MQTT: нет связи с %1, повтор через %2 с</source>
-        <translation>MQTT: no link to %1, retrying in %2 s</translation>
+        <source>MQTT: нет связи с %1: %2; повтор через %3 с</source>
+        <translation>MQTT: no link to %1: %2; retrying in %3 s</translation>
     </message>
     <message>
         <source>имя сервера не найдено</source>
-        <translation>server name not found</translation>
+        <translation>host name not found</translation>
     </message>
     <message>
         <source>связь прервана</source>
@@ -530,8 +530,8 @@ The program will close without saving its settings.</translation>
         <translation>wrong user name or password</translation>
     </message>
     <message>
-        <source>нет доступа</source>
-        <translation>not authorised</translation>
+        <source>нет доступа: неверное имя пользователя или пароль, либо этому пользователю вход запрещён</source>
+        <translation>not authorised: wrong user name or password, or this user may not log in</translation>
     </message>
     <message>
         <source>брокер отказал в подключении (%1)</source>
@@ -662,6 +662,10 @@ The program will close without saving its settings.</translation>
         <translation>Discovery prefix:</translation>
     </message>
     <message>
+        <source>Топик статуса Home Assistant:</source>
+        <translation>Home Assistant status topic:</translation>
+    </message>
+    <message>
         <source>Проверить</source>
         <translation>Check</translation>
     </message>
@@ -774,6 +778,14 @@ The MQTT password can be given in a file named by the environment variable KP36_
         <translation>The keyring refused access to the MQTT password.</translation>
     </message>
     <message>
+        <source>Хранилище паролей будет спрошено снова через %1 с.</source>
+        <translation>The keyring will be asked again in %1 s.</translation>
+    </message>
+    <message>
+        <source>Пароль пользователя %1 для этого брокера в хранилище паролей не найден, вход был без пароля.</source>
+        <translation>No password of user %1 for this broker is stored in the keyring; the login was made without one.</translation>
+    </message>
+    <message>
         <source>Файл пароля MQTT не найден:
 %1</source>
         <translation>MQTT password file not found:
@@ -794,6 +806,12 @@ The MQTT password can be given in a file named by the environment variable KP36_
 %1
 
 Keep it to yourself: chmod 600 &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>Файл пароля MQTT больше %2 байт, пароль из него не используется:
+%1</source>
+        <translation>The MQTT password file is larger than %2 bytes; its password is not used:
+%1</translation>
     </message>
     <message>
         <source>Файл пароля MQTT принадлежит другому пользователю, пароль из него не используется:

@@ -1,11 +1,15 @@
 #include "app/Publishing.h"
 
+#include "core/Clock.h"
 #include "core/ProgramState.h"
 #include "core/SensorModels.h"
+#include "core/Texts.h"
 #include "core/VersionInfo.h"
 #include "mqtt/MqttConnection.h"
 #include "mqtt/MqttPublisher.h"
 #include "secrets/PasswordStore.h"
+
+#include <QSysInfo>
 
 #include <algorithm>
 
@@ -31,6 +35,7 @@ MqttDevice Publishing::currentDevice() const
         device.Model = *modelOf(m_state.SensorType).name;
     }
     device.SwVersion = VersionInfo().Version.Str;
+    device.HostName = QSysInfo::machineHostName();
     device.PeriodMs = modelOf(m_state.SensorType).conversionMs * std::max(1, int{m_state.PeriodSave});
     return device;
 }
@@ -51,23 +56,45 @@ void Publishing::update(bool force)
     }
     // The old link ends now; the new one starts when the password is there.
     m_publisher->stop();
-    readPasswordWithin(*m_passwords, mqttPasswordAccount(m_settings.User, m_settings.Host, m_settings.Port),
-                       this, m_clock, kKeyringTimeoutMs, [this, generation](const PasswordRead& r) {
+    askPassword(generation);
+}
+
+void Publishing::askPassword(int generation)
+{
+    const QString account = mqttPasswordAccount(m_settings.User, m_settings.Host, m_settings.Port);
+    readPasswordWithin(*m_passwords, account, this, m_clock, kKeyringTimeoutMs,
+                       [this, generation](const PasswordRead& r) {
                            if (generation != m_generation)
                                return;
-                           if (r.Result == PasswordRead::Outcome::Failed) {
+                           switch (r.Result) {
+                           case PasswordRead::Outcome::Found:
+                               startWith(r.Password);
+                               return;
+                           case PasswordRead::Outcome::NotStored:
+                               // Some brokers take a user without a password; the one that does not is told
+                               // why we tried.
+                               startWith(QString(), Texts::MqttNoPasswordStored.arg(m_settings.User));
+                               return;
+                           case PasswordRead::Outcome::Failed:
                                // No password, no connection: a login without it would only be refused.
                                m_problem = r.Reason;
+                               if (r.TimedOut) {
+                                   m_problem += u' ' + Texts::PasswordAskedAgain.arg(kKeyringRetryMs / 1000);
+                                   m_clock.singleShot(kKeyringRetryMs, this, [this, generation] {
+                                       if (generation == m_generation)
+                                           askPassword(generation);
+                                   });
+                               }
                                emit stateChanged();
                                return;
                            }
-                           startWith(r.Password);
                        });
 }
 
-void Publishing::startWith(const QString& password)
+void Publishing::startWith(const QString& password, const QString& refusalNote)
 {
-    m_publisher->start(m_settings, password, m_device);
+    m_problem.clear();
+    m_publisher->start(m_settings, password, m_device, refusalNote);
     emit stateChanged();
 }
 

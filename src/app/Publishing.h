@@ -22,6 +22,8 @@ class Publishing : public QObject
     Q_OBJECT
 public:
     // `passwords` keeps the broker's password (asked at every start when a user is named); null for none.
+    // A store that does not answer in time is asked again every kKeyringRetryMs; with no password
+    // stored, the login is made without one, and a refusal says that none was found.
     Publishing(const ProgramState& state, Clock& clock, PasswordStore* passwords,
                std::unique_ptr<MqttConnection> connection, QObject* parent = nullptr);
     ~Publishing() override;
@@ -44,7 +46,9 @@ signals:
 
 private:
     MqttDevice currentDevice() const;
-    void startWith(const QString& password);
+    // Asks the store for the password of this start, again later while it does not answer in time.
+    void askPassword(int generation);
+    void startWith(const QString& password, const QString& refusalNote = {});
 
     const ProgramState& m_state;
     Clock& m_clock;

@@ -54,9 +54,10 @@ void ReadingOutlets::takeReading(const CountedReading& r)
 
 void ReadingOutlets::runEnded()
 {
-    // A stopped run watches nothing: the broker's alarm goes off with it. (The command is not run: the
-    // temperature did not come back, measuring ended.)
-    if (m_watch.alarmOn() && m_publisher)
-        m_publisher->offerAlarm(false);
+    // A stopped run watches nothing: the sensor goes offline at the broker, which makes its temperature
+    // and alarm unavailable. The alarm is not cleared: the temperature did not come back, measuring
+    // ended (nor is the command run, for the same reason).
+    if (m_publisher)
+        m_publisher->offerRunEnded();
     m_watch = ReadingWatch();
 }

@@ -69,20 +69,26 @@ int runHeadless(const CommandLine& commandLine, int argc, char** argv)
 
     const std::unique_ptr<PasswordStore> passwords = makePasswordStore();
     Publishing publishing(state, clock, passwords.get(), std::make_unique<MosquittoConnection>());
-    // The broker's state for the journal: each connect, loss and refusal once, not every attempt.
-    QObject::connect(&publishing, &Publishing::stateChanged, &publishing,
-                     [&publishing, said = std::optional<MqttPublisher::State>()]() mutable {
-                         const MqttPublisher& p = publishing.publisher();
-                         if (!publishing.problem().isEmpty()) {
-                             printMessage(publishing.problem());
-                             return;
-                         }
-                         if (p.state() == MqttPublisher::State::Connecting || p.state() == said)
-                             return;
-                         said = p.state();
-                         if (publishing.isOn())
-                             printMessage(p.stateText());
-                     });
+    // The broker's state for the journal: each connect, loss and refusal once, not every attempt; a
+    // problem with the password once, not at every time the keyring is asked again.
+    QObject::connect(
+        &publishing, &Publishing::stateChanged, &publishing,
+        [&publishing, said = std::optional<MqttPublisher::State>(), saidProblem = QString()]() mutable {
+            const MqttPublisher& p = publishing.publisher();
+            if (!publishing.problem().isEmpty()) {
+                if (publishing.problem() != saidProblem)
+                    printMessage(publishing.problem());
+                saidProblem = publishing.problem();
+                said.reset();
+                return;
+            }
+            saidProblem.clear();
+            if (p.state() == MqttPublisher::State::Connecting || p.state() == said)
+                return;
+            said = p.state();
+            if (publishing.isOn())
+                printMessage(p.stateText());
+        });
     AlarmCommand command(clock);
     command.setCommand(state.AlarmCommand);
     QObject::connect(&command, &AlarmCommand::statusChanged, &command,

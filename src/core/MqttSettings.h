@@ -9,6 +9,9 @@ struct MqttSettings
     static constexpr int kTlsPort = 8883;
     static constexpr int kMaxTcpPort = 65535;
     static constexpr char kDefaultDiscoveryPrefix[] = "homeassistant";
+    // Where the home automation server says it has (re)started; a setting of its own there, apart
+    // from the discovery prefix.
+    static constexpr char kDefaultBirthTopic[] = "homeassistant/status";
 
     bool Use = false;
     QString Host;
@@ -19,6 +22,7 @@ struct MqttSettings
     QString User;
     QString BaseTopic = defaultBaseTopic();
     QString DiscoveryPrefix = QString::fromLatin1(kDefaultDiscoveryPrefix);
+    QString BirthTopic = QString::fromLatin1(kDefaultBirthTopic);
 
     // "host:port", for a person to read.
     QString address() const { return QStringLiteral("%1:%2").arg(Host).arg(Port); }

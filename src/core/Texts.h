@@ -141,15 +141,23 @@ inline constexpr Text MqttOff{QT_TRANSLATE_NOOP("Texts", "MQTT: выключен
 inline constexpr Text MqttConnecting{QT_TRANSLATE_NOOP("Texts", "MQTT: подключение к %1…")};
 inline constexpr Text MqttConnected{QT_TRANSLATE_NOOP("Texts", "MQTT: подключено к %1")};
 inline constexpr Text MqttRefusedBy{"MQTT: %1: %2"};
-inline constexpr Text MqttRetrying{QT_TRANSLATE_NOOP("Texts", "MQTT: нет связи с %1, повтор через %2 с")};
+// "%2": why (the system's words, or MqttHostNotFound, MqttLinkLost), "%3": the wait in seconds.
+inline constexpr Text MqttRetrying{QT_TRANSLATE_NOOP("Texts", "MQTT: нет связи с %1: %2; повтор через %3 с")};
 inline constexpr Text MqttHostNotFound{QT_TRANSLATE_NOOP("Texts", "имя сервера не найдено")};
 inline constexpr Text MqttLinkLost{QT_TRANSLATE_NOOP("Texts", "связь прервана")};
 inline constexpr Text MqttBadProtocol{QT_TRANSLATE_NOOP("Texts", "брокер не поддерживает версию протокола")};
 inline constexpr Text MqttBadClientId{QT_TRANSLATE_NOOP("Texts", "брокер отклонил идентификатор клиента")};
 inline constexpr Text MqttUnavailable{QT_TRANSLATE_NOOP("Texts", "брокер недоступен")};
 inline constexpr Text MqttBadLogin{QT_TRANSLATE_NOOP("Texts", "неверное имя пользователя или пароль")};
-inline constexpr Text MqttNotAuthorized{QT_TRANSLATE_NOOP("Texts", "нет доступа")};
+// A broker says "not authorised" for a wrong password as well as for a login it does not allow.
+inline constexpr Text MqttNotAuthorized{QT_TRANSLATE_NOOP(
+    "Texts", "нет доступа: неверное имя пользователя или пароль, либо этому пользователю вход запрещён")};
 inline constexpr Text MqttRefused{QT_TRANSLATE_NOOP("Texts", "брокер отказал в подключении (%1)")};
+// A refusal's reason, then what the program adds to it (MqttNoPasswordStored).
+inline constexpr Text MqttRefusalWithNote{"%1. %2"};
+// Follows a refusal when the keyring keeps no password for this login ("%1" the user).
+inline constexpr Text MqttNoPasswordStored{QT_TRANSLATE_NOOP(
+    "Texts", "Пароль пользователя %1 для этого брокера в хранилище паролей не найден, вход был без пароля.")};
 inline constexpr Text MqttTlsFailed{
     QT_TRANSLATE_NOOP("Texts", "ошибка TLS: сертификат или настройки шифрования")};
 inline constexpr Text MqttCaFileUnreadable{
@@ -192,6 +200,7 @@ inline constexpr Text MqttPasswordNone{QT_TRANSLATE_NOOP("Texts", "не зада
 inline constexpr Text MqttPasswordFromFile{QT_TRANSLATE_NOOP("Texts", "из файла %1")};
 inline constexpr Text MqttBaseTopicLabel{QT_TRANSLATE_NOOP("Texts", "Базовый топик:")};
 inline constexpr Text MqttDiscoveryLabel{QT_TRANSLATE_NOOP("Texts", "Префикс обнаружения:")};
+inline constexpr Text MqttBirthTopicLabel{QT_TRANSLATE_NOOP("Texts", "Топик статуса Home Assistant:")};
 inline constexpr Text MqttCheckButton{QT_TRANSLATE_NOOP("Texts", "Проверить")};
 inline constexpr Text MqttChecking{QT_TRANSLATE_NOOP("Texts", "Подключение к %1…")};
 inline constexpr Text MqttCheckConnected{QT_TRANSLATE_NOOP("Texts", "Подключено к %1")};
@@ -243,6 +252,9 @@ inline constexpr Text AlarmCommandWithErrorLine{"%1 — %2"};
 // keyring's own message (the desktop's language, often English).
 inline constexpr Text PasswordKeyringNoAnswer{
     QT_TRANSLATE_NOOP("Texts", "Хранилище паролей не ответило за %1 с, пароль MQTT не получен.")};
+// Follows PasswordKeyringNoAnswer where publishing waits for the keyring: "%1" the wait in seconds.
+inline constexpr Text PasswordAskedAgain{
+    QT_TRANSLATE_NOOP("Texts", "Хранилище паролей будет спрошено снова через %1 с.")};
 inline constexpr Text PasswordKeyringMissing{
     QT_TRANSLATE_NOOP("Texts", "Хранилище паролей недоступно.\n\nПароль MQTT можно задать файлом, указав его "
                                "в переменной окружения KP36_MQTT_PASSWORD_FILE.")};
@@ -259,6 +271,9 @@ inline constexpr Text PasswordFileOpen{QT_TRANSLATE_NOOP(
              "Оставьте доступ только себе: chmod 600 \"%1\"")};
 inline constexpr Text PasswordFileOtherOwner{QT_TRANSLATE_NOOP(
     "Texts", "Файл пароля MQTT принадлежит другому пользователю, пароль из него не используется:\n%1")};
+// "%2": the bound in bytes.
+inline constexpr Text PasswordFileTooLarge{
+    QT_TRANSLATE_NOOP("Texts", "Файл пароля MQTT больше %2 байт, пароль из него не используется:\n%1")};
 inline constexpr Text PasswordFileUnreadable{
     QT_TRANSLATE_NOOP("Texts", "Не удалось прочитать файл пароля MQTT:\n%1\n\n%2")};
 // Why the password cannot be changed in the program, and the hint beside its disabled field.

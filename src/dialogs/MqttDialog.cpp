@@ -60,6 +60,14 @@ void MqttDialog::build()
     m_baseTopic->setObjectName(QStringLiteral("baseTopicEdit"));
     m_discoveryPrefix = new QLineEdit(this);
     m_discoveryPrefix->setObjectName(QStringLiteral("discoveryPrefixEdit"));
+    m_birthTopic = new QLineEdit(this);
+    m_birthTopic->setObjectName(QStringLiteral("birthTopicEdit"));
+    m_passwordNote = new QLabel(this);
+    m_passwordNote->setObjectName(QStringLiteral("passwordNoteLabel"));
+    // A keyring's message is long and comes in its own words: it wraps rather than being cut.
+    m_passwordNote->setWordWrap(true);
+    m_passwordNote->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_passwordNote->hide();
     m_checkButton = new QPushButton(Texts::MqttCheckButton, this);
     m_checkButton->setObjectName(QStringLiteral("checkButton"));
     m_result = new QLabel(this);
@@ -68,6 +76,10 @@ void MqttDialog::build()
     m_result->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_alarmCommand = new QLineEdit(this);
     m_alarmCommand->setObjectName(QStringLiteral("alarmCommandEdit"));
+    m_commandProblem = new QLabel(this);
+    m_commandProblem->setObjectName(QStringLiteral("commandProblemLabel"));
+    m_commandProblem->setWordWrap(true);
+    m_commandProblem->hide();
     auto* commandHint = new QLabel(Texts::AlarmCommandHint, this);
     commandHint->setWordWrap(true);
 
@@ -88,10 +100,13 @@ void MqttDialog::build()
     form->addRow(Texts::MqttCaFileLabel, caRow);
     form->addRow(Texts::MqttUserLabel, m_user);
     form->addRow(Texts::MqttPasswordLabel, m_password);
+    form->addRow(QString(), m_passwordNote);
     form->addRow(Texts::MqttBaseTopicLabel, m_baseTopic);
     form->addRow(Texts::MqttDiscoveryLabel, m_discoveryPrefix);
+    form->addRow(Texts::MqttBirthTopicLabel, m_birthTopic);
     form->addRow(checkRow);
     form->addRow(Texts::AlarmCommandLabel, m_alarmCommand);
+    form->addRow(QString(), m_commandProblem);
     form->addRow(commandHint);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
@@ -123,6 +138,7 @@ void MqttDialog::showSettings()
     m_user->setText(s.User);
     m_baseTopic->setText(s.BaseTopic);
     m_discoveryPrefix->setText(s.DiscoveryPrefix);
+    m_birthTopic->setText(s.BirthTopic);
     m_alarmCommand->setText(m_state.AlarmCommand);
     // The password itself is never shown: the field says only whether one is kept.
     if (m_passwords.isFileManaged()) {
@@ -132,10 +148,12 @@ void MqttDialog::showSettings()
         return;
     }
     m_passwords.read(mqttPasswordAccount(s.User, s.Host, s.Port), this, [this](const PasswordRead& r) {
-        m_password->setPlaceholderText(r.Result == PasswordRead::Outcome::Found ? Texts::MqttPasswordStored
-                                       : r.Result == PasswordRead::Outcome::NotStored
-                                           ? Texts::MqttPasswordNone
-                                           : r.Reason);
+        using Outcome = PasswordRead::Outcome;
+        m_password->setPlaceholderText(r.Result == Outcome::Found       ? Texts::MqttPasswordStored
+                                       : r.Result == Outcome::NotStored ? Texts::MqttPasswordNone
+                                                                        : QString());
+        m_passwordNote->setText(r.Result == Outcome::Failed ? r.Reason : QString());
+        m_passwordNote->setVisible(r.Result == Outcome::Failed);
     });
 }
 
@@ -157,6 +175,7 @@ MqttSettings MqttDialog::fieldSettings() const
     s.User = m_user->text();
     s.BaseTopic = m_baseTopic->text().trimmed();
     s.DiscoveryPrefix = m_discoveryPrefix->text().trimmed();
+    s.BirthTopic = m_birthTopic->text().trimmed();
     return s;
 }
 
@@ -193,20 +212,29 @@ QString MqttDialog::fieldProblem() const
     const MqttSettings s = fieldSettings();
     if (s.Use && s.Host.isEmpty())
         return Texts::MqttNoHost;
-    for (const QString& topic : {s.BaseTopic, s.DiscoveryPrefix})
+    for (const QString& topic : {s.BaseTopic, s.DiscoveryPrefix, s.BirthTopic})
         if (!MqttSettings::isPublishableTopic(topic))
             return Texts::MqttBadTopic.arg(topic);
-    if (const CommandWords command = splitCommandWords(m_alarmCommand->text()); !command.ok())
-        return Texts::AlarmCommandLabel + u' ' + command.Error;
     return {};
+}
+
+QString MqttDialog::commandProblem() const
+{
+    const CommandWords command = splitCommandWords(m_alarmCommand->text());
+    return command.ok() ? QString() : command.Error;
 }
 
 void MqttDialog::accept()
 {
-    if (const QString problem = fieldProblem(); !problem.isEmpty()) {
+    // Each problem beside the field it is about.
+    const QString problem = fieldProblem();
+    const QString command = commandProblem();
+    if (!problem.isEmpty())
         m_result->setText(problem);
+    m_commandProblem->setText(command);
+    m_commandProblem->setVisible(!command.isEmpty());
+    if (!problem.isEmpty() || !command.isEmpty())
         return;
-    }
     m_state.Mqtt = fieldSettings();
     m_state.AlarmCommand = m_alarmCommand->text().trimmed();
     QDialog::accept();
@@ -232,12 +260,15 @@ void MqttDialog::check()
                                return;
                            if (r.Result == PasswordRead::Outcome::Failed)
                                finishCheck(Texts::MqttCheckFailed.arg(s.address(), r.Reason));
+                           else if (r.Result == PasswordRead::Outcome::NotStored)
+                               checkWith(s, QString(), generation, Texts::MqttNoPasswordStored.arg(s.User));
                            else
                                checkWith(s, r.Password, generation);
                        });
 }
 
-void MqttDialog::checkWith(const MqttSettings& s, const QString& password, int generation)
+void MqttDialog::checkWith(const MqttSettings& s, const QString& password, int generation,
+                           const QString& refusalNote)
 {
     const MqttConnectParams params = MqttConnectParams::from(s, password);
     m_checkLink = std::make_unique<MosquittoConnection>();
@@ -246,8 +277,11 @@ void MqttDialog::checkWith(const MqttSettings& s, const QString& password, int g
             [this, at] { finishCheck(Texts::MqttCheckConnected.arg(at)); });
     connect(m_checkLink.get(), &MqttConnection::connectionLost, this,
             [this, at](const QString& reason) { finishCheck(Texts::MqttCheckFailed.arg(at, reason)); });
-    connect(m_checkLink.get(), &MqttConnection::refused, this,
-            [this, at](const QString& reason) { finishCheck(Texts::MqttCheckFailed.arg(at, reason)); });
+    connect(
+        m_checkLink.get(), &MqttConnection::refused, this, [this, at, refusalNote](const QString& reason) {
+            finishCheck(Texts::MqttCheckFailed.arg(
+                at, refusalNote.isEmpty() ? reason : Texts::MqttRefusalWithNote.arg(reason, refusalNote)));
+        });
     m_clock.singleShot(kCheckTimeoutMs, this, [this, generation, at] {
         if (generation == m_checkGeneration && m_checkLink)
             finishCheck(Texts::MqttCheckNoAnswer.arg(at));

@@ -55,10 +55,14 @@ private:
     void onTlsToggled(bool on);
     void showCaFileEnabled(bool tls);
     void onBrowseCaFile();
-    void checkWith(const MqttSettings& settings, const QString& password, int generation);
+    // `refusalNote` follows the broker's reason when it refuses.
+    void checkWith(const MqttSettings& settings, const QString& password, int generation,
+                   const QString& refusalNote = {});
     void finishCheck(const QString& text);
-    // What the fields say that cannot be used, or empty.
+    // What the broker's fields say that cannot be used, or empty.
     QString fieldProblem() const;
+    // The same of the command's field.
+    QString commandProblem() const;
 
     ProgramState& m_state;
     PasswordStore& m_passwords;
@@ -74,7 +78,12 @@ private:
     QLineEdit* m_password = nullptr;
     QLineEdit* m_baseTopic = nullptr;
     QLineEdit* m_discoveryPrefix = nullptr;
+    QLineEdit* m_birthTopic = nullptr;
+    // Under the password field: why the keyring could not say whether a password is kept, in full.
+    QLabel* m_passwordNote = nullptr;
     QLineEdit* m_alarmCommand = nullptr;
+    // Under the command's field: why the command cannot be used.
+    QLabel* m_commandProblem = nullptr;
     QPushButton* m_checkButton = nullptr;
     QLabel* m_result = nullptr;
 

@@ -5,6 +5,7 @@
 #include <QMetaObject>
 
 #include <mosquitto.h>
+#include <mqtt_protocol.h>
 
 #include <cerrno>
 #include <system_error>
@@ -12,6 +13,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -29,18 +31,28 @@ void initLibrary()
     std::call_once(once, [] { mosquitto_lib_init(); });
 }
 
+// The CONNACK's code: MQTT 3.1.1's (1 to 5) or MQTT 5's reason code (128 and up).
 QString refusalText(int rc)
 {
     switch (rc) {
-    case 1:
+    case CONNACK_REFUSED_PROTOCOL_VERSION:
+    case MQTT_RC_UNSUPPORTED_PROTOCOL_VERSION:
         return Texts::MqttBadProtocol;
-    case 2:
+    case CONNACK_REFUSED_IDENTIFIER_REJECTED:
+    case MQTT_RC_CLIENTID_NOT_VALID:
         return Texts::MqttBadClientId;
-    case 3:
+    case CONNACK_REFUSED_SERVER_UNAVAILABLE:
+    case MQTT_RC_SERVER_UNAVAILABLE:
+    case MQTT_RC_SERVER_BUSY:
+    case MQTT_RC_CONNECTION_RATE_EXCEEDED:
         return Texts::MqttUnavailable;
-    case 4:
+    case CONNACK_REFUSED_BAD_USERNAME_PASSWORD:
+    case MQTT_RC_BAD_USERNAME_OR_PASSWORD:
         return Texts::MqttBadLogin;
-    case 5:
+    // Brokers answer a wrong password so too (Mosquitto does): both possibilities are said.
+    case CONNACK_REFUSED_NOT_AUTHORIZED:
+    case MQTT_RC_NOT_AUTHORIZED:
+    case MQTT_RC_BANNED:
         return Texts::MqttNotAuthorized;
     default:
         return Texts::MqttRefused.arg(rc);
@@ -70,6 +82,15 @@ std::string utf8(const QString& text)
 }
 } // namespace
 
+// The largest packet the broker may send us, told to it in the connect (MQTT 5's maximum packet size):
+// a broker drops a larger message rather than sending it, so whatever others publish on a topic we
+// listen to costs us no more memory than this. The program listens only to the home automation's
+// short presence messages; room is left for a test's subscriber that reads the discovery records.
+constexpr std::uint32_t kMaxIncomingPacketBytes = 64 * 1024;
+// Messages waiting for the owner's thread at most; more that come meanwhile are dropped, so a flood
+// cannot grow the queue while the owner is busy.
+constexpr std::size_t kMaxQueuedMessages = 256;
+
 // One thing the network thread has to tell the owner.
 struct LinkEvent
 {
@@ -97,18 +118,28 @@ struct MosquittoConnection::Link
     std::mutex EventMutex;
     MosquittoConnection* Owner = nullptr;
     std::vector<LinkEvent> Events;
+    std::size_t QueuedMessages = 0;
     bool Asked = false;
     // Set by close(): the thread disconnects and ends.
     std::atomic<bool> StopAsked{false};
     // Set from the callbacks on the network thread.
     bool Connected = false;
     bool Refused = false;
+    // Whether this attempt speaks MQTT 5, and whether the broker answered that it speaks only 3.1.1, so
+    // the attempt is made again in that protocol.
+    bool Mqtt5 = true;
+    bool OlderProtocolAsked = false;
 
     void report(LinkEvent event)
     {
         std::lock_guard lock(EventMutex);
         if (!Owner)
             return;
+        if (event.What == LinkEvent::Kind::Message) {
+            if (QueuedMessages >= kMaxQueuedMessages)
+                return;
+            ++QueuedMessages;
+        }
         Events.push_back(std::move(event));
         if (!Asked) {
             Asked = true;
@@ -124,6 +155,10 @@ using Kind = LinkEvent::Kind;
 void onConnect(mosquitto* /*mosq*/, void* data, int rc)
 {
     Link& link = *static_cast<Link*>(data);
+    if (rc == MQTT_RC_UNSUPPORTED_PROTOCOL_VERSION && link.Mqtt5) {
+        link.OlderProtocolAsked = true;
+        return;
+    }
     if (rc == 0) {
         link.Connected = true;
         link.report({Kind::Connected, {}, {}, false});
@@ -136,6 +171,9 @@ void onConnect(mosquitto* /*mosq*/, void* data, int rc)
 void onMessage(mosquitto* /*mosq*/, void* data, const mosquitto_message* message)
 {
     Link& link = *static_cast<Link*>(data);
+    // A broker that could not be told the bound (MQTT 3.1.1) may still send more: it goes no further.
+    if (message->payloadlen < 0 || static_cast<std::uint32_t>(message->payloadlen) > kMaxIncomingPacketBytes)
+        return;
     link.report({Kind::Message, QString::fromUtf8(message->topic),
                  QByteArray(static_cast<const char*>(message->payload), message->payloadlen),
                  message->retain});
@@ -148,24 +186,50 @@ struct Target
     int KeepAliveS;
 };
 
+// Connects in the attempt's protocol; MQTT 5 tells the broker the largest packet we take.
+int connect(Link& link, const Target& target)
+{
+    if (!link.Mqtt5)
+        return mosquitto_connect(link.Mosq, target.Host.c_str(), target.Port, target.KeepAliveS);
+    mosquitto_property* properties = nullptr;
+    mosquitto_property_add_int32(&properties, MQTT_PROP_MAXIMUM_PACKET_SIZE, kMaxIncomingPacketBytes);
+    const int rc = mosquitto_connect_bind_v5(link.Mosq, target.Host.c_str(), target.Port, target.KeepAliveS,
+                                             nullptr, properties);
+    mosquitto_property_free_all(&properties);
+    return rc;
+}
+
 void runLink(const std::shared_ptr<Link>& shared, const Target& target)
 {
     Link& link = *shared;
-    errno = 0;
-    int rc = mosquitto_connect(link.Mosq, target.Host.c_str(), target.Port, target.KeepAliveS);
-    int savedErrno = errno;
-    const bool tcpUp = rc == MOSQ_ERR_SUCCESS;
-    if (tcpUp && link.StopAsked)
-        mosquitto_disconnect(link.Mosq);
-    using Steady = std::chrono::steady_clock;
-    const auto stopDeadline = Steady::now() + std::chrono::milliseconds(MosquittoConnection::kCloseBoundMs);
-    // Runs until the link ends: a loss, a refusal, or the DISCONNECT a close queued has been written.
-    while (rc == MOSQ_ERR_SUCCESS) {
+    int rc = MOSQ_ERR_SUCCESS;
+    int savedErrno = 0;
+    for (;;) {
         errno = 0;
-        rc = mosquitto_loop(link.Mosq, kLoopTurnMs, 1);
+        rc = connect(link, target);
         savedErrno = errno;
-        if (link.StopAsked && Steady::now() > stopDeadline)
+        const bool tcpUp = rc == MOSQ_ERR_SUCCESS;
+        if (tcpUp && link.StopAsked)
+            mosquitto_disconnect(link.Mosq);
+        using Steady = std::chrono::steady_clock;
+        const auto stopDeadline =
+            Steady::now() + std::chrono::milliseconds(MosquittoConnection::kCloseBoundMs);
+        // Runs until the link ends: a loss, a refusal, or the DISCONNECT a close queued has been written.
+        while (rc == MOSQ_ERR_SUCCESS) {
+            errno = 0;
+            rc = mosquitto_loop(link.Mosq, kLoopTurnMs, 1);
+            savedErrno = errno;
+            if (link.StopAsked && Steady::now() > stopDeadline)
+                break;
+        }
+        // A broker of MQTT 3.1.1 only: once more in its protocol (it cannot be told the bound, so
+        // onMessage drops what exceeds it).
+        if (!link.OlderProtocolAsked || link.StopAsked)
             break;
+        link.OlderProtocolAsked = false;
+        link.Mqtt5 = false;
+        std::lock_guard lock(link.Mutex);
+        mosquitto_int_option(link.Mosq, MOSQ_OPT_PROTOCOL_VERSION, MQTT_PROTOCOL_V311);
     }
     if (!link.Refused) {
         if (rc == MOSQ_ERR_TLS && !link.Connected)
@@ -206,6 +270,7 @@ void MosquittoConnection::open(const MqttConnectParams& params)
         return;
     }
     mosquitto_threaded_set(link->Mosq, true);
+    mosquitto_int_option(link->Mosq, MOSQ_OPT_PROTOCOL_VERSION, MQTT_PROTOCOL_V5);
     mosquitto_connect_callback_set(link->Mosq, onConnect);
     mosquitto_message_callback_set(link->Mosq, onMessage);
     if (!params.WillTopic.isEmpty())
@@ -280,6 +345,7 @@ void MosquittoConnection::takeEvents()
     {
         std::lock_guard lock(link->EventMutex);
         events.swap(link->Events);
+        link->QueuedMessages = 0;
         link->Asked = false;
     }
     for (const LinkEvent& e : events) {

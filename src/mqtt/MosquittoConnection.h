@@ -6,7 +6,9 @@
 
 // The link to a broker over libmosquitto. Each attempt runs on a network thread of its own, which
 // connects (a name lookup or a TCP connect may block for long), serves the socket and reports through
-// queued calls, so neither the caller's thread nor the measuring loop ever waits on the network.
+// queued calls, so neither the caller's thread nor the measuring loop ever waits on the network. It speaks
+// MQTT 5 and tells the broker the largest packet it takes, so what others publish cannot make it grow; a
+// broker of MQTT 3.1.1 only is spoken to in that protocol, and a larger message is dropped on arrival.
 class MosquittoConnection : public MqttConnection
 {
     Q_OBJECT

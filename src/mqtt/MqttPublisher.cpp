@@ -29,11 +29,13 @@ MqttPublisher::~MqttPublisher()
     stop();
 }
 
-void MqttPublisher::start(const MqttSettings& settings, const QString& password, const MqttDevice& device)
+void MqttPublisher::start(const MqttSettings& settings, const QString& password, const MqttDevice& device,
+                          const QString& refusalNote)
 {
     stop();
     m_settings = settings;
     m_password = password;
+    m_refusalNote = refusalNote;
     m_device = device;
     m_topics = MqttRules::topics(settings, device.SerialNumber);
     m_attempt = 0;
@@ -68,6 +70,15 @@ void MqttPublisher::offerAlarm(bool on)
     queueTakeOffered();
 }
 
+void MqttPublisher::offerRunEnded()
+{
+    std::lock_guard lock(m_slotMutex);
+    // A reading offered before the end belongs to the run that has ended.
+    m_slotReading.reset();
+    m_slotRunEnded = true;
+    queueTakeOffered();
+}
+
 void MqttPublisher::queueTakeOffered()
 {
     // One delivery takes whatever has been offered by then.
@@ -81,11 +92,19 @@ void MqttPublisher::takeOffered()
 {
     std::optional<double> reading;
     std::optional<bool> alarm;
+    bool runEnded = false;
     {
         std::lock_guard lock(m_slotMutex);
         reading = std::exchange(m_slotReading, std::nullopt);
         alarm = std::exchange(m_slotAlarm, std::nullopt);
+        runEnded = std::exchange(m_slotRunEnded, false);
         m_slotQueued = false;
+    }
+    // The end comes before anything offered with it: a reading still in the slot is the next run's.
+    if (runEnded) {
+        m_reading.reset();
+        if (m_state == State::Connected && hasSensor())
+            sendSensorOffline();
     }
     if (reading)
         m_reading = reading;
@@ -117,7 +136,13 @@ void MqttPublisher::onConnected()
     m_attempt = 0;
     m_refusedSaid = false;
     m_sensorOnlineSent.reset();
+    m_discoveryDue = false;
+    m_discoveryAskedAgain = false;
     setState(State::Connected, Texts::MqttConnected.arg(m_settings.address()));
+    // Before the program says it is there: what an earlier run left (one killed in an alarm, say)
+    // must not show as current for a moment. Offline until this run's first reading.
+    if (hasSensor() && !m_reading)
+        sendSensorOffline();
     m_connection.publish(m_topics.Status, MqttRules::kOnline, kQos, kRetain);
     if (!hasSensor())
         return;
@@ -128,12 +153,12 @@ void MqttPublisher::onConnected()
         m_connection.publish(m_topics.Alarm, MqttRules::alarmPayload(*m_alarm), kQos, kRetain);
 }
 
-void MqttPublisher::onLost(const QString& /*reason*/)
+void MqttPublisher::onLost(const QString& reason)
 {
     if (m_state != State::Connecting && m_state != State::Connected)
         return;
     m_connection.close();
-    retryLater();
+    retryLater(reason);
 }
 
 void MqttPublisher::onRefused(const QString& reason)
@@ -141,29 +166,65 @@ void MqttPublisher::onRefused(const QString& reason)
     if (m_state != State::Connecting && m_state != State::Connected)
         return;
     m_connection.close();
+    const QString said =
+        m_refusalNote.isEmpty() ? reason : Texts::MqttRefusalWithNote.arg(reason, m_refusalNote);
     if (!m_refusedSaid) {
         m_refusedSaid = true;
-        emit refused(reason);
+        emit refused(said);
     }
-    retryLater();
     // The refusal stays on the status bar while retrying, as it is the thing to mend.
-    setState(State::Waiting, Texts::MqttRefusedBy.arg(m_settings.address(), reason));
+    retryLater(reason, Texts::MqttRefusedBy.arg(m_settings.address(), said));
 }
 
-void MqttPublisher::onMessage(const QString& topic, const QByteArray& payload, bool /*retained*/)
+void MqttPublisher::onMessage(const QString& topic, const QByteArray& payload, bool retained)
 {
-    // The home automation server came back and has forgotten the records it did not keep.
+    // The home automation server came back and has forgotten the records it did not keep. A retained
+    // announcement is old news: the records went out with this connect.
     if (m_state == State::Connected && hasSensor() && topic == m_topics.HaStatus &&
-        payload == MqttRules::kOnline)
-        sendDiscovery();
+        payload == MqttRules::kOnline && !retained)
+        askForDiscovery();
 }
 
-void MqttPublisher::retryLater()
+void MqttPublisher::askForDiscovery()
+{
+    if (m_discoveryDue) {
+        m_discoveryAskedAgain = true;
+        return;
+    }
+    m_discoveryDue = true;
+    sendDiscoveryLater();
+}
+
+// The records after a random delay, then a gap in which more requests are only noted; one noted
+// starts the next round after it.
+void MqttPublisher::sendDiscoveryLater()
+{
+    const int generation = m_generation;
+    m_clock.singleShot(MqttRules::discoveryDelayMs(m_random()), this, [this, generation] {
+        if (generation != m_generation || m_state != State::Connected)
+            return;
+        sendDiscovery();
+        m_discoveryAskedAgain = false;
+        m_clock.singleShot(MqttRules::kDiscoveryGapMs, this, [this, generation] {
+            if (generation != m_generation || m_state != State::Connected)
+                return;
+            if (std::exchange(m_discoveryAskedAgain, false))
+                sendDiscoveryLater();
+            else
+                m_discoveryDue = false;
+        });
+    });
+}
+
+void MqttPublisher::retryLater(const QString& reason, const QString& text)
 {
     const int delayMs = MqttRules::backoffMs(m_attempt, m_random());
     ++m_attempt;
     const int generation = ++m_generation;
-    setState(State::Waiting, Texts::MqttRetrying.arg(m_settings.address()).arg((delayMs + 999) / 1000));
+    setState(State::Waiting,
+             !text.isEmpty()
+                 ? text
+                 : Texts::MqttRetrying.arg(m_settings.address(), reason).arg((delayMs + 999) / 1000));
     m_clock.singleShot(delayMs, this, [this, generation] {
         if (generation == m_generation && m_state == State::Waiting)
             connectNow();
@@ -176,6 +237,12 @@ void MqttPublisher::sendDiscovery()
                          kRetain);
     m_connection.publish(m_topics.AlarmConfig, MqttRules::alarmDiscovery(m_settings, m_device), kQos,
                          kRetain);
+}
+
+void MqttPublisher::sendSensorOffline()
+{
+    m_connection.publish(m_topics.SensorStatus, MqttRules::kOffline, kQos, kRetain);
+    m_sensorOnlineSent = false;
 }
 
 // A failed reading is never a number: the sensor is said to be offline until readings come back.

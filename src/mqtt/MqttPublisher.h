@@ -31,14 +31,19 @@ public:
     ~MqttPublisher() override;
 
     // Starts publishing (when settings.Use is on) for this device; an empty serial number is the
-    // demonstration mode, in which only the program's presence is published.
-    void start(const MqttSettings& settings, const QString& password, const MqttDevice& device);
+    // demonstration mode, in which only the program's presence is published. `refusalNote`, when
+    // given, follows the broker's reason whenever it refuses (that no password was found, say).
+    void start(const MqttSettings& settings, const QString& password, const MqttDevice& device,
+               const QString& refusalNote = {});
     // Says offline, ends the link and stops retrying; bounded in time.
     void stop();
 
     // Thread-safe, never waits on the network.
     void offerReading(double celsius);
     void offerAlarm(bool on);
+    // Measuring has stopped: the sensor is said to be offline (its temperature and alarm unavailable)
+    // until the next run's first reading. The alarm is left as it was: a stop clears nothing.
+    void offerRunEnded();
 
     enum class State {
         Off,        // not publishing
@@ -64,7 +69,10 @@ private:
     void onLost(const QString& reason);
     void onRefused(const QString& reason);
     void onMessage(const QString& topic, const QByteArray& payload, bool retained);
-    void retryLater();
+    // `text` stays on the status bar meanwhile; by default the loss and the wait.
+    void retryLater(const QString& reason, const QString& text = {});
+    void askForDiscovery();
+    void sendDiscoveryLater();
     // Called by name, so the queued call carries nothing and the slot's mutex is the whole hand-over,
     // which the thread sanitizer can follow.
     Q_INVOKABLE void takeOffered();
@@ -72,6 +80,7 @@ private:
     void queueTakeOffered();
     void sendDiscovery();
     void sendSensorState();
+    void sendSensorOffline();
     void setState(State state, const QString& text);
     bool hasSensor() const { return !m_device.SerialNumber.isEmpty(); }
 
@@ -81,6 +90,7 @@ private:
 
     MqttSettings m_settings;
     QString m_password;
+    QString m_refusalNote;
     MqttDevice m_device;
     MqttRules::Topics m_topics;
 
@@ -96,10 +106,15 @@ private:
     std::optional<bool> m_alarm;
     // The sensor status last published in this connection, so a change is sent once.
     std::optional<bool> m_sensorOnlineSent;
+    // The records asked for by the birth topic: a sending is due, or was made within the gap; and
+    // whether another was asked for meanwhile.
+    bool m_discoveryDue = false;
+    bool m_discoveryAskedAgain = false;
 
     // The hand-over slot, written from any thread.
     std::mutex m_slotMutex;
     std::optional<double> m_slotReading;
     std::optional<bool> m_slotAlarm;
+    bool m_slotRunEnded = false;
     bool m_slotQueued = false;
 };

@@ -18,6 +18,8 @@ constexpr int kMaxBackoffMs = 60000;
 // The share of a delay the jitter may take off.
 constexpr double kJitterShare = 0.2;
 constexpr char kProductName[] = "KP36";
+constexpr int kDiscoveryDelayMinMs = 1000;
+constexpr int kDiscoveryDelaySpreadMs = 3000;
 
 QString objectId(const QString& serialNumber)
 {
@@ -31,7 +33,7 @@ QJsonObject commonRecord(const MqttSettings& settings, const MqttDevice& device)
     const QJsonArray availability{QJsonObject{{"topic", t.Status}}, QJsonObject{{"topic", t.SensorStatus}}};
     const QJsonObject deviceBlock{
         {"identifiers", QJsonArray{objectId(device.SerialNumber)}},
-        {"name", kProductName},
+        {"name", deviceName(device)},
         {"model", device.Model},
         {"serial_number", device.SerialNumber},
         {"sw_version", device.SwVersion},
@@ -63,7 +65,7 @@ Topics topics(const MqttSettings& settings, const QString& serialNumber)
         sensorBase + QStringLiteral("/alarm"),
         prefix + QStringLiteral("/sensor/") + objectId(serialNumber) + QStringLiteral("/config"),
         prefix + QStringLiteral("/binary_sensor/") + objectId(serialNumber) + QStringLiteral("_alarm/config"),
-        prefix + QStringLiteral("/status"),
+        settings.BirthTopic,
     };
 }
 
@@ -100,6 +102,17 @@ QByteArray alarmDiscovery(const MqttSettings& settings, const MqttDevice& device
     record.insert("payload_off", kAlarmOff);
     record.insert("unique_id", objectId(device.SerialNumber) + QStringLiteral("_alarm"));
     return QJsonDocument(record).toJson(QJsonDocument::Compact);
+}
+
+QString deviceName(const MqttDevice& device)
+{
+    const QString product = QString::fromLatin1(kProductName);
+    return device.HostName.isEmpty() ? product : product + u' ' + device.HostName;
+}
+
+int discoveryDelayMs(double random)
+{
+    return kDiscoveryDelayMinMs + static_cast<int>(kDiscoveryDelaySpreadMs * std::clamp(random, 0.0, 1.0));
 }
 
 int backoffMs(int attempt, double random)

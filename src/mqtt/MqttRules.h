@@ -8,10 +8,11 @@
 // The sensor as the discovery records describe it.
 struct MqttDevice
 {
-    QString SerialNumber; // as the program shows it; empty in the demonstration mode
-    QString Model;        // "DS18B20" and the like
-    QString SwVersion;    // the program's version
-    int PeriodMs = 750;   // time between two readings
+    QString SerialNumber;  // as the program shows it; empty in the demonstration mode
+    QString Model;         // "DS18B20" and the like
+    QString SwVersion;     // the program's version
+    int PeriodMs = 750;    // time between two readings
+    QString HostName = {}; // the computer's, which names the device beside the product
 
     bool operator==(const MqttDevice&) const = default;
 };
@@ -34,7 +35,7 @@ struct Topics
     QString Alarm;        // <base>/<id>/alarm
     QString SensorConfig; // <prefix>/sensor/kp36_<id>/config
     QString AlarmConfig;  // <prefix>/binary_sensor/kp36_<id>_alarm/config
-    QString HaStatus;     // <prefix>/status: the home automation server's own presence
+    QString HaStatus;     // the birth topic: the home automation server's own presence
 };
 
 // The serial number as a topic level: lower case.
@@ -47,6 +48,17 @@ QByteArray alarmPayload(bool on);
 int expireAfterS(int periodMs);
 QByteArray sensorDiscovery(const MqttSettings& settings, const MqttDevice& device);
 QByteArray alarmDiscovery(const MqttSettings& settings, const MqttDevice& device);
+
+// The device's name: "KP36 <host name>", so two computers give two devices told apart ("KP36" without a
+// host name). The unique ids stay the sensor's, so a rename keeps the entities' history.
+QString deviceName(const MqttDevice& device);
+
+// Home automation servers announce their restart on the birth topic, and every client that hears it
+// sends its records. Ours are sent once after a short random delay (so clients do not all answer at
+// once), and not again within a gap, however many announcements come.
+inline constexpr int kDiscoveryGapMs = 5000;
+// The delay before the records go out: 1 s to 4 s, by `random` in [0, 1).
+int discoveryDelayMs(double random);
 
 // Delay before reconnect attempt number `attempt` (0 for the first after a loss): 1 s doubling up to
 // 60 s, shortened by up to a fifth by `random` in [0, 1) so that many clients do not come back at once.

@@ -65,19 +65,28 @@ PasswordRead readPasswordFile(const QString& path)
         return failed(Texts::PasswordFileOtherOwner.arg(path));
     if ((info.st_mode & (S_IRWXG | S_IRWXO)) != 0)
         return failed(Texts::PasswordFileOpen.arg(path));
+    const QString tooLarge = Texts::PasswordFileTooLarge.arg(path).arg(kMaxPasswordFileBytes);
+    if (info.st_size > kMaxPasswordFileBytes)
+        return failed(tooLarge);
 
-    QByteArray content;
-    char buffer[4096];
-    for (;;) {
-        const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
+    // One byte past the bound is asked for, so a file that grew since fstat is refused all the same,
+    // and nothing beyond it is ever read.
+    QByteArray content(kMaxPasswordFileBytes + 1, Qt::Uninitialized);
+    qsizetype length = 0;
+    while (length < content.size()) {
+        const ssize_t n =
+            ::read(fd.get(), content.data() + length, static_cast<size_t>(content.size() - length));
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
             return failed(Texts::PasswordFileUnreadable.arg(path, systemReason(errno)));
         if (n == 0)
             break;
-        content.append(buffer, n);
+        length += n;
     }
+    if (length > kMaxPasswordFileBytes)
+        return failed(tooLarge);
+    content.truncate(length);
     if (content.endsWith("\r\n"))
         content.chop(2);
     else if (content.endsWith('\n'))

@@ -6,8 +6,12 @@
 // symbolic link to one will do: the file it names is checked) owned by the user running the program,
 // with no access for group or others; anything else is refused with a message and no password, so a
 // password others can read never reaches a broker. The whole content is the password, less one line end
-// ("\n" or "\r\n") at its end; an empty file is an empty password.
+// ("\n" or "\r\n") at its end; an empty file is an empty password. A file larger than
+// kMaxPasswordFileBytes holds no password a broker takes: it is refused without being read.
 PasswordRead readPasswordFile(const QString& path);
+
+// Far beyond any real password, and small enough that reading it costs nothing.
+inline constexpr int kMaxPasswordFileBytes = 4096;
 
 // The store of KP36_MQTT_PASSWORD_FILE: the same password for every account, never written.
 class FilePasswordStore : public PasswordStore

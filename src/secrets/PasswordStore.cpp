@@ -39,7 +39,7 @@ void readPasswordWithin(PasswordStore& store, const QString& account, QObject* c
     store.read(account, context, once);
     const int seconds = (timeoutMs + 999) / 1000;
     clock.singleShot(timeoutMs, context, [once, seconds] {
-        once({PasswordRead::Outcome::Failed, {}, Texts::PasswordKeyringNoAnswer.arg(seconds)});
+        once({PasswordRead::Outcome::Failed, {}, Texts::PasswordKeyringNoAnswer.arg(seconds), true});
     });
 }
 

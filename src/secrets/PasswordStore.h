@@ -15,6 +15,8 @@ struct PasswordRead
     Outcome Result = Outcome::NotStored;
     QString Password;
     QString Reason;
+    // Failed because the store did not answer in time: it may answer when asked again.
+    bool TimedOut = false;
 };
 
 // What storing or removing a password came to; removing one that is not there counts as done.
@@ -53,6 +55,9 @@ inline const QString kKeyringService = QStringLiteral("KP36");
 inline constexpr const char* kPasswordFileVariable = "KP36_MQTT_PASSWORD_FILE";
 // How long start-up waits for the keyring before going on without the password.
 inline constexpr int kKeyringTimeoutMs = 5000;
+// How long after a keyring that did not answer in time it is asked again (a desktop's keyring may
+// still be starting when the program does).
+inline constexpr int kKeyringRetryMs = 30000;
 
 // The keyring entry of a broker's password: "mqtt:<user>@<host>:<port>", the host in lower case, so a
 // password belongs to one login at one broker and another broker never gets it.

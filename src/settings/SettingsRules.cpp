@@ -63,6 +63,16 @@ void correctDiscoveryPrefix(SettingValue& value)
         prefix = MqttSettings::kDefaultDiscoveryPrefix;
 }
 
+// The birth topic is listened to: the same rule (no wildcard, which would hear every topic below), with
+// its own default.
+void correctBirthTopic(SettingValue& value)
+{
+    auto& topic = std::get<QString>(value);
+    topic = topic.trimmed();
+    if (!MqttSettings::isPublishableTopic(topic))
+        topic = MqttSettings::kDefaultBirthTopic;
+}
+
 // Puts a low/high pair back inside the sensors' range with the minimal gap between its ends.
 void checkRange(double& lo, double& hi)
 {
@@ -196,6 +206,8 @@ const SettingRow kRows[] = {
      inMqtt<&MqttSettings::BaseTopic>},
     {"MQTT", "DiscoveryPrefix", K::Text, QString::fromLatin1(MqttSettings::kDefaultDiscoveryPrefix),
      correctDiscoveryPrefix, inMqtt<&MqttSettings::DiscoveryPrefix>},
+    {"MQTT", "BirthTopic", K::Text, QString::fromLatin1(MqttSettings::kDefaultBirthTopic), correctBirthTopic,
+     inMqtt<&MqttSettings::BirthTopic>},
     {"HISTORY", "Left", K::Integer, 0u, nullptr, inState<&PS::HistoryLeft>},
     {"HISTORY", "Top", K::Integer, 0u, nullptr, inState<&PS::HistoryTop>},
     {"HISTORY", "Width", K::Integer, 0u, nullptr, inState<&PS::HistoryWidth>},

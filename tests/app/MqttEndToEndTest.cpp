@@ -6,8 +6,11 @@
 #include "TestBroker.h"
 #include "WaitFor.h"
 
+#include "core/Texts.h"
+
 #include <QElapsedTimer>
 #include <QFile>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -200,6 +203,11 @@ TEST_F(MqttEndToEndTest, HeadlessRunsWithoutADisplayLogsAndEndsOnASignal)
     EXPECT_TRUE(run.finished(10000));
     EXPECT_EQ(run.process().exitCode(), 0);
     EXPECT_TRUE(payloadIs(listener, kBase + "/status", "offline", 3000));
+    // Stopped during an alarm: the sensor is offline, and the stop did not clear the alarm.
+    EXPECT_TRUE(payloadIs(listener, topic("status"), "offline", 3000));
+    const Message* alarm = listener.last(topic("alarm"));
+    ASSERT_NE(alarm, nullptr);
+    EXPECT_EQ(alarm->Payload, "ON") << "an alarm cleared by the stop";
     const QString said = run.errorOutput();
     EXPECT_TRUE(said.contains(QStringLiteral("COM8"))) << said.toStdString();
     EXPECT_TRUE(said.contains(serialText())) << said.toStdString();
@@ -221,4 +229,56 @@ TEST_F(MqttEndToEndTest, HeadlessWithoutASensorExitsWithAReason)
     EXPECT_EQ(run.process().exitCode(), 1);
     EXPECT_TRUE(run.errorOutput().contains(QStringLiteral("не обнаружен")))
         << run.errorOutput().toStdString();
+}
+
+TEST_F(MqttEndToEndTest, HeadlessSaysTheBrokersRefusalAndAHostNameNotFound)
+{
+    if (!QFileInfo::exists(kMosquittoPasswd))
+        GTEST_SKIP() << kMosquittoPasswd.toStdString() << " is not installed (Debian package mosquitto)";
+    QTemporaryDir dir;
+    const QString brokerPasswords = dir.filePath("passwd");
+    ASSERT_EQ(runProgram(kMosquittoPasswd, {"-b", "-c", brokerPasswords, "meter", "right"}), 0);
+    if (::geteuid() != 0)
+        QFile::setPermissions(brokerPasswords, QFile::ReadOwner | QFile::WriteOwner);
+    Broker guarded(brokerPasswords);
+    ASSERT_TRUE(guarded.start());
+    auto at = [&](const QString& host) { return host + u':' + QString::number(guarded.port()); };
+    struct Case
+    {
+        const char* What;
+        QString Host;
+        QByteArray Password; // the password file's content
+        QString Said;        // a line of the journal
+    };
+    const Case cases[] = {
+        // Mosquitto answers a wrong password with "not authorised": both possibilities are said.
+        {"wrong password", "127.0.0.1", "wrong\n",
+         Texts::MqttRefusedBy.arg(at("127.0.0.1"), Texts::MqttNotAuthorized)},
+        {"host name not found", "nosuch.invalid", "right\n",
+         Texts::MqttRetrying.arg(at("nosuch.invalid"), Texts::MqttHostNotFound).arg(1)},
+    };
+    for (const Case& c : cases) {
+        ProgramRun run(kProgram);
+        QByteArray settings = settingsText(guarded.port(), QString()) + "\"User\"=\"meter\"\n";
+        settings.replace(R"("Host"="127.0.0.1")", R"("Host"=")" + c.Host.toUtf8() + '"');
+        ASSERT_TRUE(run.writeSettings(settings));
+        const QString passwordFile = run.home(QStringLiteral("mqtt-password"));
+        QFile file(passwordFile);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(c.Password);
+        file.close();
+        file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+            run.environment().remove(QString::fromLatin1(name));
+        run.environment().insert(QStringLiteral("KP36_PORTS"),
+                                 QStringLiteral("COM8=") + QString::fromStdString(bus.path()));
+        run.environment().insert(QStringLiteral("KP36_MQTT_PASSWORD_FILE"), passwordFile);
+        ASSERT_TRUE(run.start({QStringLiteral("--headless")}));
+        EXPECT_TRUE(waitFor([&] { return run.errorOutput().contains(c.Said); }, 15000))
+            << c.What << ": " << run.errorOutput().toStdString();
+        run.terminate();
+        EXPECT_TRUE(run.finished(10000)) << c.What;
+        // Said once, however many attempts were made meanwhile.
+        EXPECT_EQ(run.errorOutput().count(c.Said), 1) << c.What;
+    }
 }

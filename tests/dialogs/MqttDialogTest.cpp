@@ -11,6 +11,7 @@
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -93,21 +94,52 @@ TEST_F(MqttDialogTest, ShowsTheSettingsStoresThemOnOkAndHandsOnATypedPassword)
     EXPECT_EQ(state.Mqtt.BaseTopic, "kp36/lab");
 
     retype(field<QLineEdit>(dialog, "baseTopicEdit"), "home/kp36");
-    // So does a command that cannot be split into words.
+    // So does a birth topic with a wildcard.
+    QLineEdit* birth = field<QLineEdit>(dialog, "birthTopicEdit");
+    EXPECT_EQ(birth->text(), "homeassistant/status");
+    retype(birth, "homeassistant/#");
+    dialog.accept();
+    EXPECT_EQ(dialog.result(), QDialog::Rejected);
+    EXPECT_TRUE(field<QLabel>(dialog, "checkResultLabel")->text().contains("homeassistant/#"));
+    retype(birth, " hass/status ");
+    // So does a command that cannot be split into words, said under its own field, not beside the check.
+    field<QLabel>(dialog, "checkResultLabel")->clear();
     retype(field<QLineEdit>(dialog, "alarmCommandEdit"), "mail -s 'KP36 me");
     dialog.accept();
     EXPECT_EQ(dialog.result(), QDialog::Rejected);
-    EXPECT_TRUE(field<QLabel>(dialog, "checkResultLabel")->text().startsWith(Texts::AlarmCommandLabel));
+    QLabel* commandProblem = field<QLabel>(dialog, "commandProblemLabel");
+    EXPECT_EQ(commandProblem->text(), Texts::CommandUnclosedSingleQuote);
+    EXPECT_FALSE(commandProblem->isHidden());
+    EXPECT_TRUE(field<QLabel>(dialog, "checkResultLabel")->text().isEmpty());
     retype(field<QLineEdit>(dialog, "alarmCommandEdit"), "  mail -s KP36 me  ");
     EXPECT_FALSE(dialog.typedPassword()) << "nothing typed: the kept password stays";
     QTest::keyClicks(password, "new secret");
     dialog.accept();
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(state.Mqtt.BaseTopic, "home/kp36");
+    EXPECT_EQ(state.Mqtt.BirthTopic, "hass/status");
     EXPECT_EQ(state.Mqtt.Port, 1999);
     EXPECT_TRUE(state.Mqtt.TLS);
     EXPECT_EQ(state.AlarmCommand, "mail -s KP36 me");
     EXPECT_EQ(dialog.typedPassword(), QStringLiteral("new secret"));
+}
+
+TEST_F(MqttDialogTest, AKeyringsMessageIsShownWholeInBothLanguages)
+{
+    // The keyring's own words are long (D-Bus names and all); the field's placeholder used to cut them.
+    passwords.FailReason = Texts::PasswordKeyringFailed.arg(QStringLiteral(
+        "No such interface “org.freedesktop.Secret.Service” on object at path /org/freedesktop/secrets"));
+    MqttDialog dialog(state, passwords, clock);
+    dialog.show();
+    QLabel* note = field<QLabel>(dialog, "passwordNoteLabel");
+    ASSERT_TRUE(waitFor([&] { return note->isVisible(); }));
+    EXPECT_EQ(note->text(), passwords.FailReason);
+    EXPECT_TRUE(field<QLineEdit>(dialog, "passwordEdit")->placeholderText().isEmpty());
+    // Wrapped within the dialog, every line of it given room.
+    dialog.layout()->activate();
+    EXPECT_TRUE(note->wordWrap());
+    EXPECT_LE(note->geometry().right(), dialog.width());
+    EXPECT_GE(note->height(), note->heightForWidth(note->width()));
 }
 
 TEST_F(MqttDialogTest, CancelStoresNothing)
@@ -152,6 +184,19 @@ TEST_F(MqttDialogTest, CheckSaysWhatTheBrokerOrTheSystemSaid)
     retype(user, "meter");
     port->setValue(guarded.port());
     EXPECT_EQ(check(dialog), Texts::MqttCheckConnected.arg(at.arg(guarded.port())));
+    // A user with no password kept: the login is tried without one, and the refusal says so.
+    retype(user, "visitor");
+    const QString noPassword = check(dialog);
+    const QString note = Texts::MqttNoPasswordStored.arg("visitor");
+    auto failedWith = [&](const QString& reason) {
+        return Texts::MqttCheckFailed.arg(at.arg(guarded.port()),
+                                          Texts::MqttRefusalWithNote.arg(reason, note));
+    };
+    EXPECT_TRUE(noPassword == failedWith(Texts::MqttBadLogin) ||
+                noPassword == failedWith(Texts::MqttNotAuthorized))
+        << noPassword.toStdString();
+
+    retype(user, "meter");
     QTest::keyClicks(field<QLineEdit>(dialog, "passwordEdit"), "wrong");
     const QString refused = check(dialog);
     EXPECT_TRUE(refused == Texts::MqttCheckFailed.arg(at.arg(guarded.port()), Texts::MqttBadLogin) ||

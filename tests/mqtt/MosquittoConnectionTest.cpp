@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -48,7 +49,7 @@ MqttSettings settingsFor(int port)
     return s;
 }
 
-const MqttDevice kDevice{kSerial, "DS18B20", "5.10", 750};
+const MqttDevice kDevice{kSerial, "DS18B20", "5.10", 750, "lab-pc"};
 
 // What the broker must hold after a connect, all retained.
 void expectRetainedState(int port, const char* temperature)
@@ -182,4 +183,48 @@ TEST_F(MosquittoTest, LoginRefusalIsReportedOnceAndTheRightPasswordConnects)
     publisher.start(settings, "right", kDevice);
     EXPECT_TRUE(waitFor([&] { return publisher.isConnected(); }));
     EXPECT_EQ(refusals.size(), 1u);
+}
+
+TEST_F(MosquittoTest, AMessageBeyondTheBoundNeverReachesUsAndTheLinkStays)
+{
+    Broker broker;
+    ASSERT_TRUE(broker.start());
+    const QString birth = QStringLiteral("homeassistant/status");
+    // Someone leaves a message of a megabyte, retained, on the topic the publisher listens to.
+    MosquittoConnection sender;
+    bool senderUp = false;
+    QObject::connect(&sender, &MqttConnection::connected, [&] { senderUp = true; });
+    MqttConnectParams params;
+    params.Host = "127.0.0.1";
+    params.Port = broker.port();
+    sender.open(params);
+    ASSERT_TRUE(waitFor([&] { return senderUp; }));
+    sender.publish(birth, QByteArray(1 << 20, 'x'), 0, true);
+    {
+        // Passed the broker once a plain subscriber, told no bound, would see it; the test's own
+        // Listener is bounded too, so it is asked only for the small message sent after it.
+        sender.publish(QStringLiteral("kp36/test/marker"), "after", 0, true);
+        Listener settled(broker.port(), QStringLiteral("kp36/test/marker"));
+        ASSERT_NE(settled.last(QStringLiteral("kp36/test/marker")), nullptr);
+    }
+
+    MosquittoConnection connection;
+    qsizetype largest = 0;
+    QObject::connect(&connection, &MqttConnection::messageReceived,
+                     [&](const QString&, const QByteArray& payload, bool) {
+                         largest = std::max(largest, payload.size());
+                     });
+    QuickClock clock;
+    MqttPublisher publisher(connection, clock);
+    publisher.start(settingsFor(broker.port()), {}, kDevice);
+    ASSERT_TRUE(waitFor([&] { return publisher.isConnected(); }));
+    // A small live announcement after it is heard: the discovery records go out again.
+    Listener listener(broker.port(), kSensorConfig);
+    ASSERT_NE(listener.last(kSensorConfig), nullptr);
+    const std::size_t before = listener.Messages.size();
+    sender.publish(birth, "online", 0, false);
+    EXPECT_TRUE(waitFor([&] { return listener.Messages.size() > before; }));
+    EXPECT_TRUE(publisher.isConnected());
+    EXPECT_LT(largest, qsizetype{1} << 20) << "the broker sent the large message on";
+    sender.close();
 }

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <thread>
 
 namespace {
@@ -96,8 +97,11 @@ TEST_F(MqttPublisherTest, ConnectSendsPresenceAndDiscoveryRetained)
     start();
     connection.accept();
     EXPECT_TRUE(publisher.isConnected());
-    ASSERT_EQ(topicsOf(sent()), (QStringList{kStatus, kSensorConfig, kAlarmConfig}));
-    EXPECT_EQ(connection.Published.front().Payload, "online");
+    // No reading yet in this run: the sensor is offline, said before the program's online, so what a
+    // run that was killed left there (an alarm ON, say) never shows as current.
+    ASSERT_EQ(topicsOf(sent()), (QStringList{kSensorStatus, kStatus, kSensorConfig, kAlarmConfig}));
+    EXPECT_EQ(connection.Published[0].Payload, "offline");
+    EXPECT_EQ(connection.Published[1].Payload, "online");
     for (const FakeMqttConnection::Sent& s : connection.Published) {
         EXPECT_TRUE(s.Retain) << s.Topic.toStdString();
         EXPECT_EQ(s.Qos, 0) << s.Topic.toStdString();
@@ -182,29 +186,110 @@ TEST_F(MqttPublisherTest, DropsWhileDisconnectedAndResendsOnConnect)
     EXPECT_TRUE(connection.takeSent().contains(line(kTemperature, "23.0")));
 }
 
-TEST_F(MqttPublisherTest, ResendsDiscoveryWhenHomeAutomationComesBack)
+TEST_F(MqttPublisherTest, ResendsDiscoveryWhenHomeAutomationComesBackAtMostOncePerGap)
 {
     start();
     connection.accept();
     connection.takeSent();
-    struct Case
+    clock.Delays.clear();
+    random = 0.5;
+    const QStringList records{kSensorConfig, kAlarmConfig};
+    // What asks for nothing: its going away, an old retained announcement, another topic.
+    connection.deliver(kHaStatus, "offline");
+    emit connection.messageReceived(kHaStatus, "online", true);
+    connection.deliver("other/status", "online");
+    EXPECT_TRUE(clock.Delays.empty());
+
+    // Its restart, announced 20 000 times: the records go out once, after the random delay.
+    for (int i = 0; i < 20000; ++i)
+        connection.deliver(kHaStatus, "online");
+    EXPECT_TRUE(connection.Published.empty()) << "not at once";
+    EXPECT_EQ(clock.Delays, std::vector<int>{MqttRules::discoveryDelayMs(0.5)});
+    ASSERT_TRUE(clock.fire());
+    EXPECT_EQ(topicsOf(connection.takeSent()), records);
+    // Within the gap that follows, more announcements only note that one more sending is wanted.
+    EXPECT_EQ(clock.Delays.back(), MqttRules::kDiscoveryGapMs);
+    for (int i = 0; i < 20000; ++i)
+        connection.deliver(kHaStatus, "online");
+    ASSERT_TRUE(clock.fire());
+    EXPECT_TRUE(connection.Published.empty());
+    ASSERT_TRUE(clock.fire());
+    EXPECT_EQ(topicsOf(connection.takeSent()), records);
+    // A quiet gap ends the round; the next announcement starts a new one.
+    ASSERT_TRUE(clock.fire());
+    EXPECT_FALSE(clock.fire());
+    connection.deliver(kHaStatus, "online");
+    ASSERT_TRUE(clock.fire());
+    EXPECT_EQ(topicsOf(connection.takeSent()), records);
+}
+
+TEST_F(MqttPublisherTest, TheBirthTopicIsASettingOfItsOwn)
+{
+    MqttSettings s;
+    s.Use = true;
+    s.Host = "broker.lan";
+    s.BaseTopic = kBase;
+    s.DiscoveryPrefix = "ha";
+    s.BirthTopic = "hass/status";
+    publisher.start(s, {}, MqttDevice{"28FF0A1B2C3D4E5F", "DS18B20", "5.10", 750});
+    connection.accept();
+    connection.takeSent();
+    EXPECT_EQ(connection.Subscribed, QStringList{"hass/status"});
+    // The prefix's status topic is nobody's birth topic here.
+    connection.deliver("ha/status", "online");
+    EXPECT_FALSE(clock.fire());
+    connection.deliver("hass/status", "online");
+    ASSERT_TRUE(clock.fire());
+    EXPECT_EQ(topicsOf(connection.takeSent()),
+              (QStringList{"ha/sensor/kp36_28ff0a1b2c3d4e5f/config",
+                           "ha/binary_sensor/kp36_28ff0a1b2c3d4e5f_alarm/config"}));
+}
+
+TEST_F(MqttPublisherTest, AStopOfMeasuringSaysOfflineAndNeverClearsTheAlarm)
+{
+    start();
+    connection.accept();
+    offer(35.5);
+    publisher.offerAlarm(true);
+    deliver();
+    connection.takeSent();
+    struct Step
     {
-        QString topic;
-        QByteArray payload;
+        const char* what;
+        std::function<void()> act;
         QStringList sent;
     };
-    const Case cases[] = {
-        // Its restart: the records it did not keep go out again.
-        {kHaStatus, "online", {kSensorConfig, kAlarmConfig}},
-        // Its going away, or anything else, asks for nothing.
-        {kHaStatus, "offline", {}},
-        {"other/status", "online", {}},
+    const Step steps[] = {
+        // F9, or the stop after a full disk: the sensor goes offline, the alarm stays as it was.
+        {"stop", [&] { publisher.offerRunEnded(); }, {line(kSensorStatus, "offline")}},
+        // A reading offered just before the stop belongs to the run that ended.
+        {"reading, then stop",
+         [&] {
+             publisher.offerReading(36.0);
+             publisher.offerRunEnded();
+         },
+         {line(kSensorStatus, "offline")}},
+        // The next run's first reading brings the sensor back, and the run says the alarm anew.
+        {"next run",
+         [&] {
+             publisher.offerReading(20.0);
+             publisher.offerAlarm(false);
+         },
+         {line(kSensorStatus, "online"), line(kTemperature, "20.0"), line(kAlarm, "OFF")}},
     };
-    for (const Case& c : cases) {
-        connection.deliver(c.topic, c.payload);
-        EXPECT_EQ(topicsOf(connection.takeSent()), c.sent)
-            << c.topic.toStdString() << " " << c.payload.constData();
+    for (const Step& step : steps) {
+        step.act();
+        deliver();
+        EXPECT_EQ(connection.takeSent(), step.sent) << step.what;
     }
+    // Stopped while the link is down: the next connect says offline before online.
+    connection.lose();
+    publisher.offerRunEnded();
+    deliver();
+    ASSERT_TRUE(clock.fire());
+    connection.accept();
+    EXPECT_EQ(connection.takeSent().mid(0, 2),
+              (QStringList{line(kSensorStatus, "offline"), line(kStatus, "online")}));
 }
 
 TEST_F(MqttPublisherTest, DemonstrationModePublishesNoSensor)
@@ -284,6 +369,25 @@ TEST_F(MqttPublisherTest, RefusalIsReportedOnce)
     ASSERT_TRUE(clock.fire());
     connection.refuse("bad password");
     EXPECT_EQ(refusals, 2);
+}
+
+TEST_F(MqttPublisherTest, TheStatusSaysWhyAndTheNoteFollowsARefusal)
+{
+    std::vector<QString> refusals;
+    QObject::connect(&publisher, &MqttPublisher::refused, [&](const QString& r) { refusals.push_back(r); });
+    MqttSettings s;
+    s.Use = true;
+    s.Host = "broker.lan";
+    publisher.start(s, {}, MqttDevice{"28FF0A1B2C3D4E5F", "DS18B20", "5.10", 750}, "no password kept");
+    // A loss names its reason beside the wait.
+    connection.lose();
+    EXPECT_TRUE(publisher.stateText().contains("Connection refused")) << publisher.stateText().toStdString();
+    ASSERT_TRUE(clock.fire());
+    // A refusal is the broker's reason and the note, on the status bar and in the one report.
+    connection.refuse("not authorised");
+    ASSERT_EQ(refusals.size(), 1u);
+    EXPECT_EQ(refusals[0], "not authorised. no password kept");
+    EXPECT_TRUE(publisher.stateText().endsWith(refusals[0])) << publisher.stateText().toStdString();
 }
 
 TEST_F(MqttPublisherTest, HandOverFromAnotherThread)

@@ -21,7 +21,7 @@ MqttSettings settingsWithBase(const QString& base)
 }
 
 const MqttDevice kDevice{QStringLiteral("28FF0A1B2C3D4E5F"), QStringLiteral("DS18B20"),
-                         QStringLiteral("5.10"), 750};
+                         QStringLiteral("5.10"), 750, QStringLiteral("lab-pc")};
 
 QJsonObject parse(const QByteArray& json)
 {
@@ -39,6 +39,7 @@ TEST(MqttSettings, Defaults)
     EXPECT_EQ(s.Port, 1883);
     EXPECT_FALSE(s.TLS);
     EXPECT_EQ(s.DiscoveryPrefix, "homeassistant");
+    EXPECT_EQ(s.BirthTopic, "homeassistant/status");
     EXPECT_TRUE(s.BaseTopic.startsWith("kp36/"));
     EXPECT_EQ(MqttSettings::defaultPort(false), 1883);
     EXPECT_EQ(MqttSettings::defaultPort(true), 8883);
@@ -78,7 +79,10 @@ TEST(MqttRules, Topics)
     EXPECT_EQ(t.Alarm, "kp36/lab/28ff0a1b2c3d4e5f/alarm");
     EXPECT_EQ(t.SensorConfig, "ha/sensor/kp36_28ff0a1b2c3d4e5f/config");
     EXPECT_EQ(t.AlarmConfig, "ha/binary_sensor/kp36_28ff0a1b2c3d4e5f_alarm/config");
-    EXPECT_EQ(t.HaStatus, "ha/status");
+    // The birth topic is a setting of its own, whatever the prefix.
+    EXPECT_EQ(t.HaStatus, "homeassistant/status");
+    s.BirthTopic = "hass/status";
+    EXPECT_EQ(topics(s, "28FF0A1B2C3D4E5F").HaStatus, "hass/status");
 }
 
 TEST(MqttRules, AlarmPayload)
@@ -107,7 +111,7 @@ TEST(MqttRules, SensorDiscovery)
     EXPECT_EQ(r["availability_mode"].toString(), "all");
     const QJsonObject device = r["device"].toObject();
     EXPECT_EQ(device["identifiers"].toArray(), QJsonArray{"kp36_28ff0a1b2c3d4e5f"});
-    EXPECT_EQ(device["name"].toString(), "KP36");
+    EXPECT_EQ(device["name"].toString(), "KP36 lab-pc");
     EXPECT_EQ(device["model"].toString(), "DS18B20");
     EXPECT_EQ(device["serial_number"].toString(), "28FF0A1B2C3D4E5F");
     EXPECT_EQ(device["sw_version"].toString(), "5.10");
@@ -128,6 +132,30 @@ TEST(MqttRules, AlarmDiscovery)
     EXPECT_EQ(r["availability_mode"].toString(), "all");
     // The same device as the temperature, so both show under one.
     EXPECT_EQ(r["device"].toObject(), parse(sensorDiscovery(s, kDevice))["device"].toObject());
+}
+
+TEST(MqttRules, TheDeviceIsNamedAfterTheHostAndKeepsItsIds)
+{
+    MqttDevice other = kDevice;
+    other.HostName = "other.lan";
+    const MqttSettings s = settingsWithBase("kp36/lab");
+    const QJsonObject here = parse(sensorDiscovery(s, kDevice));
+    const QJsonObject there = parse(sensorDiscovery(s, other));
+    EXPECT_EQ(there["device"].toObject()["name"].toString(), "KP36 other.lan");
+    // The ids are the sensor's: the same whatever the host, so a renamed computer keeps its entities.
+    EXPECT_EQ(there["unique_id"], here["unique_id"]);
+    EXPECT_EQ(there["device"].toObject()["identifiers"], here["device"].toObject()["identifiers"]);
+    other.HostName.clear();
+    EXPECT_EQ(deviceName(other), "KP36");
+}
+
+TEST(MqttRules, DiscoveryDelay)
+{
+    // A random 1 s to 4 s, well inside the gap between two sendings.
+    EXPECT_EQ(discoveryDelayMs(0.0), 1000);
+    EXPECT_EQ(discoveryDelayMs(0.5), 2500);
+    EXPECT_LE(discoveryDelayMs(0.999999), 4000);
+    EXPECT_LT(discoveryDelayMs(0.999999), kDiscoveryGapMs);
 }
 
 TEST(MqttRules, ExpireAfter)

@@ -104,9 +104,48 @@ TEST(PasswordFileTest, RefusesWhatIsNotARegularFileOfTheUsers)
     ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
     EXPECT_EQ(readPasswordFile(pipe).Reason, Texts::PasswordFileNotRegular.arg(pipe));
 
-    for (const QString& path : {missing, folder, pipe}) {
+    // A device (a link to /dev/zero would read for ever) is refused likewise.
+    const QString device = QStringLiteral("/dev/zero");
+    EXPECT_EQ(readPasswordFile(device).Reason, Texts::PasswordFileNotRegular.arg(device));
+
+    for (const QString& path : {missing, folder, pipe, device}) {
         EXPECT_EQ(readPasswordFile(path).Result, PasswordRead::Outcome::Failed);
         EXPECT_TRUE(readPasswordFile(path).Password.isEmpty());
+    }
+}
+
+TEST(PasswordFileTest, AFileBeyondTheBoundIsRefusedUnread)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(kName);
+    const QString tooLarge = Texts::PasswordFileTooLarge.arg(path).arg(kMaxPasswordFileBytes);
+    struct Case
+    {
+        const char* What;
+        qint64 Size;
+        bool Sparse;
+        bool Found;
+    };
+    const Case cases[] = {
+        {"at the bound", kMaxPasswordFileBytes, false, true},
+        {"one byte past it", kMaxPasswordFileBytes + 1, false, false},
+        // Two gigabytes of nothing: refused by its size, before a byte is read.
+        {"a sparse file of 2 GB", qint64{2} << 30, true, false},
+    };
+    for (const Case& c : cases) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        if (c.Sparse)
+            ASSERT_TRUE(file.resize(c.Size));
+        else
+            file.write(QByteArray(c.Size, 'p'));
+        file.close();
+        ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0600), 0);
+        const PasswordRead read = readPasswordFile(path);
+        EXPECT_EQ(read.Result, c.Found ? PasswordRead::Outcome::Found : PasswordRead::Outcome::Failed)
+            << c.What;
+        EXPECT_EQ(read.Password.size(), c.Found ? c.Size : 0) << c.What;
+        EXPECT_EQ(read.Reason, c.Found ? QString() : tooLarge) << c.What;
     }
 }
 

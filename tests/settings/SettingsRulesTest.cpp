@@ -162,7 +162,8 @@ const std::vector<Case>& cases()
         {"MQTT corrected",
          {{"MQTT", "Port", dword(0)},
           {"MQTT", "BaseTopic", sz("home/+/kp36")},
-          {"MQTT", "DiscoveryPrefix", sz("")}},
+          {"MQTT", "DiscoveryPrefix", sz("")},
+          {"MQTT", "BirthTopic", sz("homeassistant/#")}},
          [](Settings&) {}},
         {"MQTT port too high", {{"MQTT", "Port", dword(65536)}}, [](Settings&) {}},
         // Values that cannot be read as their kind read as missing.

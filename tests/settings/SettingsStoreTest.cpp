@@ -61,6 +61,7 @@ const char kFirstStart[] = R"(Windows Registry Editor Version 5.00
 "User"=""
 "BaseTopic"="@BASE@"
 "DiscoveryPrefix"="homeassistant"
+"BirthTopic"="homeassistant/status"
 
 [HKEY_CURRENT_USER\Software\kp36\HISTORY]
 "Left"=dword:00000000
@@ -128,6 +129,7 @@ const char kEdited[] = R"(Windows Registry Editor Version 5.00
 "User"="meter"
 "BaseTopic"="home/kp36"
 "DiscoveryPrefix"="ha"
+"BirthTopic"="ha/status"
 
 [HKEY_CURRENT_USER\Software\kp36\HISTORY]
 "Left"=dword:fffffff8
@@ -177,6 +179,7 @@ Settings edited()
     s["User"] = QStringLiteral("meter");
     s["BaseTopic"] = QStringLiteral("home/kp36");
     s["DiscoveryPrefix"] = QStringLiteral("ha");
+    s["BirthTopic"] = QStringLiteral("ha/status");
     // A window a little left of the screen's edge.
     s["Left"] = 0xFFFFFFF8u;
     s["Top"] = 32u;

@@ -13,7 +13,9 @@ public:
     void read(const QString& account, QObject* context, ReadDone done) override
     {
         PasswordRead r;
-        if (const auto it = Entries.constFind(account); it != Entries.constEnd())
+        if (!FailReason.isEmpty())
+            r = {PasswordRead::Outcome::Failed, {}, FailReason};
+        else if (const auto it = Entries.constFind(account); it != Entries.constEnd())
             r = {PasswordRead::Outcome::Found, *it, {}};
         later(context, [r, done = std::move(done)] { done(r); });
     }
@@ -29,6 +31,8 @@ public:
     }
 
     QHash<QString, QString> Entries;
+    // When set, every read fails with it, as a keyring that cannot be reached.
+    QString FailReason;
 
 private:
     static void later(QObject* context, std::function<void()> f)
