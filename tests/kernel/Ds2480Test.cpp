@@ -51,7 +51,7 @@ TEST_F(Ds2480Test, TheAdapterKindIsFoundWhenThePortOpens)
     auto& chip = attach(Adapter::DS2480B);
     EXPECT_EQ(kpAdapterKind(), kChipKind);
     EXPECT_EQ(chip.masterResets(), 1);
-    EXPECT_EQ(chip.parameterWrites(), 4) << "slew rate, write-1 time, sample offset, baud rate";
+    EXPECT_EQ(chip.parameterWrites(), 3) << "slew rate, write-1 time, sample offset; the rate stays";
     EXPECT_EQ(asciiOf(kpReadSN()), hexOf(chip.rom()));
 
     kpDone();
