@@ -1,13 +1,15 @@
-// One reading through the adapter library over each kind of serial adapter: its time over a pty, the
-// write-then-read round trips and the bytes it takes, and the time those bytes take on a real line.
-// Over a pty the round trips cost microseconds; a USB serial adapter adds up to 16 ms to each, and the
-// serial line's own speed sets a floor the counters below work out.
+// One reading through the adapter library over each kind of serial adapter: how many readings of the run
+// came back, the write-then-read round trips and the bytes a reading takes, and its time on a real line.
+// The simulated DS2480B keeps the chip's own timing (line speed, 1-Wire slots, its one-byte buffer), so the
+// time a reading takes over the pty is its line time; the passive adapter answers at once, so its line
+// time is worked out from the characters it takes. A USB serial adapter adds a millisecond or more to each
+// round trip (up to 16 ms with an FTDI bridge's default latency timer): the cycle counts one each.
 #include "BusSimulator.h"
 #include "KP36Kernel.h"
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <string>
 
@@ -20,12 +22,11 @@ constexpr double kFast = 115200;
 constexpr double kSlow = 9600;
 // A passive adapter sends each reset as one character at 9600 bit/s, every time slot as one at 115200.
 constexpr int kPassiveResetsPerReading = 2;
-// The 1-Wire bus itself, the same behind either adapter: a reset and presence take about 1 ms, a time
-// slot about 70 µs.
-constexpr double kResetMs = 1.0;
-constexpr double kSlotMs = 0.07;
 // The program waits out a 12-bit conversion between the two halves of a reading.
 constexpr double kConversionMs = 750;
+// What a USB serial bridge adds to each write-then-read round trip, at the least.
+constexpr double kUsbRoundTripMs = 1;
+constexpr int kReadings = 50;
 
 // Arguments: the adapter (0 passive, 1 DS2480B) and the sensor's supply (0 own, 1 parasite).
 void oneReading(benchmark::State& state)
@@ -36,42 +37,41 @@ void oneReading(benchmark::State& state)
     bus.setTemperature(25.0625);
     ::setenv("KP36_PORTS", ("COM120=" + bus.path()).c_str(), 1);
     std::uint8_t scratchpad[8];
-    if (kpInit(120) == 0 || kpConvertTempDS1820() == 0 || kpReadMemDS1820(scratchpad) == 0) {
-        state.SkipWithError("the simulated port did not give a reading");
+    if (kpInit(120) == 0) {
+        state.SkipWithError("the simulated port did not open");
         return;
     }
+    // The first conversion asks the sensor's supply over a DS2480B; the run measures the ones after it.
+    kpConvertTempDS1820();
     bus.clearRecords();
 
+    int read = 0;
+    const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
-        if (kpConvertTempDS1820() == 0 || kpReadMemDS1820(scratchpad) == 0) {
-            state.SkipWithError("a reading failed");
-            break;
-        }
+        if (kpConvertTempDS1820() != 0 && kpReadMemDS1820(scratchpad) != 0 && scratchpad[0] == 0x91)
+            ++read;
         benchmark::DoNotOptimize(scratchpad);
     }
+    const std::chrono::duration<double, std::milli> spent = std::chrono::steady_clock::now() - start;
     const auto n = static_cast<double>(state.iterations());
     const double out = bus.bytesIn() / n; // the simulator's input is what the host sent
     const double in = bus.bytesOut() / n;
-    state.counters["round_trips"] = bus.roundTrips() / n;
+    const double trips = bus.roundTrips() / n;
+    state.counters["read"] = read;
+    state.counters["of"] = n;
+    state.counters["round_trips"] = trips;
     state.counters["bytes_sent"] = out;
     state.counters["bytes_received"] = in;
+    state.counters["lost_bytes"] = bus.lostBytes() / n;
 
-    // The reading's bus activity: two resets and the slots of SKIP ROM, CONVERT T, SKIP ROM, READ
-    // SCRATCHPAD and its nine bytes.
-    const double busMs = 2 * kResetMs + (4 + 9) * 8 * kSlotMs;
-    double lineMs = 0;
+    double lineMs = spent.count() / n;
     if (adapter == Adapter::Passive) {
         // Every character is a reset or a slot: the line time is the bus time, at the UART's rates.
         lineMs = kPassiveResetsPerReading * kBitsPerCharacter / kSlow * 1000 +
                  (out - kPassiveResetsPerReading) * kBitsPerCharacter / kFast * 1000;
-    } else {
-        // The chip works the bus while the characters stream at 115200 bit/s in both directions: the
-        // slower of the two sets the time, plus the last answer's way back.
-        const double serialMs = out * kBitsPerCharacter / kFast * 1000;
-        lineMs = std::max(serialMs, busMs) + kBitsPerCharacter / kFast * 1000;
     }
     state.counters["line_ms"] = lineMs;
-    state.counters["cycle_ms"] = kConversionMs + lineMs;
+    state.counters["cycle_ms"] = kConversionMs + lineMs + trips * kUsbRoundTripMs;
     kpDone();
     ::unsetenv("KP36_PORTS");
 }
@@ -83,6 +83,7 @@ BENCHMARK(oneReading)
     ->Args({0, 0})
     ->Args({1, 0})
     ->Args({1, 1})
-    ->Unit(benchmark::kMicrosecond);
+    ->Iterations(kReadings)
+    ->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -15,6 +15,7 @@ constexpr std::uint8_t kCommandMode = 0xE3; // in data mode: back to command mod
 constexpr std::uint8_t kStopPulse = 0xF1;
 // Communication commands: 1, function (2 bits), bit value or pulse kind, speed (2 bits), 1 or pull-up, 1.
 constexpr std::uint8_t kCommand = 0x81;
+constexpr std::uint8_t kFunctionMask = 0x60;
 constexpr std::uint8_t kFunctionBit = 0x00;
 constexpr std::uint8_t kFunctionSearchOff = 0x20;
 constexpr std::uint8_t kFunctionSearchOn = 0x30;
@@ -33,10 +34,8 @@ constexpr std::uint8_t kWriteOneLow10us = 0x45;    // write-1 low time 10 µs
 constexpr std::uint8_t kSampleOffset8us = 0x5B;    // data sample offset 8 µs
 constexpr std::uint8_t kReadBaudRate = 0x0F;       // answered with the rate's code in bits 3-1
 constexpr std::uint8_t kPullUpUntilStopped = 0x3F; // strong pull-up duration: until a byte ends it
-constexpr std::uint8_t kBaudRate115200 = 0x77;
 constexpr std::uint8_t kBaudCodeMask = 0x0E;
 constexpr std::uint8_t kBaudCode9600 = 0x00;
-constexpr std::uint8_t kBaudCode115200 = 0x06;
 // A probing single bit (write 1 at the speed code of 9600 bit/s), as the chip's makers check it.
 constexpr std::uint8_t kProbeBit = kCommand | kBitOne;
 constexpr std::uint8_t kTimingByte = 0xC1; // a reset at 9600 bit/s, which only calibrates the chip
@@ -55,6 +54,25 @@ constexpr std::uint8_t kPulseAnswer = 0xE0;
 constexpr std::uint8_t kSearchRom = 0xF0;
 constexpr std::uint8_t kReadSlots = 0xFF;
 constexpr std::size_t kSearchBytes = 16; // two bits a ROM bit, four ROM bits a byte
+
+// The chip's own 1-Wire timing as this link configures it (flexible speed, the parameters above), from
+// its datasheet, with a quarter to spare for its time base: a reset and presence detect take 512 + 584 µs,
+// a time slot 67 µs at the most (10 µs low, 8 µs to the sample, 49 µs high; a 0 slot is 57 + 8 µs). A
+// data byte is 8 slots, a search accelerator byte 12, a single bit one; other commands take no bus time.
+using Micro = std::chrono::microseconds;
+constexpr auto kResetWork = Micro(1096 * 5 / 4);
+constexpr auto kSlotWork = Micro(67 * 5 / 4);
+constexpr int kSlotsPerByte = 8;
+constexpr int kSlotsPerSearchByte = 12;
+// The chip stays at the 9600 bit/s it powers up with. A character takes 10 bits on the line (start, eight
+// data bits, stop), 1.04 ms, longer than the chip's work on any byte but a reset, so it never has more than
+// one byte waiting in its one-byte buffer and a whole transaction goes out as one write, answered in one
+// read. A faster line would need the transaction cut into pieces of about two bytes, each answered before
+// the next: at 115200 bit/s a reading would take 9 round trips instead of 2, and each costs a USB serial
+// bridge a millisecond or more.
+constexpr int kBitsPerCharacter = 10;
+constexpr int kLineRate = 9600;
+constexpr speed_t kLineSpeed = B9600;
 
 constexpr int kDetectAttempts = 3;
 // One probe: the configuration answer takes 5 characters at 9600 bit/s and a few ms of USB latency.
@@ -89,7 +107,8 @@ bool isGarbage(LinkStatus status)
 
 } // namespace
 
-// The bytes of one transaction and the answers they will bring, in the order the chip sends them.
+// The bytes of one transaction and the answers they will bring, in the order the chip sends them, with
+// the 1-Wire time the chip spends on each, so the packet can be sent in pieces the chip can take.
 class Ds2480Link::Packet
 {
 public:
@@ -97,25 +116,40 @@ public:
     void command(std::uint8_t byte, std::size_t answers)
     {
         if (m_dataMode) {
-            put(kCommandMode);
+            put(kCommandMode, 0, {});
             m_dataMode = false;
         }
-        put(byte);
-        m_answers += answers;
+        Micro work{};
+        if ((byte & kCommand) == kCommand) {
+            switch (byte & kFunctionMask) {
+            case kFunctionBit:
+                work = kSlotWork;
+                break;
+            case kFunctionSearchOff:
+                m_search = (byte & kFunctionSearchOn) == kFunctionSearchOn;
+                break;
+            case kFunctionReset:
+                work = kResetWork;
+                break;
+            default:
+                break; // a mode switch or a pulse; a configuration command if bit 7 is clear
+            }
+        }
+        put(byte, answers, work);
     }
     // Data bytes, switching to data mode first; each is answered with the byte read back from the bus.
     void data(std::span<const std::uint8_t> bytes)
     {
         if (!m_dataMode) {
-            put(kDataMode);
+            put(kDataMode, 0, {});
             m_dataMode = true;
         }
+        const Micro work = kSlotWork * (m_search ? kSlotsPerSearchByte : kSlotsPerByte);
         for (std::uint8_t b : bytes) {
-            put(b);
             if (b == kCommandMode)
-                put(b);
+                put(b, 0, {});
+            put(b, 1, work);
         }
-        m_answers += bytes.size();
     }
     // Data bytes of eight read slots each.
     void readSlots(std::size_t count)
@@ -128,9 +162,34 @@ public:
     void finish()
     {
         if (m_dataMode) {
-            put(kCommandMode);
+            put(kCommandMode, 0, {});
             m_dataMode = false;
         }
+    }
+
+    // Where the piece of the packet that begins at `from` ends, sent to an idle chip: the chip has a
+    // one-byte buffer, so a byte must never reach it while it still works on one and another waits. The
+    // bytes are taken to follow each other at `byteTime` (they can come no faster, and later only helps).
+    std::size_t pieceEnd(std::size_t from, Micro byteTime) const
+    {
+        Micro lastStart{-1};
+        Micro freeAt{};
+        for (std::size_t i = from; i < m_size; ++i) {
+            const Micro arrival = byteTime * static_cast<int>(i - from + 1);
+            if (lastStart > arrival)
+                return i;
+            lastStart = std::max(arrival, freeAt);
+            freeAt = lastStart + m_work.at(i);
+        }
+        return m_size;
+    }
+    // The answers the bytes before `end` bring.
+    std::size_t answersBefore(std::size_t end) const
+    {
+        std::size_t n = 0;
+        for (std::size_t i = 0; i < end; ++i)
+            n += m_answersOf.at(i);
+        return n;
     }
 
     std::size_t answerCount() const { return m_answers; }
@@ -139,18 +198,25 @@ public:
     bool fits() const { return m_size <= kMaxPacket && m_answers <= kMaxPacket; }
 
 private:
-    void put(std::uint8_t b)
+    void put(std::uint8_t b, std::size_t answers, Micro work)
     {
-        if (m_size < kMaxPacket)
+        if (m_size < kMaxPacket) {
             m_bytes.at(m_size) = b;
+            m_answersOf.at(m_size) = static_cast<std::uint8_t>(answers);
+            m_work.at(m_size) = work;
+        }
         ++m_size;
+        m_answers += answers;
     }
 
     std::array<std::uint8_t, kMaxPacket> m_bytes{};
+    std::array<std::uint8_t, kMaxPacket> m_answersOf{};
+    std::array<Micro, kMaxPacket> m_work{};
     std::array<std::uint8_t, kMaxPacket> m_in{};
     std::size_t m_size = 0;
     std::size_t m_answers = 0;
     bool m_dataMode = false;
+    bool m_search = false;
 };
 
 LinkStatus Ds2480Link::detect(Deadline deadline)
@@ -158,7 +224,6 @@ LinkStatus Ds2480Link::detect(Deadline deadline)
     m_found = false;
     m_pullUp = false;
     m_power = PowerSupply::Unknown;
-    m_speed = B9600;
     LinkStatus status = LinkStatus::Silent;
     for (int i = 0; i < kDetectAttempts && std::chrono::steady_clock::now() < deadline; ++i) {
         status = detectOnce(std::min(deadline, std::chrono::steady_clock::now() + kProbeWait));
@@ -168,12 +233,6 @@ LinkStatus Ds2480Link::detect(Deadline deadline)
     if (status != LinkStatus::Ok)
         return status;
     m_found = true;
-    // A chip that would not change its rate is found again and kept at 9600 bit/s.
-    if (raiseSpeed(deadline) != LinkStatus::Ok) {
-        m_found = false;
-        status = detectOnce(deadline);
-        m_found = status == LinkStatus::Ok;
-    }
     return status;
 }
 
@@ -200,27 +259,6 @@ LinkStatus Ds2480Link::detectOnce(Deadline deadline)
     return chip ? LinkStatus::Ok : LinkStatus::BadEcho;
 }
 
-LinkStatus Ds2480Link::raiseSpeed(Deadline deadline)
-{
-    // The chip answers the change at its new rate, which the old cannot read: that answer is dropped.
-    IoStatus s = sendAlone(m_port, B9600, kBaudRate115200, kSettle, deadline);
-    if (s == IoStatus::Ok)
-        s = m_port.setSpeed(B115200);
-    if (s != IoStatus::Ok)
-        return linkStatusOf(s);
-    std::this_thread::sleep_for(kSettle);
-    m_port.discardPending();
-    const std::uint8_t ask = kReadBaudRate;
-    std::uint8_t rate = 0;
-    s = m_port.transfer({&ask, 1}, {&rate, 1}, deadline);
-    if (s != IoStatus::Ok)
-        return linkStatusOf(s);
-    if ((rate & 0xF1) != 0 || (rate & kBaudCodeMask) != kBaudCode115200)
-        return LinkStatus::BadEcho;
-    m_speed = B115200;
-    return LinkStatus::Ok;
-}
-
 void Ds2480Link::release()
 {
     if (!m_found || !m_pullUp)
@@ -237,7 +275,7 @@ LinkStatus Ds2480Link::ready(Deadline deadline)
         if (const LinkStatus status = detect(deadline); status != LinkStatus::Ok)
             return isGarbage(status) ? LinkStatus::Silent : status;
     }
-    if (const IoStatus s = m_port.setSpeed(m_speed); s != IoStatus::Ok) {
+    if (const IoStatus s = m_port.setSpeed(kLineSpeed); s != IoStatus::Ok) {
         m_found = false;
         return linkStatusOf(s);
     }
@@ -260,10 +298,23 @@ LinkStatus Ds2480Link::exchange(Packet& packet, Deadline deadline)
 {
     if (!packet.fits())
         return LinkStatus::BadEcho;
-    m_port.discardPending();
-    if (const IoStatus s = m_port.transfer(packet.bytes(), packet.answers(), deadline); s != IoStatus::Ok) {
-        m_found = false;
-        return linkStatusOf(s);
+    // Input only: the last bytes of the packet before, which bring no answer (the switch back to command
+    // mode), may not have left yet.
+    m_port.discardInput();
+    // Each piece is sent when the chip has answered the one before, which leaves it idle.
+    const Micro byteTime(std::int64_t{1'000'000} * kBitsPerCharacter / kLineRate);
+    const auto bytes = packet.bytes();
+    const auto answers = packet.answers();
+    for (std::size_t from = 0; from < bytes.size();) {
+        const std::size_t end = packet.pieceEnd(from, byteTime);
+        const std::size_t in = packet.answersBefore(from);
+        const std::span<std::uint8_t> piece = answers.subspan(in, packet.answersBefore(end) - in);
+        if (const IoStatus s = m_port.transfer(bytes.subspan(from, end - from), piece, deadline);
+            s != IoStatus::Ok) {
+            m_found = false;
+            return linkStatusOf(s);
+        }
+        from = end;
     }
     std::span<const std::uint8_t> in = packet.answers();
     if (m_pullUp) {

@@ -10,8 +10,9 @@ namespace kp36kernel {
 
 // A 1-Wire bus behind a DS2480B line driver chip on a serial port. The chip takes commands (reset, single
 // bits, pulses, configuration, the search accelerator) in command mode and turns each byte into eight time
-// slots in data mode, answering every reset, bit, data byte and parameter with one byte. Each transaction
-// here is one write and one read and leaves the chip in command mode.
+// slots in data mode, answering every reset, bit, data byte and parameter with one byte. The line stays at
+// 9600 bit/s, where the chip works off each byte before the next has come (it has room for only one
+// waiting), so each transaction here is one write and one read; it leaves the chip in command mode.
 //
 // The chip is found again from its master reset whenever an answer did not come or did not look like
 // its own: it may have lost power, its baud rate or track of its mode.
@@ -21,8 +22,7 @@ public:
     explicit Ds2480Link(SerialPort& port) : m_port(port) {}
 
     // Resets the chip, calibrates it at 9600 bit/s and asks it for an answer only it gives (a passive
-    // adapter echoes the bytes back), tried up to three times; then raises the line to 115200 bit/s. Ok
-    // when a DS2480B answered.
+    // adapter echoes the bytes back), tried up to three times. Ok when a DS2480B answered.
     LinkStatus detect(Deadline deadline);
     // Ends a strong pull-up left on, so the line is not held up after the port closes.
     void release();
@@ -37,13 +37,10 @@ public:
     PowerSupply powerSupply() const override { return m_power; }
     void notePowerSupply(PowerSupply power) override { m_power = power; }
 
-    bool fast() const { return m_speed == B115200; }
-
 private:
     class Packet;
 
     LinkStatus detectOnce(Deadline deadline);
-    LinkStatus raiseSpeed(Deadline deadline);
     // The chip found and the line at its speed, or why not.
     LinkStatus ready(Deadline deadline);
     // Starts a packet: ends a strong pull-up left on by the last one, then resets the bus.
@@ -54,7 +51,6 @@ private:
     SerialPort& m_port;
     bool m_found = false;
     bool m_pullUp = false; // a strong pull-up holds the line since the last transaction
-    speed_t m_speed = B9600;
     PowerSupply m_power = PowerSupply::Unknown;
 };
 

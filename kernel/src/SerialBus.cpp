@@ -3,7 +3,7 @@
 namespace kp36kernel {
 namespace {
 
-// The whole search for a DS2480B: three probes and the change of baud rate.
+// The whole search for a DS2480B: up to three probes of 100 ms each.
 constexpr auto kProbeBudget = std::chrono::milliseconds(400);
 
 } // namespace

@@ -140,6 +140,12 @@ void SerialPort::discardPending()
         ::tcflush(m_fd, TCIOFLUSH);
 }
 
+void SerialPort::discardInput()
+{
+    if (m_fd >= 0)
+        ::tcflush(m_fd, TCIFLUSH);
+}
+
 IoStatus SerialPort::transfer(std::span<const std::uint8_t> out, std::span<std::uint8_t> in,
                               Deadline deadline)
 {

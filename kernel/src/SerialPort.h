@@ -43,6 +43,8 @@ public:
     IoStatus setSpeed(speed_t speed);
     // Drops unread input and unsent output, so a late reply cannot be taken for the next one.
     void discardPending();
+    // Drops unread input only: what was written last still goes out, even if nothing answers it.
+    void discardInput();
     // Writes all of out, then reads exactly in.size() bytes, giving up at deadline.
     IoStatus transfer(std::span<const std::uint8_t> out, std::span<std::uint8_t> in, Deadline deadline);
     // Waits until the driver has sent everything written, or the deadline. The last character may still

@@ -9,6 +9,11 @@
 #include <chrono>
 #include <memory>
 
+#include <fcntl.h>
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
 namespace {
 
 using Adapter = BusSimulator::Adapter;
@@ -51,11 +56,84 @@ TEST_F(Ds2480Test, TheAdapterKindIsFoundWhenThePortOpens)
     auto& chip = attach(Adapter::DS2480B);
     EXPECT_EQ(kpAdapterKind(), kChipKind);
     EXPECT_EQ(chip.masterResets(), 1);
-    EXPECT_EQ(chip.parameterWrites(), 4) << "slew rate, write-1 time, sample offset, baud rate";
+    EXPECT_EQ(chip.parameterWrites(), 3) << "slew rate, write-1 time, sample offset; the rate stays";
     EXPECT_EQ(asciiOf(kpReadSN()), hexOf(chip.rom()));
 
     kpDone();
     EXPECT_EQ(kpAdapterKind(), 0);
+}
+
+// A host of its own on the simulator's pty, writing to the chip at a rate it chose.
+class RawHost
+{
+public:
+    explicit RawHost(const std::string& path) : m_fd(::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK))
+    {
+        termios tio{};
+        ::tcgetattr(m_fd, &tio);
+        ::cfmakeraw(&tio);
+        ::tcsetattr(m_fd, TCSANOW, &tio);
+    }
+    ~RawHost() { ::close(m_fd); }
+    RawHost(const RawHost&) = delete;
+    RawHost& operator=(const RawHost&) = delete;
+
+    void send(speed_t speed, std::vector<std::uint8_t> bytes) const
+    {
+        termios tio{};
+        ::tcgetattr(m_fd, &tio);
+        ::cfsetspeed(&tio, speed);
+        ::tcsetattr(m_fd, TCSANOW, &tio);
+        ASSERT_EQ(::write(m_fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    }
+    // What comes back until the line has been quiet for a while.
+    std::vector<std::uint8_t> answers() const
+    {
+        std::vector<std::uint8_t> in;
+        pollfd pfd{m_fd, POLLIN, 0};
+        while (::poll(&pfd, 1, 30) > 0) {
+            std::uint8_t buffer[64];
+            const ssize_t n = ::read(m_fd, buffer, sizeof buffer);
+            if (n <= 0)
+                break;
+            in.insert(in.end(), buffer, buffer + n);
+        }
+        return in;
+    }
+
+private:
+    int m_fd;
+};
+
+TEST_F(Ds2480Test, ABlockFasterThanTheChipWorksLosesTheBytesItsBufferHasNoRoomFor)
+{
+    // Reset, data mode, SKIP ROM, READ POWER SUPPLY, one byte of read slots, command mode. At 115200 bit/s
+    // the bytes come every 87 µs while the reset keeps the chip busy for 1.1 ms: the data mode switch
+    // waits in the buffer and the four after it are lost, which leaves the chip in data mode.
+    struct Case
+    {
+        const char* rate;
+        speed_t speed;
+        std::uint8_t rbr; // the command that sets the chip's rate
+        std::vector<std::uint8_t> answers;
+        int lost;
+    };
+    const Case cases[] = {
+        {"9600", B9600, 0x71, {0xCD, 0xCC, 0xB4, 0xFF}, 0},
+        {"115200", B115200, 0x77, {0xCD}, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rate);
+        BusSimulator sim(Device::DS18B20, std::string(), Adapter::DS2480B);
+        const RawHost host(sim.path());
+        host.send(B4800, {0x00}); // the master reset
+        host.send(B9600, {0xC1}); // the timing byte
+        host.send(B9600, {c.rbr});
+        EXPECT_EQ(host.answers().size(), c.speed == B9600 ? 1u : 0u) << "the answer comes at the new rate";
+        host.send(c.speed, {0xC5, 0xE1, 0xCC, 0xB4, 0xFF, 0xE3});
+        EXPECT_EQ(host.answers(), c.answers);
+        EXPECT_EQ(sim.lostBytes(), c.lost);
+    }
 }
 
 TEST_F(Ds2480Test, DataBytesThatLookLikeTheModeSwitchAreSentTwice)

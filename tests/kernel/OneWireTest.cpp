@@ -119,18 +119,33 @@ TEST_P(OneWireTest, ScratchpadWriteReachesTheDeviceAndReadsBack)
     EXPECT_EQ(config, 0x7F);
 }
 
-TEST_P(OneWireTest, OneReadingTakesAsFewRoundTripsAsTheAdapterAllows)
+TEST_P(OneWireTest, EveryReadingComesBackInAsFewRoundTripsAsTheAdapterAllows)
 {
     // Passive: reset and slots of the conversion request, reset and slots of the scratchpad read (at two
-    // baud rates, so two writes each). DS2480B: one packet for each, reset included.
-    auto& sim = attach();
-    Bytes8 pad{};
-    ASSERT_NE(kpConvertTempDS1820(), 0); // the DS2480B path asks the power supply once, beforehand
-    sim.clearRecords();
-    ASSERT_NE(kpConvertTempDS1820(), 0);
-    ASSERT_TRUE(readMem(pad));
-    EXPECT_EQ(sim.roundTrips(), adapter() == Adapter::DS2480B ? 2 : 4);
-    EXPECT_EQ(sim.masterResets(), 0) << "the chip is found once, not before each command";
+    // baud rates, so two writes each). DS2480B: one packet for each, reset included, which a chip keeping
+    // its real timing takes without losing a byte, with the strong pull-up's sequences too.
+    constexpr int kReadings = 8;
+    for (bool parasite : {false, true}) {
+        SCOPED_TRACE(parasite ? "parasite power" : "own supply");
+        auto& sim = attach();
+        sim.setParasitePower(parasite);
+        Bytes8 pad{};
+        ASSERT_NE(kpConvertTempDS1820(), 0); // the DS2480B path asks the power supply once, beforehand
+        sim.clearRecords();
+        int read = 0;
+        for (int i = 0; i < kReadings; ++i) {
+            sim.setTemperature(20 + i * 0.0625);
+            if (kpConvertTempDS1820() != 0 && readMem(pad) && pad[0] == 0x40 + i)
+                ++read;
+        }
+        EXPECT_EQ(read, kReadings);
+        EXPECT_EQ(sim.roundTrips(), (adapter() == Adapter::DS2480B ? 2 : 4) * kReadings);
+        EXPECT_EQ(sim.lostBytes(), 0);
+        EXPECT_EQ(sim.masterResets(), 0) << "the chip is found once, not before each command";
+        EXPECT_EQ(sim.brownOuts(), 0);
+        kpDone();
+        ports.reset(); // before the next one is set
+    }
 }
 
 struct FaultCase

@@ -4,7 +4,9 @@
 //     kp36-bussim /tmp/kp36-sim DS18S20 --adapter ds2480b
 //
 // The sensor is a DS18B20 unless named (DS18B20, DS18S20, Unknown); the adapter a passive UART one unless
-// --adapter ds2480b puts a DS2480B line driver in front of the bus.
+// --adapter ds2480b puts a DS2480B line driver in front of the bus. The DS2480B keeps its real timing: it
+// reads the host's bytes at the line speed the host set, spends the 1-Wire bus's time on each, loses a byte
+// that comes while it is busy and one already waits, and answers at its own rate.
 //
 // Reads commands from standard input, one per line:
 //     temp <°C>         the temperature the next conversion measures
@@ -43,7 +45,9 @@ int main(int argc, char** argv)
             usage = true;
     }
     if (usage || link.empty() || (adapterName != "passive" && adapterName != "ds2480b")) {
-        std::fprintf(stderr, "usage: %s <link path> [DS18B20|DS18S20|Unknown] [--adapter passive|ds2480b]\n",
+        std::fprintf(stderr,
+                     "usage: %s <link path> [DS18B20|DS18S20|Unknown] [--adapter passive|ds2480b]\n"
+                     "  a DS2480B keeps the chip's real timing: line speed, 1-Wire slots, one-byte buffer\n",
                      argv[0]);
         return 2;
     }
@@ -55,7 +59,8 @@ int main(int argc, char** argv)
     BusSimulator bus(device, link, adapter);
     bus.setTemperature(23.0625);
     std::printf("%s behind a %s adapter on %s\n", kind.c_str(),
-                adapter == BusSimulator::Adapter::DS2480B ? "DS2480B" : "passive", bus.path().c_str());
+                adapter == BusSimulator::Adapter::DS2480B ? "DS2480B (real timing)" : "passive",
+                bus.path().c_str());
     std::fflush(stdout);
 
     std::string line;

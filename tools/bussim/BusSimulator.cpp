@@ -189,45 +189,91 @@ void BusSimulator::run()
     std::array<std::uint8_t, 4096> in{};
     std::vector<std::uint8_t> out;
     for (;;) {
+        // Wake for the host's bytes, or when the chip's next answer has reached the host's end of the line.
+        timespec wait{};
+        timespec* timeout = nullptr;
+        {
+            std::lock_guard lock(m_mutex);
+            if (const auto next = m_chip.nextAnswer()) {
+                const auto left = std::max(*next - Clock::now(), Clock::duration::zero());
+                const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(left).count();
+                wait.tv_sec = static_cast<time_t>(ns / 1'000'000'000);
+                wait.tv_nsec = static_cast<long>(ns % 1'000'000'000);
+                timeout = &wait;
+            }
+        }
         pollfd fds[] = {{m_master, POLLIN, 0}, {m_wake, POLLIN, 0}};
-        if (::poll(fds, 2, -1) < 0) {
+        if (::ppoll(fds, 2, timeout, nullptr) < 0) {
             if (errno == EINTR)
                 continue;
             return;
         }
         if (fds[1].revents)
             return;
-        const ssize_t n = ::read(m_master, in.data(), in.size());
-        if (n <= 0) {
-            if (n < 0 && (errno == EAGAIN || errno == EINTR))
+        ssize_t n = 0;
+        if (fds[0].revents) {
+            n = ::read(m_master, in.data(), in.size());
+            if (n < 0 && errno != EAGAIN && errno != EINTR)
+                n = 0;
+            if (n == 0) {
+                ::usleep(1000); // no reader on the far end yet; try again shortly
                 continue;
-            ::usleep(1000); // no reader on the far end yet; try again shortly
-            continue;
+            }
         }
         // The master's end of a pty reports the settings of the other end: the host's line speed.
-        termios host{};
-        const bool at4800 = ::tcgetattr(m_master, &host) == 0 && ::cfgetospeed(&host) == B4800;
+        const int rate = hostRate();
+        const Clock::time_point now = Clock::now();
         out.clear();
         {
             std::lock_guard lock(m_mutex);
-            m_bytesIn += static_cast<int>(n);
+            if (n > 0) {
+                m_bytesIn += static_cast<int>(n);
+                m_tripOpen = true;
+            }
             for (ssize_t i = 0; i < n; ++i) {
                 const std::uint8_t byte = in[static_cast<std::size_t>(i)];
                 if (m_fault == Fault::Silent)
                     continue;
-                if (m_fault == Fault::Garbage)
+                if (m_fault == Fault::Garbage) {
                     out.push_back(static_cast<std::uint8_t>(byte ^ kGarbageMask));
-                else if (m_adapter == Adapter::DS2480B)
-                    m_chip.receive(byte, at4800, out);
-                else
+                } else if (m_adapter == Adapter::DS2480B) {
+                    // The host's UART sends the bytes one after another: each reaches the chip a byte
+                    // time after the one before, or after it was written, whichever is later.
+                    m_hostSendFreeAt = std::max(now, m_hostSendFreeAt) + Ds2480Chip::byteTime(rate);
+                    m_chip.arrive(byte, m_hostSendFreeAt, rate);
+                } else {
                     passiveByte(byte, out);
+                }
             }
-            if (!out.empty())
+            m_chip.deliver(now, rate, out);
+            if (!out.empty() && m_tripOpen && !m_chip.nextAnswer()) {
                 ++m_roundTrips;
+                m_tripOpen = false;
+            }
             m_bytesOut += static_cast<int>(out.size());
         }
         writeAll(m_master, out.data(), out.size());
     }
+}
+
+int BusSimulator::hostRate() const
+{
+    termios host{};
+    if (::tcgetattr(m_master, &host) != 0)
+        return 0;
+    struct Rate
+    {
+        speed_t code;
+        int bits;
+    };
+    static constexpr Rate kRates[] = {{B1200, 1200},   {B2400, 2400},   {B4800, 4800},   {B9600, 9600},
+                                      {B19200, 19200}, {B38400, 38400}, {B57600, 57600}, {B115200, 115200}};
+    const speed_t speed = ::cfgetospeed(&host);
+    for (const Rate& r : kRates) {
+        if (r.code == speed)
+            return r.bits;
+    }
+    return 0;
 }
 
 // ---- the passive adapter ----
@@ -619,6 +665,12 @@ int BusSimulator::brownOuts() const
 {
     std::lock_guard lock(m_mutex);
     return m_brownOuts;
+}
+
+int BusSimulator::lostBytes() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_chip.lostBytes();
 }
 
 void BusSimulator::clearRecords()

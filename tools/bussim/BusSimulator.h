@@ -17,7 +17,9 @@
 // slot: 0x00 writes a 0 and is echoed as 0x00; 0xFF writes a 1 or reads a bit, echoed 0xFF for a 1 and 0xF8
 // for a 0 (bit 0 carries the bit). Bytes go least significant bit first.
 //
-// The DS2480B: see Ds2480Chip.h.
+// The DS2480B: see Ds2480Chip.h. It keeps its real timing: the host's bytes reach it at the line speed the
+// host set on its end of the pty, the chip works them at the speed of the 1-Wire bus, its answers come
+// back at its own line speed, and a byte the host sends faster than the chip can take is lost.
 //
 // The device: READ ROM (0x33), SKIP ROM (0xCC), MATCH ROM (0x55), SEARCH ROM (0xF0), then CONVERT T
 // (0x44), READ SCRATCHPAD (0xBE), WRITE SCRATCHPAD (0x4E: TH, TL and, for a DS18B20, the configuration
@@ -34,6 +36,7 @@
 
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <mutex>
 #include <random>
@@ -115,13 +118,14 @@ public:
     int bytesIn() const;
     int bytesOut() const;
     // DS2480B: master resets seen, configuration parameters written, strong pull-ups armed on a bit,
-    // whether a pull-up holds the line now, and conversions a parasite-powered device could not finish for
-    // want of power.
+    // whether a pull-up holds the line now, conversions a parasite-powered device could not finish for
+    // want of power, and host bytes the chip lost (its one-byte buffer full, or sent at another rate).
     int masterResets() const;
     int parameterWrites() const;
     int strongPullUps() const;
     bool strongPullUpOn() const;
     int brownOuts() const;
+    int lostBytes() const;
     void clearRecords();
 
     // CRC-8 of the 1-Wire devices, and a ROM code of a family with its CRC filled in.
@@ -131,9 +135,13 @@ public:
 private:
     enum class Phase { Idle, RomCommand, MatchRom, Search, FunctionCommand, Sending, Receiving };
 
+    using Clock = std::chrono::steady_clock;
+
     void open();
     void close();
     void run();
+    // The host's line speed in bit/s as it set its end of the pty; 0 for one this code does not know.
+    int hostRate() const;
     // One host byte, its answer appended to out. With m_mutex held.
     void passiveByte(std::uint8_t byte, std::vector<std::uint8_t>& out);
     // The bus, as either adapter drives it. With m_mutex held.
@@ -184,6 +192,9 @@ private:
     int m_searchStep = 0;       // 0: its value goes out, 1: its complement, 2: the master's choice comes in
     bool m_slotPowered = false; // a strong pull-up follows the slot under way
     Ds2480Chip m_chip{*this};   // drives the bus when the adapter is a DS2480B
+
+    Clock::time_point m_hostSendFreeAt{}; // the host's UART has sent all it was given
+    bool m_tripOpen = false;              // the host has sent bytes since the adapter last answered
 
     std::vector<std::uint8_t> m_commandLog;
     std::vector<std::vector<std::uint8_t>> m_writes;
