@@ -390,10 +390,26 @@ public:
     {
     }
 
-    void setTemperature(double t) { m_t = t; }
-    void dipAtRandom(int percent) { m_percent = percent; }
-    int conversions() const { return m_conversions; }
-    std::vector<bool> take() { return std::exchange(m_powerOn, {}); }
+    void setTemperature(double t)
+    {
+        std::lock_guard lock(m_mutex);
+        m_t = t;
+    }
+    void dipAtRandom(int percent)
+    {
+        std::lock_guard lock(m_mutex);
+        m_percent = percent;
+    }
+    int conversions() const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_conversions;
+    }
+    std::vector<bool> take()
+    {
+        std::lock_guard lock(m_mutex);
+        return std::exchange(m_powerOn, {});
+    }
 
     QString kpCOMPortList() override { return m_inner.kpCOMPortList(); }
     std::int32_t kpInit(std::int32_t port) override { return m_inner.kpInit(port); }
@@ -402,10 +418,12 @@ public:
     std::int32_t kpConvertTempDS1820() override
     {
         // Written whole before the read that performs the conversion starts.
+        std::unique_lock lock(m_mutex);
         const bool powerOn = m_percent > 0 && m_dips() % 100 < static_cast<unsigned>(m_percent);
         m_tree.write(kW1Device, "w1_slave", powerOn ? FakeW1Tree::powerUpW1Slave() : converted());
         m_powerOn.push_back(powerOn);
         ++m_conversions;
+        lock.unlock();
         return m_inner.kpConvertTempDS1820();
     }
     std::int32_t kpReadMemDS1820(std::uint8_t* buf8) override { return m_inner.kpReadMemDS1820(buf8); }
@@ -419,7 +437,7 @@ public:
     }
 
 private:
-    std::string converted() const
+    std::string converted() const // with m_mutex held
     {
         const auto raw = static_cast<std::uint16_t>(std::lround(m_t * 16));
         const auto lsb = static_cast<std::uint8_t>(raw & 0xFF);
@@ -433,9 +451,8 @@ private:
     double m_t = 25.0;
     int m_percent = 0;
     int m_conversions = 0;
-    // Only the measuring thread touches these, while the test's checks on the interface thread run
-    // inside the loop's synchronous calls or after it has ended.
     std::vector<bool> m_powerOn;
+    mutable std::mutex m_mutex; // the measuring thread converts, the test steers and looks
 };
 } // namespace
 
