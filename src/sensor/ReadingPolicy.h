@@ -1,8 +1,7 @@
 #pragma once
 
-#include "sensor/TemperatureBytes.h"
-
 #include "core/Types.h"
+#include "sensor/TemperatureBytes.h"
 
 #include <cstddef>
 #include <cstdint>
