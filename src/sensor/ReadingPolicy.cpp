@@ -32,8 +32,11 @@ ReadingPolicy::Answer ReadingPolicy::judge(std::uint8_t SensorType, const Temper
     const Answer answer{decodeReading(SensorType, bytes.b0, bytes.b1, bytes.b6, bytes.b7), false};
     if (!modelOf(SensorType).powerUpInByte6 || isFailedReading(answer.t))
         return answer;
-    if (isPowerOnValue(bytes) && bytes.b6 == kPowerUpByte6 && trustsSignature()) {
-        m_setUpDue = true; // it has just powered up, at the resolution stored in its EEPROM
+    // Not yet known either way, a sensor really at 85 °C may be a clone whose byte 6 stays at 0x0C; one
+    // that got there through readings near it is left to the rule by values.
+    if (isPowerOnValue(bytes) && bytes.b6 == kPowerUpByte6 && !m_byte6Broken &&
+        (trustsSignature() || !leadsUpToPowerOnValue())) {
+        m_setUpDue = true; // it has most likely just powered up, at the resolution stored in its EEPROM
         return {kNoReading, true};
     }
     learnByte6(bytes);
@@ -90,7 +93,10 @@ bool ReadingPolicy::needsAnotherConversion(std::span<const Answer> answers) cons
 double ReadingPolicy::settle(std::span<const Answer> answers)
 {
     const Answer& last = answers.back();
-    const double kept = last.powerUp ? kNoReading : last.t;
+    // Power-up signatures up to the bound: nothing measured, for a sensor whose byte 6 is trusted; else
+    // the rule by values believes them, as it would three power-on answers.
+    const double lastPowerUp = trustsSignature() ? kNoReading : kPowerOnReading;
+    const double kept = last.powerUp ? lastPowerUp : last.t;
     // The power-on value refuted by a later conversion: the sensor has just powered up again. (A
     // power-up signature set the set-up due when it came.)
     const auto powerOnValues =

@@ -13,19 +13,23 @@
 // needs its set-up. One per run, so one per sensor; used by the measuring thread only.
 //
 // A sensor whose supply dipped answers from its power-on scratchpad, which holds +85 °C with a valid CRC
-// until its next conversion, although it measured nothing. Two rules tell such an answer from a reading:
+// until its next conversion, although it measured nothing. Two rules tell such an answer from a reading.
 //
-// By its signature, for a DS18B20 (SensorModel::powerUpInByte6) that has earned trust. A genuine chip
-// powers up with 85.0 (0x0550) and byte 6 at 0x0C, and every conversion leaves 0x10 - (LSB & 0x0F) in
-// byte 6, so a real 85.0 carries 0x10. Clones mostly do not keep byte 6 so, hence the trust: a sensor earns
-// it with kConversionsToTrust 12-bit conversions whose byte 6 followed the rule, showing at least two
-// different values of byte 6 (a byte 6 that never changes matches the rule only by chance), and loses it
-// for the rest of the run with one 12-bit conversion whose byte 6 broke it. Only conversions at 12 bits
-// teach (the rule is known at that resolution) and no answer of 85.0 adds trust (a clone's power-on bytes
-// may look like a real 85.0), though one whose byte 6 is neither 0x0C nor 0x10 breaks the rule. A trusted
-// sensor's 85.0 with 0x0C is no reading: the cycle converts again at once, after the set-up (the sensor is
-// back at the resolution stored in its EEPROM), until a real answer comes, which is the reading, a real
-// 85.0 included; never more than kMostConversions conversions.
+// By its signature, for a DS18B20 (SensorModel::powerUpInByte6). A genuine chip powers up with 85.0
+// (0x0550) and byte 6 at 0x0C, and every conversion leaves 0x10 - (LSB & 0x0F) in byte 6, so a real 85.0
+// carries 0x10. Clones mostly do not keep byte 6 so; what the sensor's byte 6 has shown in the run decides:
+// - Trusted, after kConversionsToTrust 12-bit conversions whose byte 6 followed the rule, with at least
+//   two values of it (a byte 6 that never changes matches the rule only by chance), and none breaking it.
+//   An 85.0 with 0x0C is no reading: the cycle converts again at once, after the set-up (the sensor is
+//   back at the resolution stored in its EEPROM), until another answer comes, which is the reading, a
+//   real 85.0 included. A cycle with nothing else in kMostConversions conversions is a failed reading.
+// - Broken, for the rest of the run, by one 12-bit conversion whose byte 6 broke the rule or an 85.0
+//   whose byte 6 is neither 0x0C nor 0x10: the rule by values.
+// - Not yet known, in a run's first cycles: an 85.0 with 0x0C is converted again the same way, unless
+//   readings near 85 °C led up to it, but kMostConversions of them are believed (a clone really at 85 °C
+//   may show 0x0C); any other answer goes by the values.
+// Only conversions at 12 bits teach (the rule is known at that resolution), and no 85.0 adds trust (a
+// clone's power-on bytes may look like a real 85.0).
 //
 // By the values, for every other sensor (a DS1820's or DS18S20's power-up bytes equal a real 85.0): an
 // 85.0 close to the reading before it is believed at once; any other takes kPowerOnAnswersBelieved of
@@ -37,7 +41,7 @@ public:
     struct Answer
     {
         double t = kNoReading; // its reading; kNoReading when the conversion or its read-out failed
-        bool powerUp = false;  // a trusted sensor's power-up signature: no reading at all
+        bool powerUp = false;  // a power-up signature the cycle converts again after: no reading
     };
 
     // Every model's scratchpad holds +85 °C, with a valid CRC, from power-on until its first conversion.
@@ -59,8 +63,9 @@ public:
     // The most conversions one cycle makes: 6 s at 12 bits. A trusted sensor that keeps answering with
     // its power-up signature yields a failed reading after them, which is what the cycle had: the sensor
     // measured nothing, and a failure is shown and logged as one, never as a temperature. With a supply
-    // that dips on 40 % of read-outs that is one cycle in about 1500 (0.4 to the 8th); more would hold up
-    // a stop of measuring, and the readings after the cycle, for a rarer failure.
+    // that dips on 40 % of read-outs that is one cycle in about 1500 (0.4 to the 8th), and as rare an
+    // 85.0 in a run's first cycles; more would hold up a stop of measuring, and the readings after the
+    // cycle, for a rarer failure.
     static constexpr std::size_t kMostConversions = 8;
     static_assert(kMostConversions >= kPowerOnAnswersBelieved);
 
@@ -74,8 +79,8 @@ public:
     bool needsAnotherConversion(std::span<const Answer> answers) const;
 
     // Settles a cycle on its answers and returns the reading it keeps: the last one, which is either
-    // believed or what the sensor says now (a failure included); a failed reading when the last was a
-    // power-up signature still.
+    // believed or what the sensor says now (a failure included); when the last was a power-up signature
+    // still, a failed reading for a trusted sensor and 85.0 for one not yet known.
     double settle(std::span<const Answer> answers);
 
     // A read scratchpad's configuration byte. A DS18B20 that powered up between two conversions (a dip

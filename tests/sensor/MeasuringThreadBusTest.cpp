@@ -201,15 +201,17 @@ private:
 };
 } // namespace
 
-// The supply dips at random, one scratchpad read-out in about seven answering the power-on value, and
-// every dip puts the sensor back to its stored 9 bits. An 85.0 is believed only when three conversions in
-// a row of its cycle said it; every other reading is the true one, to the sixteenth. (Three dips in a row
-// still come, about once in 300 cycles at this rate: the test holds the loop to the rule, not to luck.)
+// A clone, whose byte 6 stays at its power-up value, so its power-on answers go by the values: the supply
+// dips at random, one scratchpad read-out in about seven answering the power-on value, and every dip puts
+// the sensor back to its stored 9 bits. An 85.0 is believed only when three conversions in a row of its
+// cycle said it; every other reading is the true one, to the sixteenth. (Three dips in a row still come,
+// about once in 300 cycles at this rate: the test holds the loop to the rule, not to luck.)
 TEST_F(ReadTempBusTest, RandomPowerDipsPassOnlyAsThreePowerOnAnswersInARow)
 {
     constexpr int kCycles = 300;
     constexpr int kDipPercent = 15;
     constexpr std::uint32_t kSeed = 36;
+    bus.setCloneByte6(0x0C);
     bus.setStoredConfiguration(kNineBits);
     bus.setTemperature(25.0625);
     bus.dipAtRandom(kDipPercent, kSeed);
@@ -278,8 +280,6 @@ private:
 
 // A genuine DS18B20 in a room: its readings wander by a sixteenth, and so does its byte 6.
 constexpr std::array kWandering = {25.0, 25.0625, 25.125, 25.0625};
-// Readings before the supply starts to dip: enough conversions for its byte 6 to be trusted.
-constexpr int kCalmReadings = 3;
 // Power-on answers to two read-outs in five: a supply far worse than a sound one.
 constexpr int kPowerOnPercent = 40;
 constexpr int kDippingCycles = 120;
@@ -336,13 +336,15 @@ protected:
 };
 } // namespace
 
-// A genuine DS18B20 whose supply dips on 40 % of its read-outs, once its byte 6 has shown that it keeps
-// the rule: each power-on answer is converted again at once, and no 85.0 is shown, logged or handed on.
+// A genuine DS18B20 whose supply dips on 40 % of its read-outs from the run's start, before its byte 6
+// has shown that it keeps the rule and after: each power-on answer is converted again at once, and no 85.0
+// is shown, logged or handed on.
 TEST_P(PowerOnSignatureBusTest, AGenuineSensorsPowerOnAnswersNeverBecomeReadings)
 {
     constexpr std::uint32_t kSeed = 27;
     std::size_t next = 0;
     bus.setTemperature(kWandering[next]);
+    bus.dipAtRandom(kPowerOnPercent, kSeed);
     ReadOutLog adapter(*kernel);
     FakeDataWriter writer;
     TakenReadings sink;
@@ -360,9 +362,7 @@ TEST_P(PowerOnSignatureBusTest, AGenuineSensorsPowerOnAnswersNeverBecomeReadings
         expected.push_back(kWandering[next]);
         next = (next + 1) % kWandering.size();
         bus.setTemperature(kWandering[next]);
-        if (expected.size() == kCalmReadings)
-            bus.dipAtRandom(kPowerOnPercent, kSeed);
-        if (expected.size() == kCalmReadings + kDippingCycles)
+        if (expected.size() == kDippingCycles)
             state.Measuring = 0;
     };
     measure(adapter, &writer, &sink);
@@ -478,6 +478,7 @@ TEST(PowerOnSignatureW1Test, AGenuineSensorsPowerOnAnswersNeverBecomeReadings)
     FakeDataWriter writer;
     TakenReadings sink;
     DippingW1Sensor adapter(*kernel, tree, kSeed);
+    adapter.dipAtRandom(kPowerOnPercent);
 
     std::size_t next = 0;
     adapter.setTemperature(kWandering[next]);
@@ -491,9 +492,7 @@ TEST(PowerOnSignatureW1Test, AGenuineSensorsPowerOnAnswersNeverBecomeReadings)
         expected.push_back(kWandering[next]);
         next = (next + 1) % kWandering.size();
         adapter.setTemperature(kWandering[next]);
-        if (expected.size() == kCalmReadings)
-            adapter.dipAtRandom(kPowerOnPercent);
-        if (expected.size() == kCalmReadings + kDippingCycles)
+        if (expected.size() == kDippingCycles)
             state.Measuring = 0;
     };
     {

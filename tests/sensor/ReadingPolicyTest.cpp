@@ -48,7 +48,7 @@ const Pad kPowerUpDS18S20 = ds18s20(0xAA, 0x0C);
 // Three 12-bit conversions whose byte 6 kept the rule and changed: the signature is trusted after them.
 const std::vector<Pad> kTrusting = {genuine(25.0), genuine(25.0625), genuine(25.125)};
 
-std::vector<Pad> operator+(std::vector<Pad> a, const std::vector<Pad>& b)
+template <typename T> std::vector<T> operator+(std::vector<T> a, const std::vector<T>& b)
 {
     a.insert(a.end(), b.begin(), b.end());
     return a;
@@ -81,13 +81,15 @@ std::vector<std::size_t> oneToEight()
     return v;
 }
 
-// Rules by the values (a sensor whose power-up signature is not trusted, and the DS18S20): an 85.0 within
-// 10 °C of the run's last valid reading is kept at once. Any other 85.0 (none before it, or a failure
-// since) takes three power-on answers in a row; a conversion saying anything else before that is what the
-// sensor says now, and shows that it has just powered up again (set-up due).
+// Rules by the values (a DS18B20 whose byte 6 broke the genuine rule, a clone's here, and the DS18S20): an
+// 85.0 within 10 °C of the run's last valid reading is kept at once. Any other 85.0 (none before it, or a
+// failure since) takes three power-on answers in a row; a conversion saying anything else before that is
+// what the sensor says now, and shows that it has just powered up again (set-up due).
 // By the signature (a DS18B20 trusted after three 12-bit conversions whose byte 6 kept the rule, with two
 // values of it): 85.0 with 0x0C is converted again at once after the set-up, up to eight conversions,
 // then the cycle fails; 85.0 with 0x10 is a reading. One 12-bit conversion breaking the rule ends the trust.
+// Not yet known either way: 85.0 with 0x0C is converted again as for a trusted sensor, but eight of them
+// are believed.
 const CycleCase kCycles[] = {
     // --- by the values ---
     {"NoPowerOnValue", {clone(25.0)}, {clone(25.0625)}, 1, 25.0625},
@@ -100,8 +102,6 @@ const CycleCase kCycles[] = {
     {"After25ThreeTimes", {clone(25.0)}, {kPowerUp, kPowerUp, kPowerUp, clone(25.0625)}, 3, k85},
     {"AfterAFailure", {clone(84.9375), kFailure}, {kPowerUp, clone(84.9375)}, 2, 84.9375, {2}},
     {"AfterAFailureThreeTimes", {clone(84.9375), kFailure}, {kPowerUp, kPowerUp, kPowerUp}, 3, k85, {3}},
-    {"FirstOfARun", {}, {kPowerUp, clone(25.0)}, 2, 25.0, {2}},
-    {"FirstOfARunThreeTimes", {}, {kPowerUp, kPowerUp, kPowerUp}, 3, k85},
     // A failure refutes it too; the set-up waits for the sensor to answer again.
     {"ThenAFailure", {clone(25.0)}, {kPowerUp, kFailure}, 2, kNoReading},
     {"ABelievedOneLeadsOn", {clone(25.0), kPowerUp}, {kPowerUp}, 1, k85},
@@ -119,25 +119,36 @@ const CycleCase kCycles[] = {
     // A real 85.0 is kept at once, however far the reading before it.
     {"TrustedRealEightyFive", kTrusting, {genuine(k85)}, 1, k85},
     {"TrustedRealEightyFiveAfterAPowerUp", kTrusting, {kPowerUp, genuine(k85)}, 2, k85, {1}},
-    // Trust has to be earned: not yet, not by a byte 6 that never changed, not at 9 bits, not by a clone.
-    {"TwoConversionsTrustNothing", {genuine(25.0), genuine(25.0625)}, {kPowerUp, kPowerUp, kPowerUp}, 3, k85},
+    // --- not yet known: trust has to be earned, not by a byte 6 that never changed, not at 9 bits ---
+    {"FirstOfARun", {}, {kPowerUp, genuine(25.0)}, 2, 25.0, {1}},
+    {"FirstOfARunToTheBound", {}, std::vector<Pad>(9, kPowerUp), 8, k85, oneToEight()},
+    {"TwoConversionsTrustNothing",
+     {genuine(25.0), genuine(25.0625)},
+     std::vector<Pad>(9, kPowerUp),
+     8,
+     k85,
+     oneToEight()},
     {"AnUnchangedByte6TrustsNothing",
      {genuine(25.0), genuine(25.0), genuine(25.0), genuine(25.0)},
+     std::vector<Pad>(9, kPowerUp),
+     8,
+     k85,
+     oneToEight()},
+    {"NineBitsTeachNothing",
+     {genuine(25.0, k9Bits), genuine(25.5, k9Bits), genuine(25.0, k9Bits), genuine(25.5, k9Bits)},
+     std::vector<Pad>(9, kPowerUp),
+     8,
+     k85,
+     std::vector<std::size_t>{0} + oneToEight()},
+    // Readings that led up to it, or a real 85.0's byte 6: the values decide.
+    {"NotYetKnownLedUpTo", {genuine(84.9375)}, {kPowerUp}, 1, k85},
+    {"NotYetKnownRealEightyFive", {}, {genuine(k85), genuine(k85), genuine(k85)}, 3, k85},
+    // --- broken: a clone's byte 6 is never trusted ---
+    {"ACloneIsNeverTrusted",
+     {clone(25.0), clone(25.0625), clone(25.125), clone(25.1875)},
      {kPowerUp, kPowerUp, kPowerUp},
      3,
      k85},
-    {"NineBitsTeachNothing",
-     {genuine(25.0, k9Bits), genuine(25.5, k9Bits), genuine(25.0, k9Bits), genuine(25.5, k9Bits)},
-     {kPowerUp, kPowerUp, kPowerUp},
-     3,
-     k85,
-     {0}},
-    {"ACloneIsNeverTrusted",
-     {clone(25.0), clone(25.0625), clone(25.125), clone(25.1875)},
-     {kPowerUp, genuine(25.0625)},
-     2,
-     25.0625,
-     {2}},
     // One contradiction ends the trust for good; one at 9 bits proves nothing.
     {"TrustLostOnAContradiction",
      kTrusting + std::vector{clone(25.0625)},
