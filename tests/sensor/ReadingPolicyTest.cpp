@@ -91,7 +91,7 @@ std::vector<std::size_t> oneToEight()
 // Not yet known either way: 85.0 with 0x0C is converted again as for a trusted sensor, but eight of them
 // are believed.
 const CycleCase kCycles[] = {
-    // --- by the values ---
+    // --- by the values: a clone, whose byte 6 broke the rule at its first conversion ---
     {"NoPowerOnValue", {clone(25.0)}, {clone(25.0625)}, 1, 25.0625},
     {"RoseThere", {clone(84.9375)}, {kPowerUp}, 1, k85},
     {"ATenDegreeStep", {clone(75.0)}, {kPowerUp}, 1, k85},
@@ -189,7 +189,7 @@ const CycleCase kCycles[] = {
 };
 } // namespace
 
-TEST(ReadingPolicy, PowerOnValueIsNoReadingByItsTrustedSignatureOrUnlessTheValuesLeadUpToIt)
+TEST(ReadingPolicy, PowerOnValueIsNoReadingByItsSignatureOrUnlessTheValuesLeadUpToIt)
 {
     for (const CycleCase& c : kCycles) {
         SCOPED_TRACE(c.name);
