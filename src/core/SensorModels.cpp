@@ -24,15 +24,15 @@ constexpr double kDS28EA00MaxC = 85.0;
 // the DS1825's family code and reads its thermocouple in the same format.)
 constexpr std::array<SensorModel, 7> kModels{{
     // clang-format off
-    // type           family           name                    decode             config setUp  conversion           range
-    {kSensorDS1820,  kFamilyDS18S20,  &Texts::DS1820,        decodeHalfDegrees, false, false, kConversionMs12Bits, kSensorMin, kSensorMax},
-    {kSensorDS18S20, kFamilyDS18S20,  &Texts::DS18S20,       decodeHalfDegrees, false, false, kConversionMs12Bits, kSensorMin, kSensorMax},
-    {kSensorDS18B20, kFamilyDS18B20,  &Texts::DS18B20,       decodeSixteenths,  true,  true,  kConversionMs12Bits, kSensorMin, kSensorMax},
-    {kSensorUnknown, kFamilyDS1822,   &Texts::UnknownDevice, decodeSixteenths,  true,  false, kConversionMs12Bits, kSensorMin, kSensorMax},
-    {kSensorUnknown, kFamilyDS1825,   &Texts::UnknownDevice, decodeSixteenths,  true,  false, kConversionMs12Bits, kSensorMin, kSensorMax},
-    {kSensorUnknown, kFamilyDS28EA00, &Texts::UnknownDevice, decodeSixteenths,  true,  false, kConversionMs12Bits, kDS28EA00MinC, kDS28EA00MaxC},
+    // type           family           name                    decode             config setUp  byte6  conversion           range
+    {kSensorDS1820,  kFamilyDS18S20,  &Texts::DS1820,        decodeHalfDegrees, false, false, false, kConversionMs12Bits, kSensorMin, kSensorMax},
+    {kSensorDS18S20, kFamilyDS18S20,  &Texts::DS18S20,       decodeHalfDegrees, false, false, false, kConversionMs12Bits, kSensorMin, kSensorMax},
+    {kSensorDS18B20, kFamilyDS18B20,  &Texts::DS18B20,       decodeSixteenths,  true,  true,  true,  kConversionMs12Bits, kSensorMin, kSensorMax},
+    {kSensorUnknown, kFamilyDS1822,   &Texts::UnknownDevice, decodeSixteenths,  true,  false, false, kConversionMs12Bits, kSensorMin, kSensorMax},
+    {kSensorUnknown, kFamilyDS1825,   &Texts::UnknownDevice, decodeSixteenths,  true,  false, false, kConversionMs12Bits, kSensorMin, kSensorMax},
+    {kSensorUnknown, kFamilyDS28EA00, &Texts::UnknownDevice, decodeSixteenths,  true,  false, false, kConversionMs12Bits, kDS28EA00MinC, kDS28EA00MaxC},
     // Anything else that answers: read as a DS18B20, never set up.
-    {kSensorUnknown, std::nullopt,    &Texts::UnknownDevice, decodeSixteenths,  false, false, kConversionMs12Bits, kSensorMin, kSensorMax},
+    {kSensorUnknown, std::nullopt,    &Texts::UnknownDevice, decodeSixteenths,  false, false, false, kConversionMs12Bits, kSensorMin, kSensorMax},
     // clang-format on
 }};
 

@@ -25,8 +25,12 @@ struct SensorModel
     DecodeRule decode;
     bool hasConfiguration; // scratchpad byte 4 is a configuration byte with the resolution bits
     bool setUpTo12Bits;    // the measuring loop puts it into 12-bit resolution
-    int conversionMs;      // how long the measuring loop waits for a conversion before reading it
-    double minC;           // the measuring range; decodeReading refuses readings well outside it
+    // Byte 6 of its scratchpad may tell a power-up from a conversion (0x0C from power-up, a value that
+    // follows the temperature's low byte after a conversion), for a sensor that shows it does
+    // (ReadingPolicy). Not for the DS1820/DS18S20, whose power-up bytes equal a real 85.0.
+    bool powerUpInByte6;
+    int conversionMs; // how long the measuring loop waits for a conversion before reading it
+    double minC;      // the measuring range; decodeReading refuses readings well outside it
     double maxC;
 };
 

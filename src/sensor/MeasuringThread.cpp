@@ -2,7 +2,6 @@
 
 #include "core/Clock.h"
 #include "core/DataLineWriter.h"
-#include "core/Decoding.h"
 #include "core/DemoWave.h"
 #include "core/History.h"
 #include "core/ProgramState.h"
@@ -104,7 +103,7 @@ template <typename F> void MeasuringThread::onUiThread(F&& call)
     m_caller.run(std::function<void()>(std::forward<F>(call)));
 }
 
-double MeasuringThread::convertAndRead()
+ReadingPolicy::Answer MeasuringThread::convertAndRead()
 {
     const std::uint8_t sensorType = m_state.SensorType;
     const bool converting = m_adapter.kpConvertTempDS1820() != 0;
@@ -112,17 +111,16 @@ double MeasuringThread::convertAndRead()
     // without the wait would log thousands of failures a second and keep a core busy.
     m_clock.sleepMs(modelOf(sensorType).conversionMs);
     if (!converting)
-        return kNoReading;
+        return {};
     const std::optional<TemperatureBytes> bytes = readTemperatureBytes(m_adapter);
     if (!bytes)
-        return kNoReading;
-    m_policy.noteConfiguration(sensorType, bytes->config);
-    return decodeReading(sensorType, bytes->b0, bytes->b1, bytes->b6, bytes->b7);
+        return {};
+    return m_policy.judge(sensorType, *bytes);
 }
 
 double MeasuringThread::readSensor()
 {
-    std::array<double, ReadingPolicy::kMostConversions> answers{};
+    std::array<ReadingPolicy::Answer, ReadingPolicy::kMostConversions> answers{};
     std::size_t count = 0;
     do {
         // Here rather than on the user-interface thread, which a hanging sensor would hold up; before the

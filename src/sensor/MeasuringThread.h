@@ -21,8 +21,9 @@ struct ProgramState;
 // sensor found, from the demonstration wave. It keeps the history, writes data-file lines and has the
 // user-interface thread refresh the display, waiting for each refresh. It also sets the sensor up, before
 // its first conversion and again when the sensor may have powered up. Every cycle waits out at least one
-// conversion time, a failed one too; a cycle that must confirm the sensor's power-on value waits out each
-// conversion it makes (ReadingPolicy), and the next cycle keeps its period.
+// conversion time, a failed one too; a cycle that must confirm the sensor's power-on value, or convert
+// again after a power-up, waits out each conversion it makes (ReadingPolicy), and the next cycle keeps
+// its period.
 class MeasuringThread
 {
 public:
@@ -51,7 +52,7 @@ public:
 private:
     void run();
     double readSensor();
-    double convertAndRead();
+    ReadingPolicy::Answer convertAndRead();
     template <typename F> void onUiThread(F&& call);
     void markEnded();
 

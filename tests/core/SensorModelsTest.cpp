@@ -14,21 +14,23 @@ struct FamilyCase
     DecodeRule decode;
     bool hasConfiguration;
     bool setUpTo12Bits;
+    bool powerUpInByte6;
 };
 
 const FamilyCase kFamilies[] = {
     // The DS1820 and the DS18S20 share a family; its first row is the DS1820's (the serial number tells
     // them apart, identifySensor). Neither has a configuration byte.
-    {0x10, kSensorDS1820, Texts::DS1820, decodeHalfDegrees, false, false},
-    // Only the DS18B20 is set up to 12 bits.
-    {0x28, kSensorDS18B20, Texts::DS18B20, decodeSixteenths, true, true},
+    // Neither has a byte 6 that tells a power-up apart.
+    {0x10, kSensorDS1820, Texts::DS1820, decodeHalfDegrees, false, false, false},
+    // Only the DS18B20 is set up to 12 bits, and only its power-up is known by byte 6.
+    {0x28, kSensorDS18B20, Texts::DS18B20, decodeSixteenths, true, true, true},
     // The DS18B20's kin read out as it does and have its configuration byte, but show as unknown devices
     // and are not set up.
-    {0x22, kSensorUnknown, Texts::UnknownDevice, decodeSixteenths, true, false},
-    {0x3B, kSensorUnknown, Texts::UnknownDevice, decodeSixteenths, true, false},
-    {0x42, kSensorUnknown, Texts::UnknownDevice, decodeSixteenths, true, false},
+    {0x22, kSensorUnknown, Texts::UnknownDevice, decodeSixteenths, true, false, false},
+    {0x3B, kSensorUnknown, Texts::UnknownDevice, decodeSixteenths, true, false, false},
+    {0x42, kSensorUnknown, Texts::UnknownDevice, decodeSixteenths, true, false, false},
     // Any other family is the unknown device, which the program knows no configuration byte of.
-    {0x01, kSensorUnknown, Texts::UnknownDevice, decodeSixteenths, false, false},
+    {0x01, kSensorUnknown, Texts::UnknownDevice, decodeSixteenths, false, false, false},
 };
 } // namespace
 
@@ -42,6 +44,7 @@ TEST(SensorModels, RowOfEachFamily)
         EXPECT_EQ(m.decode, c.decode);
         EXPECT_EQ(m.hasConfiguration, c.hasConfiguration);
         EXPECT_EQ(m.setUpTo12Bits, c.setUpTo12Bits);
+        EXPECT_EQ(m.powerUpInByte6, c.powerUpInByte6);
         // Every model's conversion is waited out alike.
         EXPECT_EQ(m.conversionMs, kConversionMs12Bits);
     }

@@ -97,8 +97,9 @@ TEST_P(OneWireTest, ConversionThenScratchpadGivesBytesZeroToSeven)
     std::array<std::uint8_t, 10> buffer;
     buffer.fill(0xA5);
     ASSERT_NE(kpReadMemDS1820(buffer.data()), 0);
+    // Byte 6 as a genuine chip leaves it after the conversion: 0x10 - (0x91 & 0x0F).
     const std::array<std::uint8_t, 10> expected = {0x91, 0x01, 0x4B, 0x46, 0x7F,
-                                                   0xFF, 0x0C, 0x10, 0xA5, 0xA5};
+                                                   0xFF, 0x0F, 0x10, 0xA5, 0xA5};
     EXPECT_EQ(buffer, expected) << "bytes 0-7, nothing past them";
     EXPECT_EQ(kpReadMemDS1820(nullptr), 0);
 }

@@ -25,7 +25,8 @@
 namespace {
 using Kind = FakeMeasureView::Call::Kind;
 
-// config: the configuration byte, 12 bits unless given.
+// config: the configuration byte, 12 bits unless given. Byte 6 stays at 0x0C, as a clone's does, so
+// these readings go by the rule by values (ReadingPolicy), never by the power-up signature.
 FakeAdapter::Reading ds18b20(std::uint8_t lo, std::uint8_t hi, std::uint8_t config = 0x7F)
 {
     FakeAdapter::Reading r;

@@ -91,6 +91,13 @@ public:
         pad[8] = BusSimulator::crc8(bytes);
         return w1SlaveOf(pad, verdict);
     }
+    // What w1_slave shows of a DS18B20 that powered up and has not converted since: 85.0 with byte 6 at
+    // 0x0C, its power-up signature (the kernel shows the bytes as read), and the configuration from its
+    // EEPROM.
+    static std::string powerUpW1Slave(std::uint8_t config = 0x7F)
+    {
+        return w1Slave({0x50, 0x05, 0x4B, 0x46, config, 0xFF, 0x0C, 0x10});
+    }
     static std::string w1SlaveOf(const std::array<std::uint8_t, 9>& pad, const char* verdict)
     {
         std::string hex;

@@ -16,6 +16,8 @@
 //     dips <%> [seed]   that share of scratchpad reads answers +85 °C, as after a dip (0 ends them)
 //     stored <hex>      the configuration a DS18B20 powers up with (1F = 9 bits, 7F = 12 bits)
 //     parasite on|off   the sensor draws its power from the data line, or from its own supply pin
+//     clone [hex]       the DS18B20 is a clone whose conversions leave byte 6 at <hex> (0C unless given)
+//     genuine           the DS18B20 is a genuine chip again (byte 6 follows the temperature)
 //     garbage           the adapter answers every byte with nonsense ("ok" ends it)
 //     silent|ok         the sensor stops answering, or answers again
 //     quit              ends (so does the end of input)
@@ -93,6 +95,12 @@ int main(int argc, char** argv)
             std::string mode;
             in >> mode;
             bus.setParasitePower(mode != "off");
+        } else if (command == "clone") {
+            std::string hex = "0C";
+            in >> hex;
+            bus.setCloneByte6(static_cast<std::uint8_t>(std::strtoul(hex.c_str(), nullptr, 16)));
+        } else if (command == "genuine") {
+            bus.setCloneByte6(std::nullopt);
         } else if (command == "garbage") {
             bus.setFault(BusSimulator::Fault::Garbage);
         } else if (command == "silent") {

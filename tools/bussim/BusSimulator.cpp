@@ -26,6 +26,11 @@ constexpr std::uint8_t kStoredTl = 0x46;
 // Bits of a DS18B20's configuration byte: R1 R0 are written, the others read as 1 (bit 7 as 0).
 constexpr std::uint8_t kResolutionBits = 0x60;
 constexpr std::uint8_t kFixedConfigBits = 0x1F;
+// A genuine DS18B20's byte 6: kPowerUpByte6 from power-up, kByte6Base - (LSB & kLowNibble) after a
+// conversion.
+constexpr std::uint8_t kPowerUpByte6 = 0x0C;
+constexpr std::uint8_t kByte6Base = 0x10;
+constexpr std::uint8_t kLowNibble = 0x0F;
 
 constexpr std::uint8_t kReadRom = 0x33;
 constexpr std::uint8_t kSkipRom = 0xCC;
@@ -466,6 +471,7 @@ void BusSimulator::measure()
         raw = static_cast<std::int16_t>(raw & ~((1 << (12 - resolution)) - 1));
         m_pad[0] = static_cast<std::uint8_t>(raw & 0xFF);
         m_pad[1] = static_cast<std::uint8_t>((raw >> 8) & 0xFF);
+        m_pad[6] = m_cloneByte6.value_or(static_cast<std::uint8_t>(kByte6Base - (m_pad[0] & kLowNibble)));
     } else if (m_device == Device::DS18S20) {
         // Half degrees in bytes 0-1, and COUNT_REMAIN so that
         // T = (half >> 1) - 0.25 + (COUNT_PER_C - COUNT_REMAIN) / COUNT_PER_C, with COUNT_PER_C = 16.
@@ -501,8 +507,8 @@ void BusSimulator::powerUp()
 
 void BusSimulator::powerUpScratchpad()
 {
-    // Scratchpad bytes 5-7 are fixed: reserved 0xFF, then 0x0C and 0x10 (COUNT REMAIN and COUNT PER °C of
-    // a DS18S20, which together with 0x00AA decode to 85.0).
+    // Scratchpad bytes 5-7 from power-up: reserved 0xFF, then 0x0C and 0x10 (COUNT REMAIN and COUNT PER °C
+    // of a DS18S20, which together with 0x00AA decode to 85.0; a DS18B20's power-up signature).
     switch (m_device) {
     case Device::DS18B20:
         m_pad[0] = 0x50;
@@ -518,7 +524,7 @@ void BusSimulator::powerUpScratchpad()
         return; // it has no scratchpad
     }
     m_pad[5] = 0xFF;
-    m_pad[6] = 0x0C;
+    m_pad[6] = kPowerUpByte6;
     m_pad[7] = 0x10;
     m_pad[8] = crc8(std::span(m_pad).first(8));
 }
@@ -574,6 +580,12 @@ void BusSimulator::setParasitePower(bool parasite)
 {
     std::lock_guard lock(m_mutex);
     m_parasite = parasite;
+}
+
+void BusSimulator::setCloneByte6(std::optional<std::uint8_t> byte6)
+{
+    std::lock_guard lock(m_mutex);
+    m_cloneByte6 = byte6;
 }
 
 void BusSimulator::setFault(Fault fault)

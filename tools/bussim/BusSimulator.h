@@ -26,8 +26,10 @@
 // byte) and READ POWER SUPPLY (0xB4). A DS18B20 honours the resolution bits of its configuration byte when
 // it converts. A parasite-powered device converts only when the line is held up through the conversion:
 // behind a passive adapter the UART's idle level does; behind a DS2480B only a strong pull-up armed on the
-// last bit of CONVERT T, else the device browns out and powers up again (+85 °C). The unknown device
-// (family 0x01) answers only the ROM commands.
+// last bit of CONVERT T, else the device browns out and powers up again (+85 °C). A DS18B20's byte 6 is
+// a genuine chip's: 0x0C from power-up, 0x10 - (LSB & 0x0F) after a conversion (so a real 85.0 carries
+// 0x10), unless it is made a clone that leaves byte 6 alone. The unknown device (family 0x01) answers only
+// the ROM commands.
 //
 // The device's settings, faults and records may be changed and read from any thread while the master
 // talks to the bus; construct, unplug(), replug() and destroy from one thread.
@@ -39,6 +41,7 @@
 #include <chrono>
 #include <cstdint>
 #include <mutex>
+#include <optional>
 #include <random>
 #include <span>
 #include <string>
@@ -89,6 +92,9 @@ public:
     void powerOnReset();
     // The device draws its power from the data line (parasite power) instead of its own supply pin.
     void setParasitePower(bool parasite);
+    // A DS18B20 clone whose conversions leave byte 6 at this value instead of following the temperature;
+    // nullopt: the genuine chip again. Its power-on scratchpad holds 0x0C there either way.
+    void setCloneByte6(std::optional<std::uint8_t> byte6);
 
     // --- faults ---
     void setFault(Fault fault);
@@ -179,6 +185,7 @@ private:
     int m_dipPercent = 0;
     std::mt19937 m_dips;
     bool m_parasite = false;
+    std::optional<std::uint8_t> m_cloneByte6;
 
     Phase m_phase = Phase::Idle;
     std::uint8_t m_shiftIn = 0;
