@@ -118,18 +118,29 @@ ReadingPolicy::Answer MeasuringThread::convertAndRead()
     return m_policy.judge(sensorType, *bytes);
 }
 
-double MeasuringThread::readSensor()
+std::optional<double> MeasuringThread::readSensor()
 {
     std::array<ReadingPolicy::Answer, ReadingPolicy::kMostConversions> answers{};
     std::size_t count = 0;
-    do {
+    for (;;) {
         // Here rather than on the user-interface thread, which a hanging sensor would hold up; before the
         // run's first conversion and whenever the sensor may have powered up since the last.
         if (m_policy.takeSetUpDue())
             setUpSensor(m_adapter, m_state.SensorType);
         answers.at(count++) = convertAndRead();
-    } while (m_policy.needsAnotherConversion(std::span(answers).first(count)));
+        if (!m_policy.needsAnotherConversion(std::span(answers).first(count)))
+            break;
+        // A cycle of power-up answers may take several conversion times: a stop asked meanwhile ends it
+        // at once, with nothing measured to show or log.
+        if (stopAsked())
+            return std::nullopt;
+    }
     return m_policy.settle(std::span(answers).first(count));
+}
+
+bool MeasuringThread::stopAsked() const
+{
+    return m_terminate || m_state.Measuring == 0;
 }
 
 void MeasuringThread::run()
@@ -146,7 +157,10 @@ void MeasuringThread::run()
         double t = kNoReading;
         AdapterKind kind = AdapterKind::Unknown;
         if (s.SensorFound == 1) {
-            t = readSensor();
+            const std::optional<double> reading = readSensor();
+            if (!reading)
+                break;
+            t = *reading;
             // Asked here, after the cycle, because the library is this thread's while the run lasts. A port
             // that is gone keeps the kind found last, so the hint changes only when another kind answers.
             kind = m_adapter.kpAdapterKind();
@@ -204,7 +218,7 @@ void MeasuringThread::run()
             });
         }
 
-        if (m_terminate || s.Measuring == 0)
+        if (stopAsked())
             break;
     }
     s.Measuring = 0;

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 class QEventLoop;
@@ -51,7 +52,8 @@ public:
 
 private:
     void run();
-    double readSensor();
+    std::optional<double> readSensor(); // nullopt: a stop ended the cycle before its reading
+    bool stopAsked() const;
     ReadingPolicy::Answer convertAndRead();
     template <typename F> void onUiThread(F&& call);
     void markEnded();

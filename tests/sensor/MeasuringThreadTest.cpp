@@ -481,6 +481,37 @@ TEST_F(ReadTempTest, DataFileFailureEndsTheLoopAtOnce)
     EXPECT_EQ(state.Measuring, 1) << "left set: the stop command finds the thread ended";
 }
 
+// A cycle of power-up answers converts again and again; a stop asked meanwhile ends it at the next
+// conversion, and the power-up answers it had leave nothing behind: no reading, no failure, no line.
+TEST_F(ReadTempTest, AStopDuringPowerUpConversionsEndsTheCycleWithNothingLogged)
+{
+    // A genuine DS18B20 at 25.0625 °C (byte 6 = 0x10 - 1), then its power-up scratchpad (byte 6 0x0C).
+    FakeAdapter::Reading genuine;
+    genuine.bytes = {0x91, 0x01, 0, 0, 0x7F, 0xFF, 0x0F, 0x10};
+    state.SensorFound = 1;
+    state.SensorType = kSensorDS18B20;
+    adapter.readings = {genuine, genuine};
+    adapter.steady = kPowerOnDS18B20;
+    adapter.steady.bytes[6] = 0x0C;
+    constexpr int kStopAtConversion = 4; // the second power-up answer's
+    int conversions = 0;
+    adapter.onConvert = [&] {
+        if (++conversions == kStopAtConversion)
+            state.Measuring = 0;
+    };
+    view.afterEach = nullptr;
+    state.SaveCounter = state.PeriodSave.load();
+    MeasuringThread thread(state, adapter, clock, &writer, view, &view, &sink);
+    thread.waitServingCalls();
+
+    EXPECT_EQ(conversions, kStopAtConversion);
+    EXPECT_EQ(view.readings(), std::vector<double>{25.0625});
+    EXPECT_EQ(view.count(Kind::Error), 0);
+    ASSERT_EQ(writer.lines().size(), 1U);
+    EXPECT_EQ(writer.lines()[0].t, 25.0625);
+    EXPECT_EQ(sink.readings.size(), 1U);
+}
+
 // Stopping at any moment, also while the thread waits in a synchronous call, always ends the thread.
 TEST_F(ReadTempTest, StopAtAnyMomentNeverDeadlocks)
 {
