@@ -8,6 +8,7 @@
 #include "mqtt/MqttConnection.h"
 #include "mqtt/MqttPublisher.h"
 #include "secrets/PasswordStore.h"
+#include "sensor/ReadingPolicy.h"
 
 #include <QSysInfo>
 
@@ -36,7 +37,11 @@ MqttDevice Publishing::currentDevice() const
     }
     device.SwVersion = VersionInfo().Version.Str;
     device.HostName = QSysInfo::machineHostName();
-    device.PeriodMs = modelOf(m_state.SensorType).conversionMs * std::max(1, int{m_state.PeriodSave});
+    const int conversionMs = modelOf(m_state.SensorType).conversionMs;
+    const int readingsPerPeriod = std::max(1, int{m_state.PeriodSave});
+    device.PeriodMs = conversionMs * readingsPerPeriod;
+    device.LongestGapMs =
+        conversionMs * (readingsPerPeriod - 1 + static_cast<int>(ReadingPolicy::kMostConversions));
     return device;
 }
 

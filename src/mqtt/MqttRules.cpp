@@ -74,9 +74,10 @@ QByteArray alarmPayload(bool on)
     return on ? kAlarmOn : kAlarmOff;
 }
 
-int expireAfterS(int periodMs)
+int expireAfterS(int periodMs, int longestGapMs)
 {
-    return std::max(1, static_cast<int>(std::ceil(kExpirePeriods * periodMs / 1000.0)));
+    const int ms = std::max(kExpirePeriods * periodMs, longestGapMs + periodMs);
+    return std::max(1, static_cast<int>(std::ceil(ms / 1000.0)));
 }
 
 QByteArray sensorDiscovery(const MqttSettings& settings, const MqttDevice& device)
@@ -88,7 +89,7 @@ QByteArray sensorDiscovery(const MqttSettings& settings, const MqttDevice& devic
     record.insert("unit_of_measurement", QStringLiteral("°C"));
     record.insert("state_topic", topics(settings, device.SerialNumber).Temperature);
     record.insert("unique_id", objectId(device.SerialNumber));
-    record.insert("expire_after", expireAfterS(device.PeriodMs));
+    record.insert("expire_after", expireAfterS(device.PeriodMs, device.LongestGapMs));
     return QJsonDocument(record).toJson(QJsonDocument::Compact);
 }
 

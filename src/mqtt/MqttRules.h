@@ -13,6 +13,9 @@ struct MqttDevice
     QString SwVersion;     // the program's version
     int PeriodMs = 750;    // time between two readings
     QString HostName = {}; // the computer's, which names the device beside the product
+    // The longest time between two readings: a cycle converts again after power-up answers, which may
+    // hold one reading up by several conversion times.
+    int LongestGapMs = 0;
 
     bool operator==(const MqttDevice&) const = default;
 };
@@ -44,8 +47,9 @@ Topics topics(const MqttSettings& settings, const QString& serialNumber);
 
 QByteArray alarmPayload(bool on);
 
-// Seconds after which the home automation server shows the temperature as unknown.
-int expireAfterS(int periodMs);
+// Seconds after which the home automation server shows the temperature as unknown: kExpirePeriods periods,
+// and at least one period more than the longest gap, so a slow cycle never shows the sensor as unknown.
+int expireAfterS(int periodMs, int longestGapMs = 0);
 QByteArray sensorDiscovery(const MqttSettings& settings, const MqttDevice& device);
 QByteArray alarmDiscovery(const MqttSettings& settings, const MqttDevice& device);
 

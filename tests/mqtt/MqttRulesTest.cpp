@@ -165,6 +165,9 @@ TEST(MqttRules, ExpireAfter)
     // Rounded up, and never 0 (which would mean never).
     EXPECT_EQ(expireAfterS(1100), 4);
     EXPECT_EQ(expireAfterS(0), 1);
+    // A cycle that converts eight times (6 s) between two readings still leaves a period to spare.
+    EXPECT_EQ(expireAfterS(750, 6000), 7);
+    EXPECT_EQ(expireAfterS(10000, 6000), 30);
 }
 
 TEST(MqttRules, Backoff)
