@@ -4,6 +4,9 @@
 
 #include <QStringView>
 
+#include <charconv>
+#include <cmath>
+
 DataFileFormats DataFileFormats::system()
 {
     const QLocale locale = QLocale::system();
@@ -93,12 +96,40 @@ QString timeFormatWithoutZone(const QString& format)
     return out;
 }
 
+void appendDataNumber(QByteArray& out, double value)
+{
+    // Within this of a whole number of tenths, rounding to tenths can only give that number, so it is
+    // written from the integer without formatTemp's careful (and slow) digits.
+    constexpr double kNearTenths = 1e-3;
+    constexpr double kLargestFast = 1e15;
+    const double scaled = value * 10;
+    const double nearest = std::round(scaled);
+    if (!std::isfinite(value) || std::fabs(scaled) >= kLargestFast ||
+        std::fabs(scaled - nearest) > kNearTenths) {
+        out.append(formatTemp(value).toLatin1());
+        return;
+    }
+    auto tenths = static_cast<long long>(nearest);
+    if (tenths < 0) {
+        out.append('-'); // never "-0.0": a zero's tenths are not negative
+        tenths = -tenths;
+    }
+    char digits[24];
+    const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, tenths / 10);
+    out.append(digits, end - digits);
+    out.append('.');
+    out.append(static_cast<char>('0' + tenths % 10));
+}
+
 QByteArray formatDataLine(const QString& timeText, double t, double lo, double hi)
 {
-    const QChar comma = QLatin1Char(',');
-    const QString line = timeText + comma + formatTemp(t) + comma + formatTemp(lo) + comma + formatTemp(hi) +
-                         QLatin1String("\r\n");
-    return line.toUtf8();
+    QByteArray line = timeText.toUtf8();
+    for (const double value : {t, lo, hi}) {
+        line.append(',');
+        appendDataNumber(line, value);
+    }
+    line.append("\r\n");
+    return line;
 }
 
 std::optional<qint64> ctrlZCutOffset(const QByteArray& tail, qint64 tailStart)

@@ -32,6 +32,11 @@ QString dataFileDateName(const QLocale& locale, const QDate& date, const QString
 // "HH:mm:ss t" gives "HH:mm:ss", "H:mm:ss (t)" gives "H:mm:ss", "t HH:mm:ss" gives "HH:mm:ss".
 QString timeFormatWithoutZone(const QString& format);
 
+// A number as the data files have it (the temperature and the limits): core/FormatTemp's one decimal,
+// "." whatever the locale ("20.0", "-0.5"). Appended to `out`; fast for a value that is a whole number of
+// tenths give or take a float's error, which is what every number read back from a data file is.
+void appendDataNumber(QByteArray& out, double value);
+
 // One data-file line in UTF-8: time text, reading, lower and upper limit, separated by "," and
 // ended by CR LF; no field is quoted.
 QByteArray formatDataLine(const QString& timeText, double t, double lo, double hi);
