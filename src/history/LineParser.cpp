@@ -6,6 +6,7 @@
 
 #include <QTime>
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 
@@ -15,13 +16,6 @@ constexpr int kHalfDayHours = 12;
 // A field's digits: hours, minutes and seconds have one or two, milliseconds up to three.
 constexpr int kFieldDigits = 2;
 constexpr int kMillisDigits = 3;
-
-bool isFormatLetter(QChar c)
-{
-    return c == QLatin1Char('H') || c == QLatin1Char('h') || c == QLatin1Char('m') || c == QLatin1Char('s') ||
-           c == QLatin1Char('z') || c == QLatin1Char('A') || c == QLatin1Char('a') || c == QLatin1Char('P') ||
-           c == QLatin1Char('p') || c == QLatin1Char('t');
-}
 
 bool isBlank(char c)
 {
@@ -59,43 +53,27 @@ std::optional<float> parseNumber(std::string_view text)
 }
 } // namespace
 
-std::optional<LineParser::Fields> LineParser::compile(const QString& f)
+std::optional<LineParser::Fields> LineParser::compile(const QString& format)
 {
     Fields fields;
-    // Where the marker was, so the blank that set it apart goes with it.
+    // Just after the marker: the blank that set it apart goes with it.
     bool afterMarker = false;
-    for (qsizetype i = 0; i < f.size();) {
-        const QChar c = f.at(i);
-        qsizetype run = 1;
-        while (i + run < f.size() && f.at(i + run) == c)
-            ++run;
-        if (c == QLatin1Char('\'')) {
-            const qsizetype end = f.indexOf(QLatin1Char('\''), i + 1);
-            const qsizetype stop = end < 0 ? f.size() : end;
-            // Two quotes in a row stand for one quote.
-            fields.push_back(
-                {Kind::Literal, (stop == i + 1 ? QStringLiteral("'") : f.mid(i + 1, stop - i - 1)).toUtf8()});
-            i = end < 0 ? f.size() : end + 1;
+    for (const TimeFormatPiece& piece : splitTimeFormat(format)) {
+        const QChar c = piece.letter;
+        if (c.isNull()) {
+            const bool blank = piece.text.trimmed().isEmpty() && piece.source == piece.text;
+            if (!(blank && afterMarker))
+                fields.push_back({Kind::Literal, piece.text.toUtf8()});
             afterMarker = false;
-            continue;
-        }
-        if (!isFormatLetter(c)) {
-            if (!(c.isSpace() && afterMarker))
-                fields.push_back({Kind::Literal, QString(c).toUtf8()});
-            ++i;
             continue;
         }
         afterMarker = false;
         if (c == QLatin1Char('A') || c == QLatin1Char('a')) {
-            // "AP", "ap", "A" or "a": the marker, read apart from the fields; the blank before it goes too.
-            if (run == 1 && i + 1 < f.size() &&
-                (f.at(i + 1) == QLatin1Char('P') || f.at(i + 1) == QLatin1Char('p')))
-                run = 2;
+            // The marker is read apart from the fields; the blank before it goes too.
             if (!fields.empty() && fields.back().kind == Kind::Literal &&
                 fields.back().text.trimmed().isEmpty())
                 fields.pop_back();
             afterMarker = true;
-            i += run;
             continue;
         }
         Kind kind = Kind::Literal;
@@ -108,11 +86,10 @@ std::optional<LineParser::Fields> LineParser::compile(const QString& f)
         else if (c == QLatin1Char('z'))
             kind = Kind::Millis;
         else
-            return std::nullopt; // a time zone or a letter QLocale reads in its own way
-        if (kind != Kind::Millis && run > 2)
+            return std::nullopt; // a time zone, which QLocale reads in its own way
+        if (kind != Kind::Millis && piece.count > 2)
             return std::nullopt;
         fields.push_back({kind, {}});
-        i += run;
     }
     return fields;
 }
@@ -210,9 +187,11 @@ std::optional<int> LineParser::parseTime(std::string_view text) const
     for (const Fields& form : m_forms)
         if (const auto t = readFields(form, time, pm.has_value()))
             return *t + (pm.value_or(false) ? kHalfDayHours * static_cast<int>(kSecondsPerHour) : 0);
-    if (m_compiled)
+    // The slow way, only for formats the fields above do not cover and for times in other digits than
+    // ASCII's (a Persian desktop writes "۹:۰۵:۰۳"), which only QLocale knows.
+    const auto isAscii = [](char c) { return static_cast<unsigned char>(c) < 0x80; };
+    if (m_compiled && std::all_of(text.begin(), text.end(), isAscii))
         return std::nullopt;
-    // The slow way, only for formats the fields above do not cover.
     const QTime qtime =
         m_locale.toTime(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())), m_format);
     if (!qtime.isValid())

@@ -3,6 +3,8 @@
 
 #include "history/LineParser.h"
 
+#include <QTime>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -57,7 +59,14 @@ TEST(LineParserTest, ReadsEachFormOfTheTimeAndSkipsWhatCouldMeanTwoTimes)
             EXPECT_EQ(second.value_or(-1), c.second);
         }
     }
-    // The desktop's own form keeps being read: "9.05.03" under the Finnish one.
+    // The desktop's own form keeps being read: "9.05.03" under the Finnish one, Persian digits under the
+    // Persian one.
     EXPECT_EQ(LineParser(desktops[2]).parseTime("9.05.03").value_or(-1), at(9, 5, 3));
+    const QLocale persian(QLocale::Persian, QLocale::Iran);
+    const LineParser persianParser({persian, QStringLiteral("yyyy/M/d"), QStringLiteral("H:mm:ss")});
+    EXPECT_EQ(
+        persianParser.parseTime(persian.toString(QTime(9, 5, 3), QStringLiteral("H:mm:ss")).toStdString())
+            .value_or(-1),
+        at(9, 5, 3));
 }
 } // namespace
