@@ -165,6 +165,8 @@ void HistoryWindow::build()
     m_readingsLabel = new QLabel(this);
     m_skippedLabel = new QLabel(this);
     m_notesLabel = new QLabel(this);
+    // A long path must not widen the window: the label shows what fits, its tooltip every note whole.
+    m_notesLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     status->addWidget(m_readingsLabel);
     status->addWidget(m_notesLabel, 1);
     status->addPermanentWidget(m_skippedLabel);
