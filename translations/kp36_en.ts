@@ -860,6 +860,10 @@ Keep it to yourself: chmod 600 &quot;%1&quot;</translation>
         <translation>CSV file (*.csv)</translation>
     </message>
     <message>
+        <source>Не удалось записать начало дня в %1: %2. Дни файла будут определены по времени строк.</source>
+        <translation>Could not note where the day begins in %1: %2. The file's days will be told by its times.</translation>
+    </message>
+    <message>
         <source>Чтение файлов данных...</source>
         <translation>Reading the data files...</translation>
     </message>

@@ -92,6 +92,9 @@ inline constexpr Text DataFileFailed{
 // A line could not be written ("%1" the file, "%2" the system's reason).
 inline constexpr Text DataWriteFailed{
     QT_TRANSLATE_NOOP("Texts", "Ошибка записи в файл\n%1\n\n%2\n\nИзмерение остановлено.")};
+// The user's own file's day index could not be written ("%1" the index, "%2" the system's reason).
+inline constexpr Text DataIndexFailed{QT_TRANSLATE_NOOP(
+    "Texts", "Не удалось записать начало дня в %1: %2. Дни файла будут определены по времени строк.")};
 
 // Options dialog
 inline constexpr Text OptionsCaption{QT_TRANSLATE_NOOP("Texts", "Параметры")};

@@ -1,6 +1,7 @@
 #include "history/HistoryReader.h"
 
 #include <QDateTime>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <thread>
@@ -31,6 +32,7 @@ qint64 HistoryReader::readLines(std::string_view bytes, FollowPoint& at, History
         const std::size_t end = bytes.find('\n', start);
         if (end == std::string_view::npos)
             break; // unfinished: the writer may not have ended it yet
+        const qint64 lineStart = at.offset + static_cast<qint64>(start);
         std::string_view line = bytes.substr(start, end - start);
         if (!line.empty() && line.back() == '\r')
             line.remove_suffix(1);
@@ -42,7 +44,21 @@ qint64 HistoryReader::readLines(std::string_view bytes, FollowPoint& at, History
             ++skipped;
             continue;
         }
-        if (at.countsDays && read->secondOfDay < at.lastSecond)
+        bool nextDay = at.countsDays && read->secondOfDay < at.lastSecond;
+        if (at.nextDayStart < at.dayStarts.size() && at.dayStarts[at.nextDayStart].offset <= lineStart) {
+            QDate day;
+            while (at.nextDayStart < at.dayStarts.size() && at.dayStarts[at.nextDayStart].offset <= lineStart)
+                day = at.dayStarts[at.nextDayStart++].day;
+            if (!at.anchored) {
+                // The lines before the index began: their days counted by their times, up to this one.
+                const QDate counted = nextDay ? at.day.addDays(1) : at.day;
+                series.origin += wallSeconds(day) - wallSeconds(counted);
+                at.anchored = true;
+            }
+            at.day = day;
+            nextDay = false;
+        }
+        if (nextDay)
             at.day = at.day.addDays(1);
         at.lastSecond = read->secondOfDay;
         series.append(wallSeconds(at.day, read->secondOfDay), read->temp, read->lo, read->hi);
@@ -175,8 +191,11 @@ ReadResult HistoryReader::readUserFile(const QString& path, const std::atomic<bo
     // Counted from a day 0 first; the first day is known once the days are counted.
     const QDate dayZero(1970, 1, 1);
     at.day = dayZero;
+    const QString index = dayIndexPath(path);
+    at.dayStarts = readDayIndex(index);
+    at.indexSize = QFileInfo::exists(index) ? QFileInfo(index).size() : -1;
     HistoryFile file;
-    if (!readWhole(file, result, true, cancel))
+    if (!readWhole(file, result, true, cancel) || at.anchored)
         return result;
     const QDate modified = QDateTime::fromSecsSinceEpoch(file.modified()).date();
 

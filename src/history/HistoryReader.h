@@ -1,6 +1,7 @@
 #pragma once
 
 #include "datafile/DataFileFormat.h"
+#include "datafile/DayIndex.h"
 #include "history/HistoryFile.h"
 #include "history/HistorySeries.h"
 #include "history/LineParser.h"
@@ -21,6 +22,12 @@ struct FollowPoint
     QDate day;               // the day of the next line (a daily file's own date)
     int lastSecond = -1;     // the time of day of the last line read, -1 before the first
     bool countsDays = false; // the user's own file: a line earlier than the one before starts a new day
+    // The user's own file's day index (DayIndex.h): a line at or after an entry's offset is of its day or
+    // later. Until the first entry the days are counted from day 0 and moved into place at it (`anchored`).
+    std::vector<DayStart> dayStarts;
+    std::size_t nextDayStart = 0;
+    bool anchored = false;
+    qint64 indexSize = -1; // the index's size when read, -1 without one: a new entry means reading afresh
     // Inside a run of bytes too long to be a line, passed over up to its line end; counted as a skipped
     // line unless it is the part of a line before where reading began.
     enum class Passing { No, Counted, Uncounted } passing = Passing::No;
@@ -61,9 +68,10 @@ public:
     ReadResult readDailyFiles(const QString& dataFolder, const QDate& from, const QDate& to,
                               const std::atomic<bool>* cancel = nullptr) const;
 
-    // The readings of the user's own file. It holds times of day only: a line whose time is earlier than
-    // the line before starts the next day, and the day of the first line is the file's last-modified date
-    // minus the days so counted.
+    // The readings of the user's own file. It holds times of day only. Where its day index tells where a
+    // day begins, that day it is; elsewhere a line whose time is earlier than the line before starts the
+    // next day, and lines before the index's first entry are counted back from it. Without an index the
+    // day of the first line is the file's last-modified date minus the days so counted.
     ReadResult readUserFile(const QString& path, const std::atomic<bool>* cancel = nullptr) const;
 
     // Adds the whole lines of `bytes`, which follow the point `at` in its file, to the series and moves

@@ -1,5 +1,7 @@
 #include "history/LiveFollower.h"
 
+#include <QFileInfo>
+
 #include <algorithm>
 
 LiveFollower::LiveFollower(const HistoryReader& reader, FollowPoint point)
@@ -33,6 +35,12 @@ LiveFollower::Poll LiveFollower::poll(HistorySeries& series)
     const qint64 size = m_file.size();
     if (m_file.id() != m_point.file || size < m_point.offset)
         return {0, true};
+    // A new day in the user's file's index may date lines read already.
+    if (m_point.countsDays) {
+        const QFileInfo index(dayIndexPath(m_point.path));
+        if ((index.exists() ? index.size() : -1) != m_point.indexSize)
+            return {0, true};
+    }
     const std::size_t before = series.size();
     m_skipped += m_reader.readPieces(m_file, std::min(size, m_point.offset + kPieceBytes), m_point, series);
     return {series.size() - before, false};

@@ -19,8 +19,8 @@ public:
     {
         std::size_t added = 0; // readings added to the series
         // Another file is under the name (another inode: an editor's save, a copy; or the file is shorter
-        // than what was read): what was read of it is no longer what it holds, so it is to be read afresh.
-        // Nothing was added.
+        // than what was read), or the user's file's day index has changed: what was read of it is no
+        // longer what it holds or means, so it is to be read afresh. Nothing was added.
         bool replaced = false;
     };
     // Adds the whole lines the file gained to the series. A missing file (deleted while shown) adds

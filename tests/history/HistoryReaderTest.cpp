@@ -135,6 +135,39 @@ TEST(HistoryReaderTest, CountsTheDaysOfTheUsersFileBackFromItsLastChange)
     EXPECT_EQ(series.timeAt(6), wallSeconds(kDay.addDays(1), 1));
 }
 
+// With its day index the user's file is dated by it: a day whose first line comes later in the day than
+// the day before's last one is still a day of its own, and lines from before the index began are counted
+// back from its first entry. A new entry while following has the file read afresh.
+TEST(HistoryReaderTest, DatesTheUsersFileByItsDayIndex)
+{
+    HistoryFiles files(russianFormats());
+    const QString path = files.dir.filePath(QStringLiteral("own.csv"));
+    const QByteArray before = files.line(QTime(23, 0, 0), 1.0);
+    const QByteArray first = files.line(QTime(8, 0, 0), 2.0) + files.line(QTime(9, 0, 0), 3.0);
+    const QByteArray second = files.line(QTime(14, 0, 0), 4.0) + files.line(QTime(15, 0, 0), 5.0);
+    files.append(path, before + first + second);
+    const QDate day(2026, 12, 10); // long before the file's last change: the index decides
+    files.append(dayIndexPath(path), formatDayStart({day, before.size()}) +
+                                         formatDayStart({day.addDays(1), before.size() + first.size()}));
+
+    const ReadResult read = files.reader.readUserFile(path);
+    ASSERT_EQ(read.series.size(), 5u);
+    const WallSeconds expected[] = {wallSeconds(day.addDays(-1), 23 * 3600), wallSeconds(day, 8 * 3600),
+                                    wallSeconds(day, 9 * 3600), wallSeconds(day.addDays(1), 14 * 3600),
+                                    wallSeconds(day.addDays(1), 15 * 3600)};
+    for (std::size_t i = 0; i < 5; ++i)
+        EXPECT_EQ(read.series.timeAt(i), expected[i]) << i;
+
+    HistorySeries series = read.series;
+    LiveFollower follower(files.reader, read.follow);
+    files.append(path, files.line(QTime(16, 0, 0), 6.0));
+    EXPECT_EQ(follower.poll(series).added, 1u);
+    EXPECT_EQ(series.timeAt(5), wallSeconds(day.addDays(1), 16 * 3600));
+    files.append(dayIndexPath(path), formatDayStart({day.addDays(2), QFileInfo(path).size()}));
+    files.append(path, files.line(QTime(17, 0, 0), 7.0));
+    EXPECT_TRUE(follower.poll(series).replaced);
+}
+
 class FollowTest : public ::testing::Test
 {
 protected:
