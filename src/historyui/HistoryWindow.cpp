@@ -25,7 +25,6 @@
 #include <QStatusBar>
 #include <QTableWidget>
 #include <QVBoxLayout>
-#include <QtConcurrentRun>
 
 #include <array>
 
@@ -91,19 +90,10 @@ HistoryWindow::HistoryWindow(ProgramState& state, Clock& clock, MessageBoxes& me
       m_reader(DataFileFormats::system())
 {
     build();
-    connect(&m_loader, &QFutureWatcherBase::finished, this, &HistoryWindow::showLoaded);
+    connect(&m_reading, &BackgroundRead::finished, this, &HistoryWindow::showLoaded);
 }
 
-HistoryWindow::~HistoryWindow()
-{
-    // The reading ends after its piece; it holds nothing of the window's but must not outlive the window
-    // it reports to.
-    const bool running = m_loading || m_loader.isRunning();
-    cancelLoading();
-    // A taken result leaves the future without one: waiting on it then would never end.
-    if (running && m_loader.future().isValid())
-        m_loader.waitForFinished();
-}
+HistoryWindow::~HistoryWindow() = default;
 
 void HistoryWindow::build()
 {
@@ -235,8 +225,7 @@ void HistoryWindow::setShownDates(const QDate& from, const QDate& to)
 
 void HistoryWindow::cancelLoading()
 {
-    if (m_load.cancel)
-        m_load.cancel->store(true);
+    m_reading.cancel();
     m_loading = false;
 }
 
@@ -247,7 +236,7 @@ void HistoryWindow::load(WallSeconds from, WallSeconds to, bool live)
     m_series.clear();
     m_skipped = 0;
     m_notes.clear();
-    m_load = {from, to, live, std::make_shared<std::atomic<bool>>(false)};
+    m_load = {from, to, live};
     m_loading = true;
     setShownDates(wallDate(from), wallDate(to - 1));
     m_chart->span().setWhole(from, to);
@@ -259,23 +248,23 @@ void HistoryWindow::load(WallSeconds from, WallSeconds to, bool live)
     const bool daily = m_state.FileType == FileKind::Daily;
     const QString folder = m_state.DataDir + QStringLiteral("DATA/");
     const QString userFile = m_state.FileSave;
-    m_loader.setFuture(
-        QtConcurrent::run([reader = m_reader, daily, folder, userFile, from, to, cancel = m_load.cancel] {
-            if (daily)
-                return reader.readDailyFiles(folder, wallDate(from), wallDate(to - 1), cancel.get());
-            if (!userFile.isEmpty())
-                return reader.readUserFile(userFile, cancel.get());
-            return ReadResult{};
-        }));
+    m_reading.start([reader = m_reader, daily, folder, userFile, from, to](const std::atomic<bool>* cancel) {
+        if (daily)
+            return reader.readDailyFiles(folder, wallDate(from), wallDate(to - 1), cancel);
+        if (!userFile.isEmpty())
+            return reader.readUserFile(userFile, cancel);
+        return ReadResult{};
+    });
 }
 
 void HistoryWindow::showLoaded()
 {
     // A reading cancelled since (another span asked for, the window closed) shows nothing.
-    if (!m_loading || !m_loader.future().isValid() || m_load.cancel->load())
+    std::optional<ReadResult> taken = m_reading.take();
+    if (!m_loading || !taken)
         return;
     m_loading = false;
-    ReadResult read = m_loader.future().takeResult();
+    ReadResult read = std::move(*taken);
     m_series = std::move(read.series);
     m_skipped = read.skipped;
     m_notes = std::move(read.notes);

@@ -3,13 +3,12 @@
 #include "history/HistoryReader.h"
 #include "history/HistorySeries.h"
 #include "history/LiveFollower.h"
+#include "historyui/BackgroundRead.h"
 #include "historyui/HistoryChartImage.h"
 
-#include <QFutureWatcher>
 #include <QPointer>
 #include <QWidget>
 
-#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -98,17 +97,16 @@ private:
     HistorySeries m_series;
     qint64 m_skipped = 0;
     std::vector<FileNote> m_notes;
-    // The reading under way: its span, and its flag that ends it early.
+    // The span of the reading under way.
     struct Loading
     {
         WallSeconds from = 0;
         WallSeconds to = 0;
         bool live = false;
-        std::shared_ptr<std::atomic<bool>> cancel;
     };
     Loading m_load;
     bool m_loading = false;
-    QFutureWatcher<ReadResult> m_loader;
+    BackgroundRead m_reading;
     std::optional<Recent> m_recent; // the span ends now and follows the file
     std::unique_ptr<LiveFollower> m_follower;
     bool m_followScheduled = false;
