@@ -242,7 +242,7 @@ void HistoryWindow::load(WallSeconds from, WallSeconds to, bool live)
     m_chart->span().setWhole(from, to);
     m_chart->redraw();
     showFigures();
-    m_readingsLabel->setText(Texts::HistoryReading);
+    showStatus();
 
     // Everything the reading needs goes with it by value.
     const bool daily = m_state.FileType == FileKind::Daily;
@@ -348,7 +348,10 @@ void HistoryWindow::showStatus()
 {
     const ShownSpan& span = m_chart->span();
     const std::size_t shown = m_series.lowerBound(span.to()) - m_series.lowerBound(span.from());
-    m_readingsLabel->setText(shown == 0 ? Texts::HistoryNoData : Texts::HistoryReadings.arg(shown));
+    if (m_loading)
+        m_readingsLabel->setText(Texts::HistoryReading);
+    else
+        m_readingsLabel->setText(shown == 0 ? Texts::HistoryNoData : Texts::HistoryReadings.arg(shown));
     const qint64 skipped = m_skipped + (m_follower ? m_follower->skipped() : 0);
     m_skippedLabel->setText(Texts::HistorySkipped.arg(skipped));
     const QString first = m_notes.empty() ? QString() : noteText(m_notes.front());
