@@ -882,6 +882,30 @@ Keep it to yourself: chmod 600 &quot;%1&quot;</translation>
         <translation>CSV file (*.csv)</translation>
     </message>
     <message>
+        <source>Не удалось записать начало дня в %1: %2. Дни файла будут определены по времени строк.</source>
+        <translation>Could not note where the day begins in %1: %2. The file's days will be told by its times.</translation>
+    </message>
+    <message>
+        <source>Чтение файлов данных...</source>
+        <translation>Reading the data files...</translation>
+    </message>
+    <message>
+        <source>%1 не прочитан: это не обычный файл</source>
+        <translation>%1 not read: it is not a regular file</translation>
+    </message>
+    <message>
+        <source>%1 больше %2 МБ: прочитаны только последние %2 МБ</source>
+        <translation>%1 is larger than %2 MiB: only its last %2 MiB were read</translation>
+    </message>
+    <message>
+        <source>%1 не прочитан: %2</source>
+        <translation>%1 not read: %2</translation>
+    </message>
+    <message>
+        <source>%1 (и ещё файлов: %2)</source>
+        <translation>%1 (and %2 more files)</translation>
+    </message>
+    <message>
         <source>пропущено строк: %1</source>
         <translation>lines skipped: %1</translation>
     </message>

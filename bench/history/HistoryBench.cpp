@@ -22,16 +22,19 @@ namespace {
 // One reading every 750 ms: 115 200 lines a day.
 constexpr int kLinesPerDay = 86400 * 4 / 3;
 constexpr int kDays = 31;
+// The day whose file has the other form, hours of one digit before 10:00, as another desktop writes them.
+constexpr int kOtherFormDay = 14;
 const QDate kFirstDay(2026, 11, 1);
 
 DataFileFormats formats()
 {
     return {QLocale(QLocale::Russian, QLocale::Russia), QStringLiteral("dd.MM.yyyy"),
-            QStringLiteral("H:mm:ss")};
+            QStringLiteral("HH:mm:ss")};
 }
 
-// The month's data folder, written once per run: a daily wave with noise, a failed hour on the 10th and
-// one spike of a single reading on the 20th.
+// The month's data folder, written once per run in the form a Russian desktop writes ("09:05:03"), but for
+// one day in the other form ("9:05:03"): a daily wave with noise, a failed hour on the 10th and one spike
+// of a single reading on the 20th.
 class Month
 {
 public:
@@ -53,8 +56,9 @@ public:
                     t = 1000.0;
                 if (d == 19 && i == kLinesPerDay / 2)
                     t = 60.0;
-                const int n = std::snprintf(line, sizeof line, "%d:%02d:%02d,%.1f,10.0,30.0\r\n", s / 3600,
-                                            s / 60 % 60, s % 60, t);
+                const int hourDigits = d == kOtherFormDay ? 1 : 2;
+                const int n = std::snprintf(line, sizeof line, "%0*d:%02d:%02d,%.1f,10.0,30.0\r\n",
+                                            hourDigits, s / 3600, s / 60 % 60, s % 60, t);
                 bytes.append(line, n);
             }
             file.write(bytes);
@@ -91,6 +95,8 @@ void BM_OpenMonth(benchmark::State& state)
                 read.series.limits.capacity() * sizeof(LimitStep);
         benchmark::DoNotOptimize(read.series.size());
         state.counters["lines"] = static_cast<double>(read.series.size());
+        // Every line of both forms is read: 0.
+        state.counters["skipped"] = static_cast<double>(read.skipped);
     }
     state.counters["series_MB"] = static_cast<double>(bytes) / (1024.0 * 1024.0);
     state.counters["peak_rss_growth_MB"] = peakRssMb() - before;

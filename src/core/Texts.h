@@ -92,6 +92,9 @@ inline constexpr Text DataFileFailed{
 // A line could not be written ("%1" the file, "%2" the system's reason).
 inline constexpr Text DataWriteFailed{
     QT_TRANSLATE_NOOP("Texts", "Ошибка записи в файл\n%1\n\n%2\n\nИзмерение остановлено.")};
+// The user's own file's day index could not be written ("%1" the index, "%2" the system's reason).
+inline constexpr Text DataIndexFailed{QT_TRANSLATE_NOOP(
+    "Texts", "Не удалось записать начало дня в %1: %2. Дни файла будут определены по времени строк.")};
 
 // Options dialog
 inline constexpr Text OptionsCaption{QT_TRANSLATE_NOOP("Texts", "Параметры")};
@@ -298,6 +301,16 @@ inline constexpr Text HistorySkipped{QT_TRANSLATE_NOOP("Texts", "пропуще�
 // "%1": the readings shown.
 inline constexpr Text HistoryReadings{QT_TRANSLATE_NOOP("Texts", "показаний: %1")};
 inline constexpr Text HistoryNoData{QT_TRANSLATE_NOOP("Texts", "Нет данных за выбранный период")};
+inline constexpr Text HistoryReading{QT_TRANSLATE_NOOP("Texts", "Чтение файлов данных...")};
+// A data file not read as it is; "%1" the file.
+inline constexpr Text HistoryNotRegular{QT_TRANSLATE_NOOP("Texts", "%1 не прочитан: это не обычный файл")};
+// "%2": the size read, in MiB.
+inline constexpr Text HistoryTooLarge{
+    QT_TRANSLATE_NOOP("Texts", "%1 больше %2 МБ: прочитаны только последние %2 МБ")};
+// "%2": the system's reason.
+inline constexpr Text HistoryReadFailed{QT_TRANSLATE_NOOP("Texts", "%1 не прочитан: %2")};
+// "%1": the first note, "%2": how many more files have one.
+inline constexpr Text HistoryMoreNotes{QT_TRANSLATE_NOOP("Texts", "%1 (и ещё файлов: %2)")};
 // "%1" the file, "%2" the system's reason.
 inline constexpr Text HistorySaveFailed{QT_TRANSLATE_NOOP("Texts", "Не удалось сохранить файл\n%1\n\n%2")};
 // The day table's column headers.

@@ -138,6 +138,7 @@ bool AppendFile::writeLine(const QByteArray& line)
             m_lineEndMissing = lineEndAfter(bytes.at(done - 1));
         return false;
     }
+    m_lastLineStart = static_cast<qint64>(before.st_size) + m_lineEndMissing.size();
     m_lineEndMissing.clear();
     return true;
 }

@@ -24,6 +24,8 @@ public:
     // Appends line whole, or leaves the file as it was and returns false with error() set. When the
     // file ended in an unfinished line at opening, a line end goes in front of the first line.
     bool writeLine(const QByteArray& line);
+    // Where the last line written begins in the file.
+    qint64 lastLineStart() const { return m_lastLineStart; }
     // The errno of the last failed write.
     int error() const { return m_error; }
 
@@ -40,4 +42,5 @@ private:
     // Written in front of the next line: ends a line another writer left unfinished.
     QByteArray m_lineEndMissing;
     int m_error = 0;
+    qint64 m_lastLineStart = 0;
 };

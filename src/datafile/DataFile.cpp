@@ -4,6 +4,7 @@
 #include "core/ProgramState.h"
 #include "core/Texts.h"
 #include "datafile/AppendFile.h"
+#include "datafile/DayIndex.h"
 #include "datafile/FilePause.h"
 #include "platform/MessageBoxes.h"
 
@@ -63,6 +64,12 @@ QString DataFile::openFile(const QString& cannotOpen)
     // A relative name would land wherever the program happened to be started.
     if (QDir::isAbsolutePath(path))
         m_file = AppendFile::open(path);
+    m_indexedDay = QDate();
+    if (m_file && fileType() == FileKind::Chosen) {
+        const std::vector<DayStart> starts = readDayIndex(dayIndexPath(path));
+        if (!starts.empty())
+            m_indexedDay = starts.back().day;
+    }
     return m_file ? QString() : cannotOpen.arg(path);
 }
 
@@ -159,11 +166,24 @@ bool DataFile::writeLine(double t, double lo, double hi)
     }
 
     const QByteArray line = formatDataLine(m_formats.locale.toString(now.time(), m_formats.time), t, lo, hi);
-    if (m_file->writeLine(line))
+    if (m_file->writeLine(line)) {
+        if (now.date() != m_indexedDay && fileType() == FileKind::Chosen)
+            indexDay(now.date());
         return true;
+    }
     fail(Texts::DataWriteFailed.arg(m_file->path(), qt_error_string(m_file->error())),
          OnFailure::StopMeasuring);
     return false;
+}
+
+void DataFile::indexDay(const QDate& day)
+{
+    // Tried once a day: without the entry the day is still read by its times alone, so the logging goes on
+    // and the journal says why.
+    m_indexedDay = day;
+    const QString index = dayIndexPath(m_file->path());
+    if (const int error = appendDayStart(index, {day, m_file->lastLineStart()}))
+        qWarning("%s", qPrintable(Texts::DataIndexFailed.arg(index, qt_error_string(error))));
 }
 
 void DataFile::close()

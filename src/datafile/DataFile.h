@@ -19,7 +19,8 @@ class MessageBoxes;
 struct ProgramState;
 
 // The CSV data file: one line per logged reading, one file per day in DataDir + "DATA/" (or the
-// user's own file), appended to across runs and held exclusively while open.
+// user's own file, with its day index beside it: DayIndex.h), appended to across runs and held
+// exclusively while open.
 //
 // Opening and closing happen on the user-interface thread (at start-up, from the options, at
 // closing) and on the measuring thread (at the first line after midnight); the two never overlap
@@ -108,6 +109,8 @@ private:
     void setFileKind(FileKind fileType, const QString& fileSave);
     bool makeDataFolder(const QString& folder) const;
     void setFileSave(const QString& path);
+    // Notes in the user's own file's day index where a day's first line begins (DayIndex.h).
+    void indexDay(const QDate& day);
     void fail(const QString& text, OnFailure onFailure);
     void handleFailure(const FailureRelay::Failure& failure);
 
@@ -119,6 +122,8 @@ private:
     std::function<void()> m_endProgram = &DataFile::endProgramNow;
     std::function<void()> m_stopMeasuring;
     std::unique_ptr<AppendFile> m_file;
+    // The last day the open user's file's index has an entry for: a line of another day begins one.
+    QDate m_indexedDay;
     // Guards FileType and FileSave, which the measuring thread reads and renames at midnight.
     mutable std::mutex m_fileSaveLock;
     // Lives on the user-interface thread; failures met on the measuring thread are queued to it.

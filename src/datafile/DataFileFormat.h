@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <optional>
+#include <vector>
 
 // The user's formats that shape the data file: the short date (for the daily file name) and the
 // time of day (for the first field of each line), with the locale that fills them in.
@@ -28,9 +29,26 @@ inline constexpr char kCtrlZ = '\x1A';
 // name ("14.12.2015" and "14/12/2015" both give "14-12-2015").
 QString dataFileDateName(const QLocale& locale, const QDate& date, const QString& shortDateFormat);
 
+// One piece of a QLocale time format as QLocale takes it apart: a field (a run of one of the letters
+// h H m s z t, or the AM/PM marker "A", "a", "AP", "ap"), quoted text ("'h'" is the letter itself, "''" a
+// quote), or any other single character, which stands for itself.
+struct TimeFormatPiece
+{
+    QChar letter;        // the field's letter ('A' or 'a' for the marker); QChar() for text
+    qsizetype count = 0; // how many times the letter stands (the marker: 1)
+    QString text;        // text's characters, quotes resolved
+    QString source;      // the piece as the format has it
+};
+std::vector<TimeFormatPiece> splitTimeFormat(const QString& format);
+
 // A time format with its time-zone fields (and the blanks or brackets around them) removed:
 // "HH:mm:ss t" gives "HH:mm:ss", "H:mm:ss (t)" gives "H:mm:ss", "t HH:mm:ss" gives "HH:mm:ss".
 QString timeFormatWithoutZone(const QString& format);
+
+// A number as the data files have it (the temperature and the limits): core/FormatTemp's one decimal,
+// "." whatever the locale ("20.0", "-0.5"). Appended to `out`; fast for a value that is a whole number of
+// tenths give or take a float's error, which is what every number read back from a data file is.
+void appendDataNumber(QByteArray& out, double value);
 
 // One data-file line in UTF-8: time text, reading, lower and upper limit, separated by "," and
 // ended by CR LF; no field is quoted.

@@ -1,22 +1,13 @@
 #include "history/CsvExport.h"
 
 #include "core/Texts.h"
+#include "datafile/DataFileFormat.h"
 
 #include <QByteArray>
-
-#include <charconv>
 
 namespace {
 // Bytes collected before each write: large enough that a month's export makes few system calls.
 constexpr qsizetype kChunkBytes = 1 << 20;
-
-void appendNumber(QByteArray& out, float value)
-{
-    char text[32];
-    const auto [end, ec] = std::to_chars(text, text + sizeof text, value);
-    if (ec == std::errc())
-        out.append(text, end - text);
-}
 
 void appendTwo(QByteArray& out, int value)
 {
@@ -58,11 +49,11 @@ bool writeCsv(const HistorySeries& series, WallSeconds from, WallSeconds to, QIO
         appendDateTime(chunk, series.timeAt(i), date);
         chunk.append(',');
         if (!HistorySeries::isFailed(series.temps[i]))
-            appendNumber(chunk, series.temps[i]);
+            appendDataNumber(chunk, series.temps[i]);
         chunk.append(',');
-        appendNumber(chunk, limits.lo);
+        appendDataNumber(chunk, limits.lo);
         chunk.append(',');
-        appendNumber(chunk, limits.hi);
+        appendDataNumber(chunk, limits.hi);
         chunk.append("\r\n");
         if (chunk.size() >= kChunkBytes) {
             if (out.write(chunk) != chunk.size())

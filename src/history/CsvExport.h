@@ -6,6 +6,7 @@
 
 // Writes the readings of [from, to) as CSV: a header line, then one line per reading with its local date
 // and time in ISO 8601 ("2026-12-15T09:05:03"), the temperature and the lower and upper permitted limit
-// with "." as the decimal point; a failed reading has an empty temperature. Lines end with CR LF, as
+// in the data files' form (one decimal, "." as the decimal point: "20.0"); a failed reading has an empty
+// temperature. Lines end with CR LF, as
 // RFC 4180 has it. Returns false when the device would not take everything.
 bool writeCsv(const HistorySeries& series, WallSeconds from, WallSeconds to, QIODevice& out);

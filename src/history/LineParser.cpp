@@ -6,27 +6,38 @@
 
 #include <QTime>
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 
 namespace {
 // "12:00 AM" is midnight and "12:00 PM" noon on a 12-hour clock.
 constexpr int kHalfDayHours = 12;
+// A field's digits: hours, minutes and seconds have one or two, milliseconds up to three.
+constexpr int kFieldDigits = 2;
+constexpr int kMillisDigits = 3;
 
-bool isFormatLetter(QChar c)
+bool isBlank(char c)
 {
-    return c == QLatin1Char('H') || c == QLatin1Char('h') || c == QLatin1Char('m') || c == QLatin1Char('s') ||
-           c == QLatin1Char('z') || c == QLatin1Char('A') || c == QLatin1Char('a') || c == QLatin1Char('P') ||
-           c == QLatin1Char('p') || c == QLatin1Char('t');
+    return c == ' ' || c == '\t';
 }
 
-bool startsWithNoCase(std::string_view text, const QByteArray& prefix)
+std::string_view trimmed(std::string_view text)
 {
-    if (prefix.isEmpty() || text.size() < static_cast<std::size_t>(prefix.size()))
+    while (!text.empty() && isBlank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && isBlank(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
+
+bool equalNoCase(std::string_view text, const QByteArray& other)
+{
+    if (text.size() != static_cast<std::size_t>(other.size()))
         return false;
-    for (qsizetype i = 0; i < prefix.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(text[static_cast<std::size_t>(i)])) !=
-            std::tolower(static_cast<unsigned char>(prefix[i])))
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(text[i])) !=
+            std::tolower(static_cast<unsigned char>(other[static_cast<qsizetype>(i)])))
             return false;
     return true;
 }
@@ -42,82 +53,74 @@ std::optional<float> parseNumber(std::string_view text)
 }
 } // namespace
 
-LineParser::LineParser(const DataFileFormats& formats)
-    : m_locale(formats.locale), m_format(formats.time), m_am(formats.locale.amText().toUtf8()),
-      m_pm(formats.locale.pmText().toUtf8())
+std::optional<LineParser::Fields> LineParser::compile(const QString& format)
 {
-    // The same fields QLocale's time formats use; anything else (a zone, an unknown letter) leaves the
-    // reading to QLocale itself.
-    const QString& f = formats.time;
-    m_compiled = true;
-    bool twelveHour = false;
-    for (qsizetype i = 0; i < f.size();) {
-        const QChar c = f.at(i);
-        qsizetype run = 1;
-        while (i + run < f.size() && f.at(i + run) == c)
-            ++run;
-        Field field{Kind::Literal, 1, 2, {}};
-        if (c == QLatin1Char('\'')) {
-            const qsizetype end = f.indexOf(QLatin1Char('\''), i + 1);
-            const qsizetype stop = end < 0 ? f.size() : end;
-            // Two quotes in a row stand for one quote.
-            field.text = (stop == i + 1 ? QStringLiteral("'") : f.mid(i + 1, stop - i - 1)).toUtf8();
-            i = end < 0 ? f.size() : end + 1;
-            m_fields.push_back(field);
+    Fields fields;
+    // Just after the marker: the blank that set it apart goes with it.
+    bool afterMarker = false;
+    for (const TimeFormatPiece& piece : splitTimeFormat(format)) {
+        const QChar c = piece.letter;
+        if (c.isNull()) {
+            const bool blank = piece.text.trimmed().isEmpty() && piece.source == piece.text;
+            if (!(blank && afterMarker))
+                fields.push_back({Kind::Literal, piece.text.toUtf8()});
+            afterMarker = false;
             continue;
         }
-        if (!isFormatLetter(c)) {
-            field.text = QString(c).toUtf8();
-            m_fields.push_back(field);
-            ++i;
+        afterMarker = false;
+        if (c == QLatin1Char('A') || c == QLatin1Char('a')) {
+            // The marker is read apart from the fields; the blank before it goes too.
+            if (!fields.empty() && fields.back().kind == Kind::Literal &&
+                fields.back().text.trimmed().isEmpty())
+                fields.pop_back();
+            afterMarker = true;
             continue;
         }
-        if (c == QLatin1Char('H')) {
-            field.kind = Kind::Hour24;
-        } else if (c == QLatin1Char('h')) {
-            field.kind = Kind::Hour12;
-        } else if (c == QLatin1Char('m')) {
-            field.kind = Kind::Minute;
-        } else if (c == QLatin1Char('s')) {
-            field.kind = Kind::Second;
-        } else if (c == QLatin1Char('z')) {
-            field.kind = Kind::Millis;
-            field.maxDigits = 3;
-        } else if ((c == QLatin1Char('A') || c == QLatin1Char('a')) && run == 1 && i + 1 < f.size() &&
-                   (f.at(i + 1) == QLatin1Char('P') || f.at(i + 1) == QLatin1Char('p'))) {
-            field.kind = Kind::AmPm;
-            twelveHour = true;
-            run = 2;
-        } else if (c == QLatin1Char('A') || c == QLatin1Char('a')) {
-            field.kind = Kind::AmPm;
-            twelveHour = true;
-        } else {
-            m_compiled = false; // a time zone or a letter QLocale reads in its own way
-            break;
-        }
-        if (field.kind != Kind::AmPm && field.kind != Kind::Millis && run == 2)
-            field.minDigits = 2;
-        if (field.kind != Kind::AmPm && field.kind != Kind::Millis && run > 2)
-            m_compiled = false;
-        m_fields.push_back(field);
-        i += run;
+        Kind kind = Kind::Literal;
+        if (c == QLatin1Char('H') || c == QLatin1Char('h'))
+            kind = Kind::Hour;
+        else if (c == QLatin1Char('m'))
+            kind = Kind::Minute;
+        else if (c == QLatin1Char('s'))
+            kind = Kind::Second;
+        else if (c == QLatin1Char('z'))
+            kind = Kind::Millis;
+        else
+            return std::nullopt; // a time zone, which QLocale reads in its own way
+        if (kind != Kind::Millis && piece.count > 2)
+            return std::nullopt;
+        fields.push_back({kind, {}});
     }
-    // Without AM or PM, "h" counts the hours of the whole day, as QLocale takes it.
-    if (!twelveHour)
-        for (Field& field : m_fields)
-            if (field.kind == Kind::Hour12)
-                field.kind = Kind::Hour24;
+    return fields;
 }
 
-std::optional<int> LineParser::parseCompiled(std::string_view text) const
+LineParser::LineParser(const DataFileFormats& formats) : m_locale(formats.locale), m_format(formats.time)
 {
-    int hour = 0;
-    int minute = 0;
-    int second = 0;
-    std::optional<bool> pm;
-    bool hour12 = false;
+    const std::optional<Fields> own = compile(formats.time);
+    m_compiled = own.has_value();
+    if (own)
+        m_forms.push_back(*own);
+    // The form most desktops write, for a file from another machine or another language.
+    m_forms.push_back(*compile(QStringLiteral("H:m:s")));
+
+    const auto addMarker = [this](const QString& text, bool pm) {
+        const QByteArray bytes = text.trimmed().toUtf8();
+        if (!bytes.isEmpty())
+            m_markers.push_back({bytes, pm});
+    };
+    addMarker(formats.locale.amText(), false);
+    addMarker(formats.locale.pmText(), true);
+    addMarker(QStringLiteral("AM"), false);
+    addMarker(QStringLiteral("PM"), true);
+}
+
+std::optional<int> LineParser::readFields(const Fields& fields, std::string_view text, bool twelveHour)
+{
+    int hour = -1;
+    int minute = -1;
+    int second = -1;
     std::size_t at = 0;
-    for (const Field& field : m_fields) {
+    for (const Field& field : fields) {
         if (field.kind == Kind::Literal) {
             const std::string_view lit(field.text.constData(), static_cast<std::size_t>(field.text.size()));
             if (text.substr(at, lit.size()) != lit)
@@ -125,71 +128,75 @@ std::optional<int> LineParser::parseCompiled(std::string_view text) const
             at += lit.size();
             continue;
         }
-        if (field.kind == Kind::AmPm) {
-            const std::string_view rest = text.substr(at);
-            if (startsWithNoCase(rest, m_am)) {
-                pm = false;
-                at += static_cast<std::size_t>(m_am.size());
-            } else if (startsWithNoCase(rest, m_pm)) {
-                pm = true;
-                at += static_cast<std::size_t>(m_pm.size());
-            } else {
-                return std::nullopt;
-            }
-            continue;
-        }
+        const int most = field.kind == Kind::Millis ? kMillisDigits : kFieldDigits;
         int value = 0;
         int digits = 0;
-        while (digits < field.maxDigits && at < text.size() && text[at] >= '0' && text[at] <= '9') {
+        while (digits < most && at < text.size() && text[at] >= '0' && text[at] <= '9') {
             value = value * 10 + (text[at] - '0');
             ++at;
             ++digits;
         }
-        if (digits < field.minDigits)
+        if (digits == 0)
             return std::nullopt;
-        switch (field.kind) {
-        case Kind::Hour24:
+        if (field.kind == Kind::Hour)
             hour = value;
-            break;
-        case Kind::Hour12:
-            hour = value;
-            hour12 = true;
-            break;
-        case Kind::Minute:
+        else if (field.kind == Kind::Minute)
             minute = value;
-            break;
-        case Kind::Second:
+        else if (field.kind == Kind::Second)
             second = value;
-            break;
-        default:
-            break; // milliseconds: the series counts whole seconds
-        }
+        // Milliseconds: the series counts whole seconds.
     }
-    if (at != text.size())
+    // A time needs all three: "21:05" could be a time without seconds or one without hours.
+    if (at != text.size() || hour < 0 || minute < 0 || second < 0)
         return std::nullopt;
-    if (hour12) {
+    if (twelveHour) {
         if (hour < 1 || hour > kHalfDayHours)
             return std::nullopt;
         hour %= kHalfDayHours;
-        if (pm.value_or(false))
-            hour += kHalfDayHours;
     }
     if (hour > 23 || minute > 59 || second > 59)
         return std::nullopt;
     return static_cast<int>(hour * kSecondsPerHour + minute * kSecondsPerMinute + second);
 }
 
+std::optional<bool> LineParser::takeMarker(std::string_view& time) const
+{
+    for (const Marker& marker : m_markers) {
+        const auto size = static_cast<std::size_t>(marker.text.size());
+        if (time.size() <= size)
+            continue;
+        if (equalNoCase(time.substr(time.size() - size), marker.text))
+            time = trimmed(time.substr(0, time.size() - size));
+        else if (equalNoCase(time.substr(0, size), marker.text))
+            time = trimmed(time.substr(size));
+        else
+            continue;
+        return marker.pm;
+    }
+    return std::nullopt;
+}
+
 std::optional<int> LineParser::parseTime(std::string_view text) const
 {
-    if (m_compiled)
-        if (const auto t = parseCompiled(text))
-            return t;
-    // The slow way, only for formats the fields above do not cover and for lines they do not read.
-    const QTime time =
-        m_locale.toTime(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())), m_format);
-    if (!time.isValid())
+    std::string_view time = trimmed(text);
+    // A marker before or after the time, set apart by a blank or not ("9:05:03 PM", "PM 9:05:03").
+    std::optional<bool> pm;
+    const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+    if (!time.empty() && !(isDigit(time.front()) && isDigit(time.back())))
+        pm = takeMarker(time);
+    for (const Fields& form : m_forms)
+        if (const auto t = readFields(form, time, pm.has_value()))
+            return *t + (pm.value_or(false) ? kHalfDayHours * static_cast<int>(kSecondsPerHour) : 0);
+    // The slow way, only for formats the fields above do not cover and for times in other digits than
+    // ASCII's (a Persian desktop writes "۹:۰۵:۰۳"), which only QLocale knows.
+    const auto isAscii = [](char c) { return static_cast<unsigned char>(c) < 0x80; };
+    if (m_compiled && std::all_of(text.begin(), text.end(), isAscii))
         return std::nullopt;
-    return time.msecsSinceStartOfDay() / 1000;
+    const QTime qtime =
+        m_locale.toTime(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())), m_format);
+    if (!qtime.isValid())
+        return std::nullopt;
+    return qtime.msecsSinceStartOfDay() / 1000;
 }
 
 std::optional<DataLine> LineParser::parse(std::string_view line) const

@@ -1,38 +1,15 @@
 #include "history/LiveFollower.h"
 
-#include <sys/stat.h>
+#include <QFileInfo>
 
-namespace {
-std::uint64_t openInode(const QFile& file)
-{
-    struct stat st = {};
-    if (::fstat(file.handle(), &st) != 0)
-        return 0;
-    return st.st_ino;
-}
-} // namespace
+#include <algorithm>
 
 LiveFollower::LiveFollower(const HistoryReader& reader, FollowPoint point)
     : m_reader(reader), m_point(std::move(point))
 {
     // Held from now on, so a file put in its place later cannot take its inode.
-    if (m_point.inode != 0)
-        reopen();
-}
-
-bool LiveFollower::reopen()
-{
-    m_file.close();
-    m_file.setFileName(m_point.path);
-    if (!m_file.open(QIODevice::ReadOnly))
-        return false;
-    const std::uint64_t inode = openInode(m_file);
-    if (inode != m_point.inode) {
-        // A new file under the same name: the logging starts one when the old one is deleted or renamed.
-        m_point.inode = inode;
-        m_point.offset = 0;
-    }
-    return true;
+    if (m_point.file)
+        m_file.open(m_point.path);
 }
 
 void LiveFollower::moveTo(const QString& path, const QDate& day)
@@ -41,24 +18,30 @@ void LiveFollower::moveTo(const QString& path, const QDate& day)
     m_point.path = path;
     m_point.day = day;
     m_point.offset = 0;
-    m_point.inode = 0;
+    m_point.file = {};
     m_point.lastSecond = -1;
+    m_point.passing = FollowPoint::Passing::No;
 }
 
-std::size_t LiveFollower::poll(HistorySeries& series)
+LiveFollower::Poll LiveFollower::poll(HistorySeries& series)
 {
-    const std::uint64_t atPath = fileInode(m_point.path);
-    if (atPath == 0)
-        return 0; // deleted: the logging starts a new file with its next line
-    if ((!m_file.isOpen() || atPath != openInode(m_file)) && !reopen())
-        return 0;
-    if (m_file.size() < m_point.offset)
-        m_point.offset = 0; // cut short by someone: read again from its start
-    if (m_file.size() == m_point.offset || !m_file.seek(m_point.offset))
-        return 0;
-    const QByteArray bytes = m_file.readAll();
+    const FileId atPath = fileIdAt(m_point.path);
+    if (!atPath)
+        return {}; // deleted: the logging starts a new file with its next line
+    if ((!m_file.isOpen() || m_file.id() != atPath) && m_file.open(m_point.path) != HistoryFile::Status::Open)
+        return {};
+    if (!m_point.file)
+        m_point.file = m_file.id(); // the file appeared since: read from its start
+    const qint64 size = m_file.size();
+    if (m_file.id() != m_point.file || size < m_point.offset)
+        return {0, true};
+    // A new day in the user's file's index may date lines read already.
+    if (m_point.countsDays) {
+        const QFileInfo index(dayIndexPath(m_point.path));
+        if ((index.exists() ? index.size() : -1) != m_point.indexSize)
+            return {0, true};
+    }
     const std::size_t before = series.size();
-    m_skipped +=
-        m_reader.readLines({bytes.constData(), static_cast<std::size_t>(bytes.size())}, m_point, series);
-    return series.size() - before;
+    m_skipped += m_reader.readPieces(m_file, std::min(size, m_point.offset + kPieceBytes), m_point, series);
+    return {series.size() - before, false};
 }

@@ -12,6 +12,7 @@
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QDateEdit>
+#include <QDir>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -61,6 +62,20 @@ QString hoursAndMinutes(WallSeconds seconds)
     return Texts::HistoryHoursMinutes.arg(minutes / 60).arg(minutes % 60, 2, 10, QLatin1Char('0'));
 }
 
+QString noteText(const FileNote& note)
+{
+    const QString path = QDir::toNativeSeparators(note.path);
+    switch (note.kind) {
+    case FileNote::Kind::NotRegular:
+        return Texts::HistoryNotRegular.arg(path);
+    case FileNote::Kind::TooLarge:
+        return Texts::HistoryTooLarge.arg(path).arg(kMaxFileBytes >> 20);
+    case FileNote::Kind::Failed:
+        break;
+    }
+    return Texts::HistoryReadFailed.arg(path, note.reason);
+}
+
 QTableWidgetItem* cell(const QString& text, Qt::Alignment alignment = Qt::AlignRight | Qt::AlignVCenter)
 {
     auto* item = new QTableWidgetItem(text);
@@ -75,6 +90,7 @@ HistoryWindow::HistoryWindow(ProgramState& state, Clock& clock, MessageBoxes& me
       m_reader(DataFileFormats::system())
 {
     build();
+    connect(&m_reading, &BackgroundRead::finished, this, &HistoryWindow::showLoaded);
 }
 
 HistoryWindow::~HistoryWindow() = default;
@@ -138,7 +154,11 @@ void HistoryWindow::build()
     status->setSizeGripEnabled(false);
     m_readingsLabel = new QLabel(this);
     m_skippedLabel = new QLabel(this);
-    status->addWidget(m_readingsLabel, 1);
+    m_notesLabel = new QLabel(this);
+    // A long path must not widen the window: the label shows what fits, its tooltip every note whole.
+    m_notesLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    status->addWidget(m_readingsLabel);
+    status->addWidget(m_notesLabel, 1);
     status->addPermanentWidget(m_skippedLabel);
 
     auto* layout = new QVBoxLayout(this);
@@ -180,42 +200,82 @@ void HistoryWindow::showRecent(Recent span)
 
 void HistoryWindow::showDays(const QDate& from, const QDate& to)
 {
-    // A button's span is no longer the one shown.
-    m_recentButtons->setExclusive(false);
-    for (QAbstractButton* button : m_recentButtons->buttons())
-        button->setChecked(false);
-    m_recentButtons->setExclusive(true);
+    uncheckRecentButtons();
     m_recent.reset();
     const QDate last = std::max(from, to);
     load(wallSeconds(std::min(from, to)), wallSeconds(last.addDays(1)), false);
 }
 
+void HistoryWindow::uncheckRecentButtons()
+{
+    // A button's span is no longer the one shown.
+    m_recentButtons->setExclusive(false);
+    for (QAbstractButton* button : m_recentButtons->buttons())
+        button->setChecked(false);
+    m_recentButtons->setExclusive(true);
+}
+
+void HistoryWindow::setShownDates(const QDate& from, const QDate& to)
+{
+    const QSignalBlocker blockFrom(m_fromEdit);
+    const QSignalBlocker blockTo(m_toEdit);
+    m_fromEdit->setDate(from);
+    m_toEdit->setDate(to);
+}
+
+void HistoryWindow::cancelLoading()
+{
+    m_reading.cancel();
+    m_loading = false;
+}
+
 void HistoryWindow::load(WallSeconds from, WallSeconds to, bool live)
 {
+    cancelLoading();
     m_follower.reset();
     m_series.clear();
-    ReadResult read;
-    if (m_state.FileType == FileKind::Daily)
-        read = m_reader.readDailyFiles(m_state.DataDir + QStringLiteral("DATA/"), wallDate(from),
-                                       wallDate(to - 1));
-    else if (!m_state.FileSave.isEmpty())
-        read = m_reader.readUserFile(m_state.FileSave);
-    m_series = std::move(read.series);
-    m_skipped = read.skipped;
-    if (live)
-        m_follower = std::make_unique<LiveFollower>(m_reader, read.follow);
-
-    {
-        const QSignalBlocker blockFrom(m_fromEdit);
-        const QSignalBlocker blockTo(m_toEdit);
-        m_fromEdit->setDate(wallDate(from));
-        m_toEdit->setDate(wallDate(to - 1));
-    }
+    m_skipped = 0;
+    m_notes.clear();
+    m_load = {from, to, live};
+    m_loading = true;
+    setShownDates(wallDate(from), wallDate(to - 1));
     m_chart->span().setWhole(from, to);
     m_chart->redraw();
     showFigures();
     showStatus();
-    if (live)
+
+    // Everything the reading needs goes with it by value.
+    const bool daily = m_state.FileType == FileKind::Daily;
+    const QString folder = m_state.DataDir + QStringLiteral("DATA/");
+    const QString userFile = m_state.FileSave;
+    m_reading.start([reader = m_reader, daily, folder, userFile, from, to](const std::atomic<bool>* cancel) {
+        if (daily)
+            return reader.readDailyFiles(folder, wallDate(from), wallDate(to - 1), cancel);
+        if (!userFile.isEmpty())
+            return reader.readUserFile(userFile, cancel);
+        return ReadResult{};
+    });
+}
+
+void HistoryWindow::showLoaded()
+{
+    // A reading cancelled since (another span asked for, the window closed) shows nothing.
+    std::optional<ReadResult> taken = m_reading.take();
+    if (!m_loading || !taken)
+        return;
+    m_loading = false;
+    ReadResult read = std::move(*taken);
+    m_series = std::move(read.series);
+    m_skipped = read.skipped;
+    m_notes = std::move(read.notes);
+    if (m_load.live)
+        m_follower = std::make_unique<LiveFollower>(m_reader, read.follow);
+
+    m_chart->span().setWhole(m_load.from, m_load.to);
+    m_chart->redraw();
+    showFigures();
+    showStatus();
+    if (m_load.live)
         scheduleFollow();
 }
 
@@ -240,7 +300,12 @@ void HistoryWindow::follow()
     // At midnight the logging goes on in the new day's file.
     if (m_state.FileType == FileKind::Daily && m_follower->point().day < today)
         m_follower->moveTo(m_reader.dailyFilePath(m_state.DataDir + QStringLiteral("DATA/"), today), today);
-    const std::size_t added = m_follower->poll(m_series);
+    const LiveFollower::Poll poll = m_follower->poll(m_series);
+    if (poll.replaced) {
+        // What was read of the file is not what it holds now: the span is read afresh.
+        load(now - lengthOf(*m_recent), now, true);
+        return;
+    }
 
     ShownSpan& span = m_chart->span();
     const bool whole = span.showsWhole();
@@ -250,7 +315,7 @@ void HistoryWindow::follow()
     if (!whole)
         span.show(from, to);
     m_chart->redraw();
-    if (added > 0)
+    if (poll.added > 0)
         showFigures();
     showStatus();
     scheduleFollow();
@@ -283,14 +348,43 @@ void HistoryWindow::showStatus()
 {
     const ShownSpan& span = m_chart->span();
     const std::size_t shown = m_series.lowerBound(span.to()) - m_series.lowerBound(span.from());
-    m_readingsLabel->setText(shown == 0 ? Texts::HistoryNoData : Texts::HistoryReadings.arg(shown));
+    if (m_loading)
+        m_readingsLabel->setText(Texts::HistoryReading);
+    else
+        m_readingsLabel->setText(shown == 0 ? Texts::HistoryNoData : Texts::HistoryReadings.arg(shown));
     const qint64 skipped = m_skipped + (m_follower ? m_follower->skipped() : 0);
     m_skippedLabel->setText(Texts::HistorySkipped.arg(skipped));
+    const QString first = m_notes.empty() ? QString() : noteText(m_notes.front());
+    m_notesLabel->setText(m_notes.size() > 1 ? Texts::HistoryMoreNotes.arg(first).arg(m_notes.size() - 1)
+                                             : first);
+    QStringList all;
+    for (const FileNote& note : m_notes)
+        all << noteText(note);
+    m_notesLabel->setToolTip(all.join(QLatin1Char('\n')));
 }
 
 QString HistoryWindow::statusText() const
 {
-    return m_readingsLabel->text() + QLatin1Char(' ') + m_skippedLabel->text();
+    return m_readingsLabel->text() + QLatin1Char(' ') + m_notesLabel->text() + QLatin1Char(' ') +
+           m_skippedLabel->text();
+}
+
+QDate HistoryWindow::fromDate() const
+{
+    return m_fromEdit->date();
+}
+
+QDate HistoryWindow::toDate() const
+{
+    return m_toEdit->date();
+}
+
+std::optional<HistoryWindow::Recent> HistoryWindow::checkedRecent() const
+{
+    const int id = m_recentButtons->checkedId();
+    if (id < 0)
+        return std::nullopt;
+    return static_cast<Recent>(id);
 }
 
 void HistoryWindow::onDaySelected()
@@ -299,8 +393,12 @@ void HistoryWindow::onDaySelected()
     if (selected.isEmpty())
         return;
     const QDate day = m_table->item(selected.first()->row(), DayDate)->data(Qt::UserRole).toDate();
+    // The day shown is the span the dates and the buttons say; the readings read stay, and with them the
+    // table and, while the span read ends now, the following of the file.
     m_chart->span().show(wallSeconds(day), wallSeconds(day.addDays(1)));
     m_chart->redraw();
+    setShownDates(day, day);
+    uncheckRecentButtons();
     showStatus();
 }
 
@@ -384,6 +482,7 @@ void HistoryWindow::closeEvent(QCloseEvent* event)
     if (m_openChooser)
         m_openChooser->reject();
     // The readings go with the window: a month of them is some 28 MB.
+    cancelLoading();
     m_follower.reset();
     m_recent.reset();
     m_series.clear();

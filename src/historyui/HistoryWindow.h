@@ -3,6 +3,7 @@
 #include "history/HistoryReader.h"
 #include "history/HistorySeries.h"
 #include "history/LiveFollower.h"
+#include "historyui/BackgroundRead.h"
 #include "historyui/HistoryChartImage.h"
 
 #include <QPointer>
@@ -25,6 +26,8 @@ struct ProgramState;
 // The window that charts the logged readings: spans ending now or between two dates, the chart with its
 // zoom and pan, the day table, the exports, and the following of the data file while the span ends now.
 // Non-modal; closing it hides it and lets its readings go. Its place and size live in the program state.
+// The files are read on a thread of their own, never on this one: the measuring thread waits for this one
+// to show each reading, so a slow or stuck read here would hold up the logging.
 class HistoryWindow : public QWidget
 {
     Q_OBJECT
@@ -42,6 +45,8 @@ public:
     void showRecent(Recent span);
     // The days from..to, whole.
     void showDays(const QDate& from, const QDate& to);
+    // Whether the files of the span asked for are still being read (the window shows them once read).
+    bool loading() const { return m_loading; }
     // Asks for a file and saves the chart as shown (PNG) or the shown readings (CSV).
     void saveImage();
     void saveData();
@@ -56,6 +61,10 @@ public:
     QTableWidget& dayTable() { return *m_table; }
     const HistorySeries& series() const { return m_series; }
     QString statusText() const;
+    QDate fromDate() const;
+    QDate toDate() const;
+    // The span button shown pressed, nothing when none is.
+    std::optional<Recent> checkedRecent() const;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -67,8 +76,12 @@ private:
     void build();
     // The main chart's colours for the curve and the permitted range, the user's locale for the labels.
     HistoryChartStyle chartStyle() const;
-    // Reads the files of the current kind for [from, to) and shows them whole.
+    // Starts reading the files of the current kind for [from, to), shown whole once read.
     void load(WallSeconds from, WallSeconds to, bool live);
+    void showLoaded();
+    void cancelLoading();
+    void uncheckRecentButtons();
+    void setShownDates(const QDate& from, const QDate& to);
     void showFigures();
     void showStatus();
     void onDaySelected();
@@ -83,6 +96,17 @@ private:
     HistoryReader m_reader;
     HistorySeries m_series;
     qint64 m_skipped = 0;
+    std::vector<FileNote> m_notes;
+    // The span of the reading under way.
+    struct Loading
+    {
+        WallSeconds from = 0;
+        WallSeconds to = 0;
+        bool live = false;
+    };
+    Loading m_load;
+    bool m_loading = false;
+    BackgroundRead m_reading;
     std::optional<Recent> m_recent; // the span ends now and follows the file
     std::unique_ptr<LiveFollower> m_follower;
     bool m_followScheduled = false;
@@ -96,4 +120,5 @@ private:
     QDateEdit* m_toEdit = nullptr;
     QLabel* m_readingsLabel = nullptr;
     QLabel* m_skippedLabel = nullptr;
+    QLabel* m_notesLabel = nullptr;
 };

@@ -3,6 +3,7 @@
 #include "MenuClicks.h"
 #include "PixelTest.h"
 #include "TestFiles.h"
+#include "WaitFor.h"
 #include "WindowTestBase.h"
 
 #include "core/FormatTemp.h"
@@ -13,6 +14,7 @@
 #include "historyui/HistoryWindow.h"
 
 #include <QApplication>
+#include <QDateEdit>
 #include <QFile>
 #include <QPushButton>
 #include <QTableWidget>
@@ -20,8 +22,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cmath>
+#include <cstdio>
 #include <map>
+#include <set>
 
 namespace {
 // The week: one reading a minute, a daily wave, one spike and one failed hour.
@@ -81,6 +87,19 @@ protected:
         return nullptr;
     }
 
+    // The window once its files are read: they are read apart from the interface thread.
+    HistoryWindow* openHistory()
+    {
+        clickItem(menuTitled(window, QStringLiteral("Действие")), QStringLiteral("История..."));
+        HistoryWindow* h = historyWindow();
+        if (h) {
+            EXPECT_TRUE(waitFor([h] { return !h->loading(); }));
+        }
+        return h;
+    }
+
+    QString dataFolder() const { return state.DataDir + QStringLiteral("DATA/"); }
+
     void clickButton(QWidget& parent, const QString& caption)
     {
         for (auto* b : parent.findChildren<QPushButton*>())
@@ -125,6 +144,7 @@ TEST_F(MainWindowHistoryTest, AWeekOpensThroughTheMenuWithItsDaysSpikeAndFailedH
     ASSERT_NE(h, nullptr);
     EXPECT_TRUE(h->isVisible());
     clickButton(*h, Texts::HistoryWeek);
+    ASSERT_TRUE(waitFor([h] { return !h->loading(); }));
 
     // The day table: every whole day's lowest and highest as the files have them, and the failures.
     for (const QDate& day : {kSpike.date(), kFailedDay, QDate(2026, 12, 10)}) {
@@ -175,11 +195,95 @@ TEST_F(MainWindowHistoryTest, AWeekOpensThroughTheMenuWithItsDaysSpikeAndFailedH
     clickButton(*h, Texts::HistorySaveData);
     const QList<QByteArray> lines = readAll(out.filePath(QStringLiteral("week.csv"))).split('\n');
     EXPECT_EQ(lines.first(), Texts::HistoryCsvHeader.toUtf8() + '\r');
-    const QString spikeLine = kSpike.toString(Qt::ISODate) + QStringLiteral(",60,15,25\r");
+    const QString spikeLine = kSpike.toString(Qt::ISODate) + QStringLiteral(",60.0,15.0,25.0\r");
     EXPECT_TRUE(lines.contains(spikeLine.toUtf8()));
     EXPECT_TRUE(messages.shown.empty());
 
     // Closing the program closes the history window too.
     window.close();
     EXPECT_FALSE(h->isVisible());
+}
+
+// Choosing a day in the table shows it, and the dates and the span buttons say so.
+TEST_F(MainWindowHistoryTest, ChoosingADayInTheTableSetsTheDatesAndClearsTheSpanButton)
+{
+    HistoryWindow* h = openHistory();
+    ASSERT_NE(h, nullptr);
+    clickButton(*h, Texts::HistoryWeek);
+    ASSERT_TRUE(waitFor([h] { return !h->loading(); }));
+    EXPECT_EQ(h->checkedRecent(), HistoryWindow::Recent::Week);
+
+    QTableWidget& table = h->dayTable();
+    int row = 0;
+    while (row < table.rowCount() && table.item(row, 0)->data(Qt::UserRole).toDate() != kFailedDay)
+        ++row;
+    ASSERT_LT(row, table.rowCount());
+    table.selectRow(row);
+    EXPECT_EQ(h->fromDate(), kFailedDay);
+    EXPECT_EQ(h->toDate(), kFailedDay);
+    EXPECT_EQ(h->checkedRecent(), std::nullopt);
+    EXPECT_EQ(h->chart().span().from(), wallSeconds(kFailedDay));
+    EXPECT_EQ(h->chart().span().to(), wallSeconds(kFailedDay.addDays(1)));
+    // The week's table stays, to choose another day from.
+    EXPECT_GE(table.rowCount(), 7);
+}
+
+// A day written with hours of one digit before 10:00 (another desktop's form) shows all its 24 hours.
+TEST_F(MainWindowHistoryTest, ADayOfOneDigitHoursShowsAllItsHours)
+{
+    const QDate day = kFailedDay.addDays(-2);
+    QByteArray bytes;
+    for (int s = 0; s < 86400; s += 600)
+        bytes += QByteArray::number(s / 3600) + ':' + QByteArray::number(s / 60 % 60).rightJustified(2, '0') +
+                 ':' + QByteArray::number(s % 60).rightJustified(2, '0') + ",20.0,15.0,25.0\r\n";
+    writeFile(HistoryReader(DataFileFormats::system()).dailyFilePath(dataFolder(), day), bytes);
+
+    HistoryWindow* h = openHistory();
+    ASSERT_NE(h, nullptr);
+    h->showDays(day, day);
+    ASSERT_TRUE(waitFor([h] { return !h->loading(); }));
+    const HistorySeries& series = h->series();
+    ASSERT_EQ(series.size(), 144u);
+    std::set<WallSeconds> hours;
+    for (std::size_t i = 0; i < series.size(); ++i)
+        hours.insert((series.timeAt(i) - wallSeconds(day)) / kSecondsPerHour);
+    EXPECT_EQ(hours.size(), 24u);
+    EXPECT_TRUE(h->statusText().contains(Texts::HistorySkipped.arg(0)));
+}
+
+// Today's file replaced by an identical copy (an editor's save) is read afresh: no reading shows twice.
+TEST_F(MainWindowHistoryTest, TodaysFileReplacedByACopyIsReadAfresh)
+{
+    HistoryWindow* h = openHistory();
+    ASSERT_NE(h, nullptr);
+    const std::size_t before = h->series().size();
+    ASSERT_GT(before, 0u);
+    const QString today =
+        HistoryReader(DataFileFormats::system()).dailyFilePath(dataFolder(), clock.now().date());
+    const QString copy = today + QStringLiteral(".saved");
+    ASSERT_TRUE(QFile::copy(today, copy));
+    ASSERT_EQ(std::rename(QFile::encodeName(copy).constData(), QFile::encodeName(today).constData()), 0);
+
+    h->follow();
+    ASSERT_TRUE(waitFor([h] { return !h->loading(); }));
+    EXPECT_EQ(h->series().size(), before);
+    h->follow();
+    EXPECT_EQ(h->series().size(), before);
+}
+
+// A pipe named like today's file opens the window at once, with the other days, and the status bar says why
+// today is missing.
+TEST_F(MainWindowHistoryTest, APipeInPlaceOfTodaysFileIsToldOfAndNotWaitedFor)
+{
+    const QString today =
+        HistoryReader(DataFileFormats::system()).dailyFilePath(dataFolder(), clock.now().date());
+    ASSERT_TRUE(QFile::remove(today));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(today).constData(), 0600), 0);
+
+    HistoryWindow* h = openHistory();
+    ASSERT_NE(h, nullptr);
+    EXPECT_FALSE(h->series().empty()); // yesterday's part of the day
+    EXPECT_TRUE(h->statusText().contains(Texts::HistoryNotRegular.arg(QDir::toNativeSeparators(today))))
+        << h->statusText().toStdString();
+    window.close();
 }

@@ -1,5 +1,7 @@
 #include "datafile/DataFileFormat.h"
 
+#include "core/FormatTemp.h"
+
 #include <QTime>
 
 #include <gtest/gtest.h>
@@ -72,6 +74,20 @@ TEST(DataFileLine, FieldsAndLineEndByteForByte)
               QByteArray("23:59:59,1000.0,0.0,0.0\r\n"));
     EXPECT_EQ(formatDataLine(QStringLiteral("9:05:03 ПП"), -0.04, -10.5, 30.0),
               QByteArray("9:05:03 \xD0\x9F\xD0\x9F,0.0,-10.5,30.0\r\n"));
+}
+
+// The numbers' quick way (for values that are whole tenths, as every number read back is) gives what
+// formatTemp gives, at the halves, near zero and far out too.
+TEST(DataFileLine, NumbersAreFormatTempsOneDecimal)
+{
+    const double values[] = {20.0,   23.3f, -23.3f, 1000.0,   0.0,      -0.0,  -0.04, 0.05,
+                             -0.05,  23.25, 23.35,  23.4375,  -10.0625, 125.0, -55.0, 0.0999,
+                             0.1001, 1e16,  -1e16,  12345.6f, 1e-9,     99.95, -99.95};
+    for (const double v : values) {
+        QByteArray out;
+        appendDataNumber(out, v);
+        EXPECT_EQ(QString::fromLatin1(out), formatTemp(v)) << v;
+    }
 }
 
 TEST(DataFileCtrlZ, FirstMarkAmongTheLastBytesIsTheCut)

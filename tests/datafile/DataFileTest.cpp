@@ -5,6 +5,7 @@
 #include "core/ProgramState.h"
 #include "core/Texts.h"
 #include "datafile/AppendFile.h"
+#include "datafile/DayIndex.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -112,6 +113,34 @@ TEST_F(DataFileTest, AppendingCutsAtTheFirstCtrlZAmongTheLast128BytesAndEndsAnUn
 
 // The first line after midnight opens the file again for the new day: the automatic name follows the
 // date, the user's own file goes on.
+// The user's own file holds times of day only: beside it an index notes where each day the program writes
+// in begins, once a day, also when the file had lines before and across a restart.
+TEST_F(DataFileTest, TheUsersOwnFileHasAnIndexOfWhereEachDayBegins)
+{
+    const QString mine = dir.path() + QStringLiteral("/mine.csv");
+    const QByteArray old = "9:00:00,20.0,-55.0,125.0\r\n";
+    writeFile(mine, old);
+    state.FileType = FileKind::Chosen;
+    state.FileSave = mine;
+    clock.set(QDateTime(QDate(2015, 12, 14), QTime(8, 0, 0)));
+    ASSERT_TRUE(file->openDataFile(true));
+    ASSERT_TRUE(file->writeLine(20.0, -55.0, 125.0));
+    clock.advanceMs(3600 * 1000);
+    ASSERT_TRUE(file->writeLine(20.0, -55.0, 125.0));
+    const qint64 secondDay = readAll(mine).size();
+    clock.set(QDateTime(QDate(2015, 12, 15), QTime(14, 0, 0)));
+    ASSERT_TRUE(file->writeLine(20.0, -55.0, 125.0));
+    file->close();
+    file = makeFile();
+    ASSERT_TRUE(file->openDataFile(true));
+    ASSERT_TRUE(file->writeLine(20.0, -55.0, 125.0));
+
+    EXPECT_EQ(readAll(dayIndexPath(mine)), "2015-12-14," + QByteArray::number(old.size()) + "\n2015-12-15," +
+                                               QByteArray::number(secondDay) + "\n");
+    // Daily files know their dates: no index beside them.
+    EXPECT_TRUE(QDir(dataFolder()).entryList({QStringLiteral("*.days")}).isEmpty());
+}
+
 TEST_F(DataFileTest, FirstLineAfterMidnightGoesWhereTheFileKindSays)
 {
     const QString yesterday = dayFile("14-12-2015.csv");

@@ -4,6 +4,8 @@
 
 #include <QFileInfo>
 
+#include <cstdio>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -129,8 +131,41 @@ TEST(HistoryReaderTest, CountsTheDaysOfTheUsersFileBackFromItsLastChange)
     files.append(path, files.line(QTime(0, 0, 1), 7.0));
     HistorySeries series = read.series;
     LiveFollower follower(files.reader, read.follow);
-    EXPECT_EQ(follower.poll(series), 1u);
+    EXPECT_EQ(follower.poll(series).added, 1u);
     EXPECT_EQ(series.timeAt(6), wallSeconds(kDay.addDays(1), 1));
+}
+
+// With its day index the user's file is dated by it: a day whose first line comes later in the day than
+// the day before's last one is still a day of its own, and lines from before the index began are counted
+// back from its first entry. A new entry while following has the file read afresh.
+TEST(HistoryReaderTest, DatesTheUsersFileByItsDayIndex)
+{
+    HistoryFiles files(russianFormats());
+    const QString path = files.dir.filePath(QStringLiteral("own.csv"));
+    const QByteArray before = files.line(QTime(23, 0, 0), 1.0);
+    const QByteArray first = files.line(QTime(8, 0, 0), 2.0) + files.line(QTime(9, 0, 0), 3.0);
+    const QByteArray second = files.line(QTime(14, 0, 0), 4.0) + files.line(QTime(15, 0, 0), 5.0);
+    files.append(path, before + first + second);
+    const QDate day(2026, 12, 10); // long before the file's last change: the index decides
+    files.append(dayIndexPath(path), formatDayStart({day, before.size()}) +
+                                         formatDayStart({day.addDays(1), before.size() + first.size()}));
+
+    const ReadResult read = files.reader.readUserFile(path);
+    ASSERT_EQ(read.series.size(), 5u);
+    const WallSeconds expected[] = {wallSeconds(day.addDays(-1), 23 * 3600), wallSeconds(day, 8 * 3600),
+                                    wallSeconds(day, 9 * 3600), wallSeconds(day.addDays(1), 14 * 3600),
+                                    wallSeconds(day.addDays(1), 15 * 3600)};
+    for (std::size_t i = 0; i < 5; ++i)
+        EXPECT_EQ(read.series.timeAt(i), expected[i]) << i;
+
+    HistorySeries series = read.series;
+    LiveFollower follower(files.reader, read.follow);
+    files.append(path, files.line(QTime(16, 0, 0), 6.0));
+    EXPECT_EQ(follower.poll(series).added, 1u);
+    EXPECT_EQ(series.timeAt(5), wallSeconds(day.addDays(1), 16 * 3600));
+    files.append(dayIndexPath(path), formatDayStart({day.addDays(2), QFileInfo(path).size()}));
+    files.append(path, files.line(QTime(17, 0, 0), 7.0));
+    EXPECT_TRUE(follower.poll(series).replaced);
 }
 
 class FollowTest : public ::testing::Test
@@ -156,27 +191,53 @@ TEST_F(FollowTest, ReadsALineTheWriterHasNotFinishedOnceItIsWhole)
     files.append(path, QByteArray("9:00:01,21."));
     read();
     EXPECT_EQ(series.size(), 1u);
-    EXPECT_EQ(follower->poll(series), 0u);
+    EXPECT_EQ(follower->poll(series).added, 0u);
 
     files.append(path, QByteArray("5,-55.0,125.0\r\n") + files.line(QTime(9, 0, 2), 22.0));
-    EXPECT_EQ(follower->poll(series), 2u);
+    EXPECT_EQ(follower->poll(series).added, 2u);
     ASSERT_EQ(series.size(), 3u);
     EXPECT_FLOAT_EQ(series.temps[1], 21.5f);
     EXPECT_EQ(follower->point().offset, QFileInfo(path).size());
     EXPECT_EQ(follower->skipped(), 0);
 }
 
-TEST_F(FollowTest, KeepsWhatItShowsWhenTheFileIsDeletedAndReadsTheNewOneFromItsStart)
+TEST_F(FollowTest, KeepsWhatItShowsWhileTheFileIsMissingAndTellsOfANewOneUnderItsName)
 {
     read();
     ASSERT_TRUE(QFile::remove(path));
-    EXPECT_EQ(follower->poll(series), 0u);
+    EXPECT_EQ(follower->poll(series).added, 0u);
+    EXPECT_FALSE(follower->poll(series).replaced);
     EXPECT_EQ(series.size(), 1u);
 
-    // The logging starts a new file under the same name.
+    // The logging starts a new file under the same name: what it holds is read afresh, not added.
     files.append(path, files.line(QTime(9, 0, 5), 25.0));
-    EXPECT_EQ(follower->poll(series), 1u);
-    EXPECT_FLOAT_EQ(series.temps.back(), 25.0f);
+    const LiveFollower::Poll poll = follower->poll(series);
+    EXPECT_TRUE(poll.replaced);
+    EXPECT_EQ(poll.added, 0u);
+    EXPECT_EQ(series.size(), 1u);
+}
+
+// An editor's save puts an identical copy in the file's place (another inode); someone may also cut the
+// file short. Either way the lines read so far are not to be added a second time.
+TEST_F(FollowTest, TellsOfAFileReplacedByACopyOrCutShort)
+{
+    files.append(path, files.line(QTime(9, 0, 1), 21.0));
+    read();
+    ASSERT_EQ(series.size(), 2u);
+    EXPECT_FALSE(follower->poll(series).replaced);
+
+    const QString copy = path + QStringLiteral(".new");
+    ASSERT_TRUE(QFile::copy(path, copy));
+    ASSERT_EQ(::rename(QFile::encodeName(copy).constData(), QFile::encodeName(path).constData()), 0);
+    LiveFollower::Poll poll = follower->poll(series);
+    EXPECT_TRUE(poll.replaced);
+    EXPECT_EQ(series.size(), 2u);
+
+    read();
+    ASSERT_TRUE(QFile::resize(path, files.line(QTime(9, 0, 0), 20.0).size()));
+    poll = follower->poll(series);
+    EXPECT_TRUE(poll.replaced);
+    EXPECT_EQ(poll.added, 0u);
 }
 
 TEST_F(FollowTest, MovesOnToTheNextDaysFile)
@@ -185,7 +246,7 @@ TEST_F(FollowTest, MovesOnToTheNextDaysFile)
     const QString next = files.dailyPath(kDay.addDays(1));
     follower->moveTo(next, kDay.addDays(1));
     files.append(next, files.line(QTime(0, 0, 1), 3.0));
-    EXPECT_EQ(follower->poll(series), 1u);
+    EXPECT_EQ(follower->poll(series).added, 1u);
     EXPECT_EQ(series.timeAt(1), wallSeconds(kDay.addDays(1), 1));
 }
 } // namespace
