@@ -328,6 +328,33 @@ void expectNoPowerOnReading(const FakeMeasureView& view, const FakeDataWriter& w
     EXPECT_LT(std::ranges::max(runs), static_cast<int>(ReadingPolicy::kMostConversions));
 }
 
+// A run of a dipping genuine sensor, cycle by cycle: after each reading or failure the view shows, the
+// power-on log of the cycle's read-outs is taken, the reading the sensor measured is expected, and the
+// temperature wanders on; the run stops after kDippingCycles readings.
+struct WanderingRun
+{
+    std::vector<double> expected;
+    std::vector<bool> readOuts;
+    std::size_t next = 0;
+
+    template <typename TakeLog, typename SetTemperature>
+    std::function<void()> follow(FakeMeasureView& view, ProgramState& state, TakeLog take, SetTemperature set)
+    {
+        set(kWandering[next]);
+        return [this, &view, &state, take, set] {
+            if (view.calls.back().kind == Kind::Refresh)
+                return;
+            const std::vector<bool> cycle = take();
+            readOuts.insert(readOuts.end(), cycle.begin(), cycle.end());
+            expected.push_back(kWandering[next]);
+            next = (next + 1) % kWandering.size();
+            set(kWandering[next]);
+            if (expected.size() == kDippingCycles)
+                state.Measuring = 0;
+        };
+    }
+};
+
 class PowerOnSignatureBusTest : public ReadTempBusTest,
                                 public ::testing::WithParamInterface<BusSimulator::Adapter>
 {
@@ -342,8 +369,6 @@ protected:
 TEST_P(PowerOnSignatureBusTest, AGenuineSensorsPowerOnAnswersNeverBecomeReadings)
 {
     constexpr std::uint32_t kSeed = 27;
-    std::size_t next = 0;
-    bus.setTemperature(kWandering[next]);
     bus.dipAtRandom(kPowerOnPercent, kSeed);
     ReadOutLog adapter(*kernel);
     FakeDataWriter writer;
@@ -352,22 +377,12 @@ TEST_P(PowerOnSignatureBusTest, AGenuineSensorsPowerOnAnswersNeverBecomeReadings
     state.PeriodSave = 1;
     state.SaveCounter = 1;
 
-    std::vector<double> expected;
-    std::vector<bool> readOuts;
-    view.afterEach = [&] {
-        if (view.calls.back().kind == Kind::Refresh)
-            return;
-        const std::vector<bool> cycle = adapter.take();
-        readOuts.insert(readOuts.end(), cycle.begin(), cycle.end());
-        expected.push_back(kWandering[next]);
-        next = (next + 1) % kWandering.size();
-        bus.setTemperature(kWandering[next]);
-        if (expected.size() == kDippingCycles)
-            state.Measuring = 0;
-    };
+    WanderingRun run;
+    view.afterEach = run.follow(
+        view, state, [&] { return adapter.take(); }, [&](double t) { bus.setTemperature(t); });
     measure(adapter, &writer, &sink);
 
-    expectNoPowerOnReading(view, writer, sink, expected, readOuts, bus.conversions());
+    expectNoPowerOnReading(view, writer, sink, run.expected, run.readOuts, bus.conversions());
 }
 
 INSTANTIATE_TEST_SUITE_P(ReadTempBusTest, PowerOnSignatureBusTest,
@@ -480,26 +495,14 @@ TEST(PowerOnSignatureW1Test, AGenuineSensorsPowerOnAnswersNeverBecomeReadings)
     DippingW1Sensor adapter(*kernel, tree, kSeed);
     adapter.dipAtRandom(kPowerOnPercent);
 
-    std::size_t next = 0;
-    adapter.setTemperature(kWandering[next]);
-    std::vector<double> expected;
-    std::vector<bool> readOuts;
-    view.afterEach = [&] {
-        if (view.calls.back().kind == Kind::Refresh)
-            return;
-        const std::vector<bool> cycle = adapter.take();
-        readOuts.insert(readOuts.end(), cycle.begin(), cycle.end());
-        expected.push_back(kWandering[next]);
-        next = (next + 1) % kWandering.size();
-        adapter.setTemperature(kWandering[next]);
-        if (expected.size() == kDippingCycles)
-            state.Measuring = 0;
-    };
+    WanderingRun run;
+    view.afterEach = run.follow(
+        view, state, [&] { return adapter.take(); }, [&](double t) { adapter.setTemperature(t); });
     {
         MeasuringThread thread(state, adapter, clock, &writer, view, &view, &sink);
         thread.waitServingCalls();
     }
     kernel->kpDone();
 
-    expectNoPowerOnReading(view, writer, sink, expected, readOuts, adapter.conversions());
+    expectNoPowerOnReading(view, writer, sink, run.expected, run.readOuts, adapter.conversions());
 }
