@@ -125,7 +125,7 @@ TEST_F(DataFileTest, TheUsersOwnFileHasAnIndexOfWhereEachDayBegins)
     clock.set(QDateTime(QDate(2015, 12, 14), QTime(8, 0, 0)));
     ASSERT_TRUE(file->openDataFile(true));
     ASSERT_TRUE(file->writeLine(20.0, -55.0, 125.0));
-    clock.advanceMs(3600 * 1000);
+    clock.advanceMs(qint64{3600} * 1000);
     ASSERT_TRUE(file->writeLine(20.0, -55.0, 125.0));
     const qint64 secondDay = readAll(mine).size();
     clock.set(QDateTime(QDate(2015, 12, 15), QTime(14, 0, 0)));
