@@ -39,9 +39,7 @@ int main(int argc, char** argv)
         const std::string arg = argv[i];
         if (arg == "--adapter" && i + 1 < argc)
             adapterName = argv[++i];
-        else if (arg.starts_with('-'))
-            usage = true; // --help and the like: never taken for the link's path
-        else if (link.empty())
+        else if (link.empty() && !arg.starts_with('-')) // --help and the like are never the link's path
             link = arg;
         else if (arg == "DS18B20" || arg == "DS18S20" || arg == "Unknown")
             kind = arg;
