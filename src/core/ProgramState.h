@@ -67,7 +67,9 @@ struct ProgramState
     // Every sensor the program knows (one today), each at a fixed place: the measuring thread and the
     // window hold them by reference. The store's keys hold the first one's settings.
     std::deque<Sensor> Sensors = std::deque<Sensor>(1);
-    std::size_t ShownSensor = 0; // the one the window shows, an index into Sensors
+    // The one the window shows, an index into Sensors. The measuring thread reads it as well, so it
+    // changes only while no run measures.
+    std::size_t ShownSensor = 0;
 
     Sensor& shown() { return Sensors.at(ShownSensor); }
     const Sensor& shown() const { return Sensors.at(ShownSensor); }

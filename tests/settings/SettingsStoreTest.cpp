@@ -291,12 +291,15 @@ TEST_F(SettingsStoreTest, EachKeyLandsInItsPlaceInTheProgramStateOrTheWindow)
 {
     writeStore(kEdited);
     loadSettings(m_state, m_where);
+    // A sensor's keys land in the first sensor's record, which is the one the window shows.
+    const Sensor& first = m_state.Sensors.front();
+    EXPECT_EQ(&m_state.shown(), &first);
     EXPECT_EQ(m_state.SignalUse, 0);
-    EXPECT_EQ(m_state.shown().ControlT, 0);
+    EXPECT_EQ(first.ControlT, 0);
     EXPECT_EQ(m_state.AutoScale, 0);
     EXPECT_EQ(m_state.AutoRun, 1);
     EXPECT_EQ(m_state.Port, 3);
-    EXPECT_EQ(m_state.shown().TempColor, 0x010203u);
+    EXPECT_EQ(first.TempColor, 0x010203u);
     EXPECT_EQ(m_state.TempValueColor, 0xFFFFFFu);
     EXPECT_EQ(m_state.NormalColor, 0x00FF00u);
     EXPECT_EQ(m_state.StopColor, 0x040506u);
@@ -307,8 +310,8 @@ TEST_F(SettingsStoreTest, EachKeyLandsInItsPlaceInTheProgramStateOrTheWindow)
     EXPECT_EQ(m_state.HPTColor, 0x131415u);
     EXPECT_EQ(m_state.LoT, -10.0);
     EXPECT_EQ(m_state.HiT, 40.0);
-    EXPECT_EQ(m_state.shown().LoL.load(), 0.0);
-    EXPECT_EQ(m_state.shown().HiL.load(), 25.0);
+    EXPECT_EQ(first.LoL.load(), 0.0);
+    EXPECT_EQ(first.HiL.load(), 25.0);
     EXPECT_EQ(m_state.Save.load(), Logging::Off);
     EXPECT_EQ(m_state.PeriodSave.load(), 10);
     EXPECT_EQ(m_state.FileType, FileKind::Chosen);
