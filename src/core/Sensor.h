@@ -55,7 +55,7 @@ struct Sensor
     const SensorModel& model() const { return modelOf(SensorType); }
     // The name the program shows for it: its model's.
     QString name() const;
-    // Its ROM code as the program shows it; empty while none is found.
+    // Its ROM code as the program shows it (for the window, the dialogs and the outlets).
     const QString& romCode() const { return SerialNumber; }
 
     // A consistent copy of the history group, taken under its lock.
