@@ -35,17 +35,17 @@ void BM_UpdateGR(benchmark::State& run)
     ProgramState state;
     state.Measuring = 1;
     state.SignalUse = 1;
-    state.ControlT = 1;
+    state.shown().ControlT = 1;
     state.AutoScale = 1;
-    state.LoL = -20.0;
-    state.HiL = 20.0;
-    state.TempColor = 0x0080FF;
+    state.shown().LoL = -20.0;
+    state.shown().HiL = 20.0;
+    state.shown().TempColor = 0x0080FF;
     state.LPTColor = 0xFF0000;
     state.HPTColor = 0x0000FF;
     state.NormalColor = 0xC4FFC4;
     for (int i = 0; i < 160; ++i) {
-        recordValidReading(state, 15.0 * std::sin(i * 4.0 * M_PI / 140.0));
-        advanceStatistics(state);
+        recordValidReading(state.shown(), 15.0 * std::sin(i * 4.0 * M_PI / 140.0));
+        advanceStatistics(state.shown());
     }
     TemperatureIndicator indicator;
     indicator.setSurface([](const QImage& image) { benchmark::DoNotOptimize(image.constBits()); });

@@ -27,7 +27,7 @@ bool HeadlessRun::findSensor()
 {
     const std::uint8_t port = m_state.Port;
     printMessage(Texts::FindSensor.arg(int{port}));
-    m_state.SensorFound = 0;
+    m_state.shown().SensorFound = 0;
     if (!openPort(port, m_adapter, m_messages)) {
         printMessage(Texts::HeadlessNotFound.arg(int{port}));
         return false;
@@ -35,12 +35,12 @@ bool HeadlessRun::findSensor()
     for (int attempt = 1; attempt <= kAttempts; ++attempt) {
         const QString serial = m_adapter.kpReadSN();
         if (!serial.isEmpty()) {
-            m_state.SensorFound = 1;
-            m_state.SensorType = identifySensor(serial);
-            m_state.SerialNumber = serial;
-            printMessage(Texts::HeadlessFound.arg(m_state.SensorType == kSensorUnknown
+            m_state.shown().SensorFound = 1;
+            m_state.shown().SensorType = identifySensor(serial);
+            m_state.shown().SerialNumber = serial;
+            printMessage(Texts::HeadlessFound.arg(m_state.shown().SensorType == kSensorUnknown
                                                       ? Texts::UnknownDeviceFound
-                                                      : sensorName(m_state.SensorType),
+                                                      : m_state.shown().name(),
                                                   serial));
             return true;
         }

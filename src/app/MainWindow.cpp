@@ -147,8 +147,8 @@ void MainWindow::initialize()
 
     m_ui->chartHighEdit->setText(formatTemp(m_state.HiT));
     m_ui->chartLowEdit->setText(formatTemp(m_state.LoT));
-    m_ui->permittedHighEdit->setText(formatTemp(m_state.HiL));
-    m_ui->permittedLowEdit->setText(formatTemp(m_state.LoL));
+    m_ui->permittedHighEdit->setText(formatTemp(m_state.shown().HiL));
+    m_ui->permittedLowEdit->setText(formatTemp(m_state.shown().LoL));
 
     showRangeLabelColors();
 
@@ -156,7 +156,7 @@ void MainWindow::initialize()
     m_ui->autoRunAction->setChecked(m_state.AutoRun);
 
     // The check boxes show their settings; a click writes it back.
-    m_ui->watchPermittedCheckBox->setChecked(m_state.ControlT != 0);
+    m_ui->watchPermittedCheckBox->setChecked(m_state.shown().ControlT != 0);
     m_ui->autoScaleCheckBox->setChecked(m_state.AutoScale != 0);
     onControlTClicked();
     onAutoScaleClicked();
@@ -270,8 +270,8 @@ void MainWindow::showAdapterKind(AdapterKind kind)
 
 void MainWindow::onControlTClicked()
 {
-    m_state.ControlT = m_ui->watchPermittedCheckBox->isChecked() ? 1 : 0;
-    m_editors->setPermittedRangeEnabled(m_state.ControlT != 0);
+    m_state.shown().ControlT = m_ui->watchPermittedCheckBox->isChecked() ? 1 : 0;
+    m_editors->setPermittedRangeEnabled(m_state.shown().ControlT != 0);
 }
 
 void MainWindow::onAutoScaleClicked()
@@ -420,7 +420,7 @@ void MainWindow::showRunEnded()
 
 void MainWindow::onResetClicked()
 {
-    resetHistory(m_state);
+    resetHistory(m_state.shown());
     refreshDisplay();
 }
 

@@ -47,11 +47,11 @@ void MeasuringSession::startOrStop()
 void MeasuringSession::start()
 {
     WaitScope wait(*this);
-    if (m_program.SensorFound == 0)
+    if (!m_program.shown().found())
         showDetection();
     if (m_closePending)
         return; // closing instead
-    if (m_program.SensorFound == 0 &&
+    if (!m_program.shown().found() &&
         m_messages.show(MsgIcon::Question, Texts::AskDemo, {MsgButton::Yes, MsgButton::No}, MsgButton::Yes) !=
             MsgButton::Yes)
         return;
@@ -144,9 +144,9 @@ void MeasuringSession::showPort(std::uint8_t port, bool open)
 
 void MeasuringSession::takeDetection(const DetectionResult& result)
 {
-    m_program.SensorFound = result.found ? 1 : 0;
-    m_program.SensorType = result.sensorType;
-    m_program.SerialNumber = result.serialNumber;
+    m_program.shown().SensorFound = result.found ? 1 : 0;
+    m_program.shown().SensorType = result.sensorType;
+    m_program.shown().SerialNumber = result.serialNumber;
     if (result.found)
         m_view.setSensorPanel(sensorName(result.sensorType));
 }

@@ -31,13 +31,13 @@ MqttDevice Publishing::currentDevice() const
 {
     MqttDevice device;
     // The demonstration publishes only the program's presence.
-    if (m_state.SensorFound != 0) {
-        device.SerialNumber = m_state.SerialNumber;
-        device.Model = *modelOf(m_state.SensorType).name;
+    if (m_state.shown().found()) {
+        device.SerialNumber = m_state.shown().romCode();
+        device.Model = *m_state.shown().model().name;
     }
     device.SwVersion = VersionInfo().Version.Str;
     device.HostName = QSysInfo::machineHostName();
-    const int conversionMs = modelOf(m_state.SensorType).conversionMs;
+    const int conversionMs = m_state.shown().model().conversionMs;
     const int readingsPerPeriod = std::max(1, int{m_state.PeriodSave});
     device.PeriodMs = conversionMs * readingsPerPeriod;
     device.LongestGapMs =

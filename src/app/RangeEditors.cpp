@@ -92,7 +92,7 @@ EditorRules::Pair RangeEditors::chartPair() const
 
 EditorRules::Pair RangeEditors::permittedPair() const
 {
-    return {m_state.LoL.load(), m_state.HiL.load()};
+    return {m_state.shown().LoL.load(), m_state.shown().HiL.load()};
 }
 
 EditorRules::End RangeEditors::endOf(QLineEdit* edit) const
@@ -113,7 +113,7 @@ double& RangeEditors::chartValue(QLineEdit* edit)
 
 std::atomic<double>& RangeEditors::permittedValue(QLineEdit* edit)
 {
-    return edit == m_c.permittedHighEdit ? m_state.HiL : m_state.LoL;
+    return edit == m_c.permittedHighEdit ? m_state.shown().HiL : m_state.shown().LoL;
 }
 
 void RangeEditors::applyChartEdit(QLineEdit* edit, double& value)
@@ -204,9 +204,9 @@ void RangeEditors::onChartStepperClicked(UpDown* stepper, UpDown::Button arrow)
 void RangeEditors::onPermittedStepperClicked(UpDown* stepper, UpDown::Button arrow)
 {
     if (stepper == m_c.permittedHighStepper)
-        stepPermittedEdit(m_c.permittedHighEdit, m_state.HiL, arrow);
+        stepPermittedEdit(m_c.permittedHighEdit, m_state.shown().HiL, arrow);
     else
-        stepPermittedEdit(m_c.permittedLowEdit, m_state.LoL, arrow);
+        stepPermittedEdit(m_c.permittedLowEdit, m_state.shown().LoL, arrow);
 }
 
 bool RangeEditors::eventFilter(QObject* watched, QEvent* event)

@@ -14,7 +14,7 @@ ReadingOutlets::ReadingOutlets(const ProgramState& state, MqttPublisher* publish
 
 bool ReadingOutlets::hasSensor() const
 {
-    return m_state.SensorFound != 0;
+    return m_state.shown().found();
 }
 
 void ReadingOutlets::runStarted()
@@ -47,7 +47,7 @@ void ReadingOutlets::takeReading(const CountedReading& r)
     if (!kind)
         return;
     if (m_command)
-        m_command->trigger({*kind, r.t, r.low, r.high, m_state.SerialNumber});
+        m_command->trigger({*kind, r.t, r.low, r.high, m_state.shown().romCode()});
     if (m_eventLine)
         m_eventLine(line);
 }

@@ -66,7 +66,7 @@ void TrayIcon::showProgramIcon()
 void TrayIcon::showReading(double t)
 {
     m_errorAnnounced = false; // readings are back: the next failure is news again
-    setHint(Texts::MeasuringHint.arg(sensorName(m_state.SensorType), formatTemp(t)));
+    setHint(Texts::MeasuringHint.arg(m_state.shown().name(), formatTemp(t)));
     m_icon->setIcon(QIcon(QPixmap::fromImage(trayTemperatureImage(t, m_state.LPTColor, m_state.HPTColor))));
 }
 

@@ -2,26 +2,26 @@
 
 #include <algorithm>
 
-void recordValidReading(ProgramState& state, double t)
+void recordValidReading(Sensor& sensor, double t)
 {
-    const Sample sample{t, state.LoL.load(), state.HiL.load()};
-    std::lock_guard lock(state.HistoryLock);
-    auto& samples = state.History.Samples;
+    const Sample sample{t, sensor.LoL.load(), sensor.HiL.load()};
+    std::lock_guard lock(sensor.HistoryLock);
+    auto& samples = sensor.History.Samples;
     std::move_backward(samples.begin(), samples.end() - 1, samples.end());
     samples[0] = sample;
-    state.History.SensorError = 0;
+    sensor.History.SensorError = 0;
 }
 
-void recordSensorError(ProgramState& state)
+void recordSensorError(Sensor& sensor)
 {
-    std::lock_guard lock(state.HistoryLock);
-    state.History.SensorError = 1;
+    std::lock_guard lock(sensor.HistoryLock);
+    sensor.History.SensorError = 1;
 }
 
-void advanceStatistics(ProgramState& state)
+void advanceStatistics(Sensor& sensor)
 {
-    std::lock_guard lock(state.HistoryLock);
-    HistoryGroup& h = state.History;
+    std::lock_guard lock(sensor.HistoryLock);
+    HistoryGroup& h = sensor.History;
     h.Phase = h.Phase + 1 >= kHistorySize ? 0 : h.Phase + 1;
     if (h.SampleCount < kHistorySize)
         ++h.SampleCount;
@@ -35,10 +35,10 @@ void advanceStatistics(ProgramState& state)
     }
 }
 
-void resetHistory(ProgramState& state)
+void resetHistory(Sensor& sensor)
 {
-    std::lock_guard lock(state.HistoryLock);
-    HistoryGroup& h = state.History;
+    std::lock_guard lock(sensor.HistoryLock);
+    HistoryGroup& h = sensor.History;
     for (Sample& s : h.Samples)
         s.T = kNoReading;
     h.Phase = 0;

@@ -1,33 +1,21 @@
 #pragma once
 
 #include "core/MqttSettings.h"
+#include "core/Sensor.h"
 #include "core/Types.h"
 
 #include <QDate>
 #include <QString>
 
-#include <array>
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
-#include <mutex>
+#include <deque>
 
-// The history group: written by the measuring thread, read by the display. Guarded as a whole by
-// ProgramState::HistoryLock; readers copy it under the lock and work on the copy.
-struct HistoryGroup
-{
-    std::array<Sample, kHistorySize> Samples;
-    std::uint8_t SampleCount = 0; // valid records at the front of Samples, newest first
-    std::uint8_t Phase = 0;       // cyclic count of valid readings, 0..139
-    double TMax = kSensorMax;
-    double TMin = kSensorMin;
-    std::uint8_t SensorError = 0;
-
-    HistoryGroup() { Samples.fill(Sample{kNoReading, 0.0, 0.0}); }
-};
-
-// The program's whole state, under the names the rest of the code uses. The application makes one
-// and hands components a reference; tests make their own. Values the measuring thread shares with
-// the user-interface thread outside the history lock are atomic.
+// The program's whole state, under the names the rest of the code uses; what belongs to a thermometer
+// is in its Sensor record. The application makes one and hands components a reference; tests make
+// their own. Values the measuring thread shares with the user-interface thread outside the history
+// lock are atomic.
 struct ProgramState
 {
     ProgramState() = default;
@@ -36,11 +24,9 @@ struct ProgramState
 
     // --- Settings (loaded at start-up, written back at closing) ---
     std::uint8_t SignalUse = 0;
-    std::atomic<std::uint8_t> ControlT{0}; // "Контролировать": the permitted range is watched
     std::uint8_t AutoScale = 0; // "Автомасштабирование": the chart fits the readings
     std::uint8_t AutoRun = 0;
     std::uint8_t Port = 0;
-    TColor TempColor = 0;
     TColor TempValueColor = 0; // the indicator's text
     TColor NormalColor = 0;
     TColor StopColor = 0;
@@ -51,8 +37,6 @@ struct ProgramState
     TColor HPTColor = 0;
     double LoT = kSensorMin;
     double HiT = kSensorMax;
-    std::atomic<double> LoL{kSensorMin};
-    std::atomic<double> HiL{kSensorMax};
     std::atomic<Logging> Save{Logging::Off};
     std::atomic<std::uint8_t> PeriodSave{0};
     FileKind FileType = FileKind::Daily;
@@ -72,24 +56,21 @@ struct ProgramState
 
     // --- Run-time state ---
     QString DataDir; // per-user data folder, with a trailing "/"
-    std::atomic<std::uint8_t> SensorFound{0};
-    std::atomic<std::uint8_t> SensorType{kSensorUnknown};
-    QString SerialNumber;
     std::atomic<std::uint8_t> Measuring{0};
     std::atomic<std::uint8_t> SkipFirst{0};
     std::atomic<std::uint8_t> SaveCounter{0};
     std::atomic<FilePauseStep> FilePause{FilePauseStep::None};
     QDate FileDate;
-    TColor AlarmColor = 0;
     bool BlinkPhase = false;
 
-    HistoryGroup History;
-    mutable std::mutex HistoryLock;
+    // --- The sensors ---
+    // Every sensor the program knows (one today), each at a fixed place: the measuring thread and the
+    // window hold them by reference. The store's keys hold the first one's settings.
+    std::deque<Sensor> Sensors = std::deque<Sensor>(1);
+    // The one the window shows, an index into Sensors. The measuring thread reads it as well, so it
+    // changes only while no run measures.
+    std::size_t ShownSensor = 0;
 
-    // A consistent copy of the history group, taken under its lock.
-    HistoryGroup copyHistory() const
-    {
-        std::lock_guard lock(HistoryLock);
-        return History;
-    }
+    Sensor& shown() { return Sensors.at(ShownSensor); }
+    const Sensor& shown() const { return Sensors.at(ShownSensor); }
 };

@@ -26,7 +26,7 @@ ColorSettingsDialog::ColorSettingsDialog(ProgramState& state, const QString& rea
     setFont(uiFont(kDialogFontPx));
     m_ui->readingLabel->setFont(uiFont(kReadingFontPx, true));
 
-    m_ui->chartCurveSwatch->setColor(m_state.TempColor);
+    m_ui->chartCurveSwatch->setColor(m_state.shown().TempColor);
     m_ui->chartUpperLimitSwatch->setColor(m_state.HPTColor);
     m_ui->chartLowerLimitSwatch->setColor(m_state.LPTColor);
     m_ui->indicatorTextSwatch->setColor(m_state.TempValueColor);
@@ -38,8 +38,8 @@ ColorSettingsDialog::ColorSettingsDialog(ProgramState& state, const QString& rea
     for (ColorSwatch* swatch : findChildren<ColorSwatch*>())
         connect(swatch, &ColorSwatch::doubleClicked, this, [this, swatch] { chooseColor(swatch); });
 
-    m_ui->sensorGroup->setTitle(sensorName(m_state.SensorType));
-    m_ui->serialNumberEdit->setText(m_state.SerialNumber);
+    m_ui->sensorGroup->setTitle(m_state.shown().name());
+    m_ui->serialNumberEdit->setText(m_state.shown().romCode());
     showReading(reading);
 
     connect(m_ui->okButton, &QPushButton::clicked, this, &ColorSettingsDialog::storeAndClose);
@@ -62,7 +62,7 @@ void ColorSettingsDialog::showReading(const QString& text)
 
 void ColorSettingsDialog::storeAndClose()
 {
-    m_state.TempColor = m_ui->chartCurveSwatch->color();
+    m_state.shown().TempColor = m_ui->chartCurveSwatch->color();
     m_state.HPTColor = m_ui->chartUpperLimitSwatch->color();
     m_state.LPTColor = m_ui->chartLowerLimitSwatch->color();
     m_state.TempValueColor = m_ui->indicatorTextSwatch->color();

@@ -42,7 +42,7 @@ void Alarm::onTimerTick()
 {
     // BlinkPhase is never reset: a new alarm goes on from where the last one stopped.
     m_state.BlinkPhase = !m_state.BlinkPhase;
-    m_indicator.setColor(m_state.BlinkPhase ? m_state.AlarmColor : m_state.NormalColor);
+    m_indicator.setColor(m_state.BlinkPhase ? m_state.shown().AlarmColor : m_state.NormalColor);
 }
 
 void Alarm::toggleSignalUse()

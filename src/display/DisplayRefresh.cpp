@@ -22,7 +22,7 @@ DisplayRefresh::DisplayRefresh(ProgramState& state, TemperatureIndicator& indica
 void DisplayRefresh::refreshDisplay()
 {
     // The measuring thread may be recording a reading meanwhile: work on a copy taken under the lock.
-    const HistoryGroup history = m_state.copyHistory();
+    const HistoryGroup history = m_state.shown().copyHistory();
     // A new text colour shows with the text drawn below.
     m_indicator.setTextColor(m_state.TempValueColor);
 
@@ -41,8 +41,8 @@ void DisplayRefresh::refreshDisplay()
         return;
     }
     // The permitted range as it stands now (the editors change it only on this thread).
-    const double LoL = m_state.LoL.load();
-    const double HiL = m_state.HiL.load();
+    const double LoL = m_state.shown().LoL.load();
+    const double HiL = m_state.shown().HiL.load();
     decideAlarm(history.Samples[0].T, LoL, HiL);
     showNormal(history, LoL, HiL);
     showChart(history);
@@ -61,8 +61,8 @@ void DisplayRefresh::showPassive()
 void DisplayRefresh::decideAlarm(double T, double LoL, double HiL)
 {
     const bool outOfRange = T < LoL || T > HiL;
-    if (outOfRange && m_state.ControlT) {
-        m_state.AlarmColor = T >= LoL ? m_state.HiTColor : m_state.LoTColor;
+    if (outOfRange && m_state.shown().ControlT) {
+        m_state.shown().AlarmColor = T >= LoL ? m_state.HiTColor : m_state.LoTColor;
         if (m_state.SignalUse && !m_alarm.isActive())
             m_alarm.start();
         else if (!m_state.SignalUse && m_alarm.isActive())
@@ -84,17 +84,17 @@ void DisplayRefresh::showNormal(const HistoryGroup& history, double LoL, double 
     m_view.showReadouts(Texts::ReadoutTemp.arg(formatTemp(history.TMax)),
                         Texts::ReadoutTemp.arg(formatTemp(history.TMin)),
                         Texts::ReadoutTemp.arg(formatTemp((history.TMax + history.TMin) / 2)));
-    m_view.showThermometer(Thermometer::composeNormal(T, m_state.ControlT != 0, LoL, HiL));
+    m_view.showThermometer(Thermometer::composeNormal(T, m_state.shown().ControlT != 0, LoL, HiL));
 }
 
 void DisplayRefresh::showChart(const HistoryGroup& history)
 {
     ChartOptions options;
     options.autoScale = m_state.AutoScale != 0;
-    options.controlT = m_state.ControlT != 0;
+    options.controlT = m_state.shown().ControlT != 0;
     options.LoT = m_state.LoT;
     options.HiT = m_state.HiT;
-    options.TempColor = m_state.TempColor;
+    options.TempColor = m_state.shown().TempColor;
     options.LPTColor = m_state.LPTColor;
     options.HPTColor = m_state.HPTColor;
     m_view.showChart(drawChart(history, options));

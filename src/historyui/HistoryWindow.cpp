@@ -171,7 +171,7 @@ void HistoryWindow::build()
 
 HistoryChartStyle HistoryWindow::chartStyle() const
 {
-    return {m_state.TempColor, m_state.LPTColor, m_state.HPTColor, QLocale::system()};
+    return {m_state.shown().TempColor, m_state.LPTColor, m_state.HPTColor, QLocale::system()};
 }
 
 void HistoryWindow::open()

@@ -105,7 +105,7 @@ template <typename F> void MeasuringThread::onUiThread(F&& call)
 
 ReadingPolicy::Answer MeasuringThread::convertAndRead()
 {
-    const std::uint8_t sensorType = m_state.SensorType;
+    const std::uint8_t sensorType = m_state.shown().SensorType;
     const bool converting = m_adapter.kpConvertTempDS1820() != 0;
     // Waited out even when refused: a missing adapter or a silent sensor is refused at once, and cycles
     // without the wait would log thousands of failures a second and keep a core busy.
@@ -126,7 +126,7 @@ std::optional<double> MeasuringThread::readSensor()
         // Here rather than on the user-interface thread, which a hanging sensor would hold up; before the
         // run's first conversion and whenever the sensor may have powered up since the last.
         if (m_policy.takeSetUpDue())
-            setUpSensor(m_adapter, m_state.SensorType);
+            setUpSensor(m_adapter, m_state.shown().SensorType);
         answers.at(count++) = convertAndRead();
         if (!m_policy.needsAnotherConversion(std::span(answers).first(count)))
             break;
@@ -156,7 +156,7 @@ void MeasuringThread::run()
     for (;;) {
         double t = kNoReading;
         AdapterKind kind = AdapterKind::Unknown;
-        if (s.SensorFound == 1) {
+        if (s.shown().SensorFound == 1) {
             const std::optional<double> reading = readSensor();
             if (!reading)
                 break;
@@ -166,7 +166,7 @@ void MeasuringThread::run()
             kind = m_adapter.kpAdapterKind();
         } else {
             m_clock.sleepMs(kDemoCycleMs);
-            t = demoWave(s.History.Phase); // only this thread writes Phase
+            t = demoWave(s.shown().History.Phase); // only this thread writes Phase
         }
 
         bool counted = true;
@@ -178,10 +178,10 @@ void MeasuringThread::run()
                 ++failures;
                 counted = false;
             } else {
-                recordSensorError(s);
+                recordSensorError(s.shown());
             }
         } else {
-            recordValidReading(s, t);
+            recordValidReading(s.shown(), t);
         }
 
         if (counted) {
@@ -190,17 +190,18 @@ void MeasuringThread::run()
             if (s.SaveCounter >= s.PeriodSave && s.Save == Logging::On &&
                 s.FilePause == FilePauseStep::None) {
                 s.SaveCounter = 0;
-                const Sample newest = s.History.Samples[0];
+                const Sample newest = s.shown().History.Samples[0];
                 if (m_writer && !m_writer->writeLine(t, newest.LoL, newest.HiL))
                     return; // the data file has failed: the loop ends here, Measuring stays set
             }
             s.SaveCounter = static_cast<std::uint8_t>(s.SaveCounter + 1);
             if (!isFailedReading(t))
-                advanceStatistics(s);
+                advanceStatistics(s.shown());
             const bool periodDue = m_periodCounter >= s.PeriodSave;
             m_periodCounter = periodDue ? 1 : m_periodCounter + 1;
             if (m_sink)
-                m_sink->takeReading({t, s.ControlT != 0, s.LoL.load(), s.HiL.load(), periodDue});
+                m_sink->takeReading(
+                    {t, s.shown().ControlT != 0, s.shown().LoL.load(), s.shown().HiL.load(), periodDue});
 
             // Told with the cycle's refresh rather than in a call of its own.
             const bool kindChanged = kind != AdapterKind::Unknown && kind != m_shownKind;

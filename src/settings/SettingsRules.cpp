@@ -137,20 +137,45 @@ template <class T> T fromValue(const SettingValue& value)
         return std::get<T>(value);
 }
 
+// A field of the program state or of a record in it, as a setting and back.
+template <auto field> SettingValue fieldValue(const auto& owner)
+{
+    using T = typename Held<std::remove_cvref_t<decltype(owner.*field)>>::type;
+    return toValue(static_cast<T>(owner.*field));
+}
+
+template <auto field> void setField(auto& owner, const SettingValue& value)
+{
+    using T = typename Held<std::remove_cvref_t<decltype(owner.*field)>>::type;
+    owner.*field = fromValue<T>(value);
+}
+
 template <auto field> SettingValue getField(const ProgramState& state)
 {
-    using T = typename Held<std::remove_cvref_t<decltype(state.*field)>>::type;
-    return toValue(static_cast<T>(state.*field));
+    return fieldValue<field>(state);
 }
 
 template <auto field> void putField(ProgramState& state, const SettingValue& value)
 {
-    using T = typename Held<std::remove_cvref_t<decltype(state.*field)>>::type;
-    state.*field = fromValue<T>(value);
+    setField<field>(state, value);
 }
 
 // A setting kept in a field of the program state.
 template <auto field> constexpr SettingPlace inState{getField<field>, putField<field>};
+
+// A sensor's setting: the store's one key holds the first sensor's value.
+template <auto field> SettingValue getSensorField(const ProgramState& state)
+{
+    return fieldValue<field>(state.Sensors.front());
+}
+
+template <auto field> void putSensorField(ProgramState& state, const SettingValue& value)
+{
+    setField<field>(state.Sensors.front(), value);
+}
+
+// A setting kept in the first sensor's record.
+template <auto field> constexpr SettingPlace inSensor{getSensorField<field>, putSensorField<field>};
 
 template <auto field> SettingValue getMqttField(const ProgramState& state)
 {
@@ -169,11 +194,11 @@ template <auto field> constexpr SettingPlace inMqtt{getMqttField<field>, putMqtt
 // The rows of kSettingTable.
 const SettingRow kRows[] = {
     {"GENERAL", "SignalUse", K::Flag, 1u, nullptr, inState<&PS::SignalUse>},
-    {"GENERAL", "ControlT", K::Flag, 1u, nullptr, inState<&PS::ControlT>},
+    {"GENERAL", "ControlT", K::Flag, 1u, nullptr, inSensor<&Sensor::ControlT>},
     {"GENERAL", "AutoScale", K::Flag, 1u, nullptr, inState<&PS::AutoScale>},
     {"GENERAL", "AutoRun", K::Flag, 0u, nullptr, inState<&PS::AutoRun>},
     {"GENERAL", "PORT", K::Byte, 1u, correctPort, inState<&PS::Port>},
-    {"COLORS", "TempColor", K::Integer, Colors::DefaultTempColor, nullptr, inState<&PS::TempColor>},
+    {"COLORS", "TempColor", K::Integer, Colors::DefaultTempColor, nullptr, inSensor<&Sensor::TempColor>},
     {"COLORS", "TempValueColor", K::Integer, Colors::DefaultTempValueColor, nullptr,
      inState<&PS::TempValueColor>},
     {"COLORS", "NormalColor", K::Integer, Colors::DefaultNormalColor, nullptr, inState<&PS::NormalColor>},
@@ -185,8 +210,8 @@ const SettingRow kRows[] = {
     {"COLORS", "HPTColor", K::Integer, Colors::DefaultHPTColor, nullptr, inState<&PS::HPTColor>},
     {"LIMITS", "LoT", K::Double, kSensorMin, nullptr, inState<&PS::LoT>},
     {"LIMITS", "HiT", K::Double, kSensorMax, nullptr, inState<&PS::HiT>},
-    {"LEVELS", "LoL", K::Double, kSensorMin, nullptr, inState<&PS::LoL>},
-    {"LEVELS", "HiL", K::Double, kSensorMax, nullptr, inState<&PS::HiL>},
+    {"LEVELS", "LoL", K::Double, kSensorMin, nullptr, inSensor<&Sensor::LoL>},
+    {"LEVELS", "HiL", K::Double, kSensorMax, nullptr, inSensor<&Sensor::HiL>},
     {"OPTIONS", "Save", K::Flag, 1u, nullptr, inState<&PS::Save>},
     {"OPTIONS", "PeriodSave", K::Byte, 1u, correctPeriod, inState<&PS::PeriodSave>},
     {"OPTIONS", "FileType", K::Flag, 0u, nullptr, inState<&PS::FileType>},

@@ -197,7 +197,7 @@ TEST_F(MainWindowCloseTest, ACloseDuringTheSearchEndsItWithoutWaitingForTheAttem
     w.show();
     ASSERT_TRUE(waitFor([&] { return closedNormally(); }));
     EXPECT_LE(adapter.calls().count(QStringLiteral("kpReadSN")), 2);
-    EXPECT_EQ(state.SensorFound, 0);
+    EXPECT_EQ(state.shown().SensorFound, 0);
     EXPECT_TRUE(QFile::exists(settings.filePath));
 }
 

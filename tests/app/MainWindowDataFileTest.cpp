@@ -51,8 +51,8 @@ protected:
     }
     void startWithSensor(MainWindow& w)
     {
-        state.SensorFound = 1;
-        state.SensorType = kSensorDS18B20;
+        state.shown().SensorFound = 1;
+        state.shown().SensorType = kSensorDS18B20;
         w.onStartStopClicked();
     }
     QString dayFile(const char* name) const

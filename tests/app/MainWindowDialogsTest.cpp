@@ -196,8 +196,8 @@ TEST_F(MainWindowDialogsTest, ColourDialogFollowsEachNewReading)
         shown << reading->text();
         // A reading comes while the dialog is open: the display refresh tells it.
         state.Measuring = 1;
-        recordValidReading(state, 23.25);
-        advanceStatistics(state);
+        recordValidReading(state.shown(), 23.25);
+        advanceStatistics(state.shown());
         window.refreshDisplay();
         shown << reading->text();
         state.Measuring = 0;

@@ -35,8 +35,8 @@ protected:
         window->ui().autoScaleCheckBox->setChecked(false);
         state.LoT = 0.0;
         state.HiT = 40.0;
-        state.LoL = 10.0;
-        state.HiL = 30.0;
+        state.shown().LoL = 10.0;
+        state.shown().HiL = 30.0;
         state.SignalUse = 1;
         // Measuring as the loop would be, without its thread: the test records the readings.
         state.Measuring = 1;
@@ -45,8 +45,8 @@ protected:
 
     void reading(double T)
     {
-        recordValidReading(state, T);
-        advanceStatistics(state);
+        recordValidReading(state.shown(), T);
+        advanceStatistics(state.shown());
         window->refreshDisplay();
     }
 
@@ -58,14 +58,14 @@ TEST_F(MainWindowDisplayTest, ExposeDuringASensorErrorStillShowsChartAndColumn)
 {
     for (int i = 0; i < 5; ++i)
         reading(20.0);
-    recordSensorError(state);
+    recordSensorError(state.shown());
     window->refreshDisplay();
 
     // Painting the surfaces again (an uncovered window) shows what they last showed.
     const QImage client = window->ui().centralWidget->grab().toImage();
     const int y = ChartGeometry::kOriginY + ChartGeometry::tempToY(20.0, {0.0, 40.0});
     const int x = ChartGeometry::kOriginX + ChartGeometry::sampleX(2, 5);
-    EXPECT_EQ(colorAt(client, x, y), state.TempColor);
+    EXPECT_EQ(colorAt(client, x, y), state.shown().TempColor);
     EXPECT_EQ(colorAt(client, 114, 250), state.ErrorColor); // the indicator shows the error
 
     const QImage thermometer = window->ui().thermometerColumn->grab().toImage();
@@ -77,7 +77,7 @@ TEST_F(MainWindowDisplayTest, StopCommandEndsTheAlarm)
 {
     // A demonstration run whose wave (0.0, 1.3, 2.7, ...) soon rises above the permitted range.
     state.Measuring = 0;
-    state.HiL = 2.0;
+    state.shown().HiL = 2.0;
     messages.answers = {MsgButton::Yes};
     window->onStartStopClicked();
     ASSERT_NE(window->session().thread(), nullptr);
@@ -96,7 +96,7 @@ TEST_F(MainWindowDisplayTest, TheAlarmSoundsUntilTheUserSilencesIt)
     // A demonstration run, started with the window's button, whose wave swings well above the
     // permitted range.
     state.Measuring = 0;
-    state.HiL = 2.0;
+    state.shown().HiL = 2.0;
     messages.answers = {MsgButton::Yes};
     QAbstractButton* startStop = window->ui().startStopButton;
     startStop->click();

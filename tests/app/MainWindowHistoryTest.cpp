@@ -170,7 +170,7 @@ TEST_F(MainWindowHistoryTest, AWeekOpensThroughTheMenuWithItsDaysSpikeAndFailedH
     };
     const auto curveInTopRows = [&](int x) {
         for (int y = plot.top(); y < plot.top() + plot.height() / 10; ++y)
-            if (pixelAt(image, x, y) == state.TempColor)
+            if (pixelAt(image, x, y) == state.shown().TempColor)
                 return true;
         return false;
     };

@@ -31,7 +31,7 @@ protected:
             m_window = std::make_unique<MainWindow>(state, adapter, clock, messages, sound, settings);
         return *m_window;
     }
-    int samples() const { return state.copyHistory().SampleCount; }
+    int samples() const { return state.shown().copyHistory().SampleCount; }
 
     std::unique_ptr<MainWindow> m_window;
 };
@@ -137,19 +137,19 @@ TEST_F(MainWindowTest, DemonstrationQuestionDecidesTheStart)
     EXPECT_GE(samples(), 3);
     w.onResetClicked();
     EXPECT_EQ(samples(), 0);
-    EXPECT_EQ(state.copyHistory().Phase, 0);
-    EXPECT_EQ(state.copyHistory().TMax, 125.0);
+    EXPECT_EQ(state.shown().copyHistory().Phase, 0);
+    EXPECT_EQ(state.shown().copyHistory().TMax, 125.0);
 }
 
 TEST_F(MainWindowTest, StopAndStartInQuickSuccessionNeverHang)
 {
     MainWindow& w = window();
-    state.SensorFound = 1;
+    state.shown().SensorFound = 1;
     adapter.steady.bytes = {0x50, 0x00, 0, 0, 0, 0, 0, 0};
     for (int i = 0; i < 20; ++i) {
         w.onStartStopClicked();
         ASSERT_NE(w.session().thread(), nullptr);
-        waitFor([&] { return state.copyHistory().Phase % 2 == static_cast<unsigned>(i % 2); }, 50);
+        waitFor([&] { return state.shown().copyHistory().Phase % 2 == static_cast<unsigned>(i % 2); }, 50);
         w.onStartStopClicked();
         ASSERT_EQ(w.session().thread(), nullptr);
     }
@@ -203,7 +203,7 @@ TEST_P(WaysToClose, EndTheThreadBeforeTheLibrary)
     QCoreApplication::processEvents(); // the search of the first showing
     SessionSignals session([&w] { w.close(); });
     if (c.measuring) {
-        state.SensorFound = 1;
+        state.shown().SensorFound = 1;
         adapter.steady.bytes = {0x91, 0x01, 0, 0, 0, 0, 0, 0};
         w.onStartStopClicked();
         ASSERT_TRUE(waitFor([&] { return samples() >= 2; }));
@@ -307,7 +307,7 @@ TEST_F(MainWindowTest, PortMenuIsReachedFromTheSettingsMenuAndItsPicksSearchOnly
 TEST_F(MainWindowTest, OneBalloonPerFailureStreak)
 {
     MainWindow& w = window();
-    state.SensorFound = 1;
+    state.shown().SensorFound = 1;
     const FakeAdapter::Reading good{true, true, {0x91, 0x01, 0, 0, 0, 0, 0, 0}};
     const FakeAdapter::Reading refused{false, true, {}};
     adapter.steady = good;
@@ -334,7 +334,7 @@ TEST_F(MainWindowTest, OneBalloonPerFailureStreak)
 TEST_F(MainWindowTest, ThePortHintFollowsAnAdapterOfAnotherKindDuringARun)
 {
     MainWindow& w = window();
-    state.SensorFound = 1;
+    state.shown().SensorFound = 1;
     adapter.steady = {true, true, {0x91, 0x01, 0, 0, 0, 0, 0, 0}};
     w.setPortPanel(QStringLiteral("COM1"), Texts::AdapterPassive); // as the detection left it
     // The library finds a DS2480B on the port from the fifth conversion on, as after a replug; set on the

@@ -91,7 +91,7 @@ struct Rig
 
     void startWithSensor()
     {
-        state.SensorFound = 1;
+        state.shown().SensorFound = 1;
         session.startOrStop();
         ASSERT_TRUE(waitFor([&] { return window.refreshes >= 2; }));
     }
@@ -231,7 +231,7 @@ TEST(MeasuringSession, ADataFileFailureStopsOnlyARunningMeasurement)
 TEST(MeasuringSession, TheSensorIsSetUpOnTheMeasuringThread)
 {
     Rig t;
-    t.state.SensorType = kSensorDS18B20;
+    t.state.shown().SensorType = kSensorDS18B20;
     std::atomic<int> setUpsOnUiThread{0};
     t.adapter.onReadScratchpad = [&] {
         if (QThread::currentThread() == t.window.thread())
@@ -284,8 +284,8 @@ TEST(MeasuringSession, ADetectionShowsItsPortAtOnceAndItsSensorAtTheEnd)
         SCOPED_TRACE(c.what);
         Rig t;
         t.state.Port = c.port;
-        t.state.SensorType = kSensorDS1820;
-        t.state.SerialNumber = QStringLiteral("left from before");
+        t.state.shown().SensorType = kSensorDS1820;
+        t.state.shown().SerialNumber = QStringLiteral("left from before");
         t.adapter.initResult = c.initResult;
         t.adapter.serial = QString::fromUtf8(c.serial);
         t.adapter.adapterKind = c.kind;
@@ -293,9 +293,9 @@ TEST(MeasuringSession, ADetectionShowsItsPortAtOnceAndItsSensorAtTheEnd)
         t.adapter.onReadSN = [&] { portPanelWhileAsked = t.window.portPanel; };
 
         EXPECT_TRUE(t.session.detect());
-        EXPECT_EQ(t.state.SensorFound, c.found);
-        EXPECT_EQ(t.state.SensorType, c.type);
-        EXPECT_EQ(t.state.SerialNumber, c.found ? QString::fromUtf8(c.serial) : QString());
+        EXPECT_EQ(t.state.shown().SensorFound, c.found);
+        EXPECT_EQ(t.state.shown().SensorType, c.type);
+        EXPECT_EQ(t.state.shown().SerialNumber, c.found ? QString::fromUtf8(c.serial) : QString());
         EXPECT_EQ(t.window.checkedPort, c.checkedPort);
         EXPECT_EQ(t.window.portPanel, QString::fromUtf8(c.portPanel));
         EXPECT_EQ(t.window.portHint, QString::fromUtf8(c.portHint));

@@ -44,8 +44,8 @@ protected:
         // A reading is held but not yet shown: the next refresh changes the readouts, so they tell
         // whether a refresh ran.
         state.Measuring = 1;
-        recordValidReading(state, 20.0);
-        advanceStatistics(state);
+        recordValidReading(state.shown(), 20.0);
+        advanceStatistics(state.shown());
     }
     ~RangeEditorsTest() override { state.Measuring = 0; }
 
@@ -56,8 +56,8 @@ protected:
     {
         state.LoT = v.LoT;
         state.HiT = v.HiT;
-        state.LoL = v.LoL;
-        state.HiL = v.HiL;
+        state.shown().LoL = v.LoL;
+        state.shown().HiL = v.HiL;
         ui().chartLowEdit->setText(formatTemp(v.LoT));
         ui().chartHighEdit->setText(formatTemp(v.HiT));
         ui().permittedLowEdit->setText(formatTemp(v.LoL));
@@ -78,7 +78,7 @@ protected:
     }
     double value(End e) const
     {
-        const double values[] = {state.LoT, state.HiT, state.LoL.load(), state.HiL.load()};
+        const double values[] = {state.LoT, state.HiT, state.shown().LoL.load(), state.shown().HiL.load()};
         return values[static_cast<int>(e)];
     }
 
@@ -156,7 +156,7 @@ TEST_F(RangeEditorsTest, OtherCharactersAreDiscarded)
 {
     type(ui().permittedLowEdit, QStringLiteral("1,5a-"));
     EXPECT_EQ(ui().permittedLowEdit->text(), QStringLiteral("15-"));
-    EXPECT_EQ(state.LoL.load(), 10.0);
+    EXPECT_EQ(state.shown().LoL.load(), 10.0);
 }
 
 TEST_F(RangeEditorsTest, PastedTextIsValidatedWhenFocusMovesOn)
@@ -168,12 +168,12 @@ TEST_F(RangeEditorsTest, PastedTextIsValidatedWhenFocusMovesOn)
     EXPECT_EQ(ui().permittedLowEdit->text(), QStringLiteral("12,5"));
     leave(ui().permittedLowEdit);
     EXPECT_EQ(ui().permittedLowEdit->text(), QStringLiteral("10.0"));
-    EXPECT_EQ(state.LoL.load(), 10.0);
+    EXPECT_EQ(state.shown().LoL.load(), 10.0);
 
     ui().permittedLowEdit->selectAll();
     ui().permittedLowEdit->insert(QStringLiteral("12.5"));
     leave(ui().permittedLowEdit);
-    EXPECT_EQ(state.LoL.load(), 12.5);
+    EXPECT_EQ(state.shown().LoL.load(), 12.5);
     EXPECT_FALSE(refreshed());
 }
 

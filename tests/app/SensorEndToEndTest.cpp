@@ -125,9 +125,9 @@ TEST_P(SensorEndToEnd, FindsTheDS18B20SetsTwelveBitsShowsItsReadingAndSurvivesAR
     const QString serial = romText(bus.rom());
     EXPECT_EQ(shownSensor, "Найден датчик: DS18B20");
     EXPECT_EQ(shownSN, "Серийный номер: " + serial);
-    EXPECT_EQ(state.SensorFound, 1);
-    EXPECT_EQ(state.SensorType, kSensorDS18B20);
-    EXPECT_EQ(state.SerialNumber, serial);
+    EXPECT_EQ(state.shown().SensorFound, 1);
+    EXPECT_EQ(state.shown().SensorType, kSensorDS18B20);
+    EXPECT_EQ(state.shown().SerialNumber, serial);
     EXPECT_EQ(window.ui().sensorStatusLabel->text(), "DS18B20");
     EXPECT_EQ(window.ui().portStatusLabel->text(), "COM120");
     EXPECT_EQ(window.ui().portStatusLabel->toolTip(), QString::fromUtf8(c.hint));
@@ -163,7 +163,7 @@ TEST_P(SensorEndToEnd, FindsTheDS18B20SetsTwelveBitsShowsItsReadingAndSurvivesAR
     const auto writes = bus.scratchpadWrites();
     ASSERT_EQ(writes.size(), 1u);
     EXPECT_EQ(writes[0], std::vector<std::uint8_t>({0x4B, 0x46, 0x7F}));
-    EXPECT_EQ(state.copyHistory().Samples[0].T, 25.0625);
+    EXPECT_EQ(state.shown().copyHistory().Samples[0].T, 25.0625);
 }
 
 // A user who plugs the adapter in after the start and later swaps it for one of the other kind on the
@@ -205,7 +205,7 @@ TEST(SensorEndToEndPlugging, ThePortMenuAndTheAdapterHintFollowWhatIsPluggedIn)
     qputenv("KP36_PORTS", QByteArray("COM120=") + QByteArray::fromStdString(link));
     EXPECT_TRUE(shownAtOpening().contains(port));
     clickItem(ports, port);
-    EXPECT_EQ(state.SensorFound, 1);
+    EXPECT_EQ(state.shown().SensorFound, 1);
     EXPECT_EQ(window.ui().portStatusLabel->text(), port);
     EXPECT_EQ(window.ui().portStatusLabel->toolTip(), Texts::AdapterPassive);
 

@@ -86,9 +86,9 @@ TEST(W1SensorEndToEnd, FindsTheDS18B20LogsItsReadingsAndRidesOutAnUnplug)
             item = a;
     ASSERT_TRUE(item);
     item->trigger();
-    EXPECT_EQ(state.SensorFound, 1);
-    EXPECT_EQ(state.SensorType, kSensorDS18B20);
-    EXPECT_EQ(state.SerialNumber, kSerial);
+    EXPECT_EQ(state.shown().SensorFound, 1);
+    EXPECT_EQ(state.shown().SensorType, kSensorDS18B20);
+    EXPECT_EQ(state.shown().SerialNumber, kSerial);
     EXPECT_EQ(window.ui().sensorStatusLabel->text(), "DS18B20");
     EXPECT_EQ(window.ui().portStatusLabel->text(), "COM97");
 

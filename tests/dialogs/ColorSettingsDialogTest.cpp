@@ -38,7 +38,7 @@ struct ColorDialogFixture : ::testing::Test
 
     ColorDialogFixture()
     {
-        state.TempColor = 0x000001;
+        state.shown().TempColor = 0x000001;
         state.HPTColor = 0x000002;
         state.LPTColor = 0x000003;
         state.TempValueColor = 0x000004;
@@ -47,8 +47,8 @@ struct ColorDialogFixture : ::testing::Test
         state.HiTColor = 0x000007;
         state.StopColor = 0x000008;
         state.ErrorColor = 0x000009;
-        state.SensorType = kSensorDS18B20;
-        state.SerialNumber = QStringLiteral("2891A2B3C4D5E6F7");
+        state.shown().SensorType = kSensorDS18B20;
+        state.shown().SerialNumber = QStringLiteral("2891A2B3C4D5E6F7");
         dialog =
             std::make_unique<ColorSettingsDialog>(state, reading, [this](const QColor& preset, QWidget*) {
                 presets.push_back(preset);
@@ -60,8 +60,9 @@ struct ColorDialogFixture : ::testing::Test
 
     Nine settings() const
     {
-        return {state.TempColor, state.HPTColor, state.LPTColor,  state.TempValueColor, state.NormalColor,
-                state.LoTColor,  state.HiTColor, state.StopColor, state.ErrorColor};
+        return {state.shown().TempColor, state.HPTColor,    state.LPTColor,
+                state.TempValueColor,    state.NormalColor, state.LoTColor,
+                state.HiTColor,          state.StopColor,   state.ErrorColor};
     }
 
     ColorSwatch* swatch(const char* name) const
@@ -91,7 +92,7 @@ TEST_F(ColorDialogFixture, ShowsSensorAndFollowsTheReading)
 {
     EXPECT_EQ(dialog->windowTitle(), Texts::ColorSettingsCaption);
     EXPECT_EQ(child<QGroupBox>("sensorGroup")->title(), QStringLiteral("DS18B20"));
-    EXPECT_EQ(child<QLineEdit>("serialNumberEdit")->text(), state.SerialNumber);
+    EXPECT_EQ(child<QLineEdit>("serialNumberEdit")->text(), state.shown().SerialNumber);
     EXPECT_TRUE(child<QLineEdit>("serialNumberEdit")->isReadOnly());
     auto* value = child<QLabel>("readingLabel");
     EXPECT_EQ(value->text(), reading);
@@ -101,7 +102,7 @@ TEST_F(ColorDialogFixture, ShowsSensorAndFollowsTheReading)
     EXPECT_EQ(value->text(), Texts::IndicatorSensorError);
 
     // Without an identified sensor the group names the device unknown.
-    state.SensorType = kSensorUnknown;
+    state.shown().SensorType = kSensorUnknown;
     ColorSettingsDialog unknown(state, reading, [](const QColor&, QWidget*) { return QColor(); });
     EXPECT_EQ(unknown.findChild<QGroupBox*>(QStringLiteral("sensorGroup"))->title(), Texts::UnknownDevice);
 }

@@ -57,17 +57,17 @@ struct DisplayRefreshFixture : ::testing::Test
         state.LoTColor = kLoT;
         state.HiTColor = kHiT;
         state.SignalUse = 1;
-        state.ControlT = 1; // the permitted range is watched
-        state.LoL = 10.0;
-        state.HiL = 30.0;
+        state.shown().ControlT = 1; // the permitted range is watched
+        state.shown().LoL = 10.0;
+        state.shown().HiL = 30.0;
         state.Measuring = 1;
         indicator.setSurface([this](const QImage& image) { drawn.push_back(image); });
     }
 
     void reading(double T)
     {
-        recordValidReading(state, T);
-        advanceStatistics(state);
+        recordValidReading(state.shown(), T);
+        advanceStatistics(state.shown());
     }
 
     ProgramState state;
@@ -113,13 +113,13 @@ TEST_F(DisplayRefreshFixture, AlarmRules)
     int index = 0;
     for (const Row& r : rows) {
         SCOPED_TRACE(index++);
-        resetHistory(state);
+        resetHistory(state.shown());
         reading(r.T);
-        state.History.SensorError = r.shown == Shown::Error ? 1 : 0;
+        state.shown().History.SensorError = r.shown == Shown::Error ? 1 : 0;
         state.Measuring = r.shown == Shown::Passive ? 0 : 1;
         state.SignalUse = r.signalUse;
-        state.AlarmColor = 0;
-        state.ControlT = r.controlT ? 1 : 0;
+        state.shown().AlarmColor = 0;
+        state.shown().ControlT = r.controlT ? 1 : 0;
         if (r.activeBefore)
             alarm.start();
         else
@@ -135,7 +135,7 @@ TEST_F(DisplayRefreshFixture, AlarmRules)
         const bool activeAfter = (r.activeBefore || r.starts) && !r.stops;
         EXPECT_EQ(alarm.isActive(), activeAfter);
         EXPECT_EQ(sound.playing, activeAfter);
-        EXPECT_EQ(state.AlarmColor, r.alarmColor);
+        EXPECT_EQ(state.shown().AlarmColor, r.alarmColor);
     }
 }
 
@@ -170,7 +170,7 @@ TEST_F(DisplayRefreshFixture, SensorErrorDrawsTheIndicatorTwiceAndLeavesTheRestA
     const int charts = view.chartShown;
     drawn.clear();
 
-    recordSensorError(state);
+    recordSensorError(state.shown());
     display.refreshDisplay();
 
     ASSERT_EQ(drawn.size(), 2u);

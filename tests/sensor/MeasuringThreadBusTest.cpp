@@ -59,8 +59,8 @@ protected:
         kernel = KernelBinding::load(KernelBinding::defaultLibraryPath(), &error);
         ASSERT_TRUE(kernel) << error.toStdString();
         ASSERT_EQ(kernel->kpInit(121), 1);
-        state.SensorFound = 1;
-        state.SensorType = kSensorDS18B20;
+        state.shown().SensorFound = 1;
+        state.shown().SensorType = kSensorDS18B20;
     }
 
     void TearDown() override
@@ -483,8 +483,8 @@ TEST(PowerOnSignatureW1Test, AGenuineSensorsPowerOnAnswersNeverBecomeReadings)
     ASSERT_TRUE(kernel) << error.toStdString();
     ASSERT_EQ(kernel->kpInit(97), 1);
     ProgramState state;
-    state.SensorFound = 1;
-    state.SensorType = kSensorDS18B20;
+    state.shown().SensorFound = 1;
+    state.shown().SensorType = kSensorDS18B20;
     state.Save = Logging::On;
     state.PeriodSave = 1;
     state.SaveCounter = 1;

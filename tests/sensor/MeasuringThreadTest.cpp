@@ -71,8 +71,8 @@ protected:
     {
         state.Save = Logging::On;
         state.PeriodSave = 1;
-        state.LoL = -10.0;
-        state.HiL = 40.0;
+        state.shown().LoL = -10.0;
+        state.shown().HiL = 40.0;
     }
 
     // Runs the loop until the view has seen `counted` readings or errors, then lets the cycle end.
@@ -125,7 +125,7 @@ TEST_F(ReadTempTest, DemonstrationWaveDiscardsTheFirstReadingThenFollowsThePhase
     EXPECT_EQ(r[2], demoWave(2));
     // Four cycles of 750 ms each: the discarded one and three recorded ones.
     EXPECT_EQ(clock.sleptMs(), 4 * MeasuringThread::kDemoCycleMs);
-    const HistoryGroup h = state.copyHistory();
+    const HistoryGroup h = state.shown().copyHistory();
     EXPECT_EQ(h.SampleCount, 3);
     EXPECT_EQ(h.Phase, 3);
     EXPECT_EQ(h.Samples[0].T, r[2]);
@@ -169,7 +169,7 @@ FakeAdapter::Reading refused()
 TEST_P(FailingSensorTest, IsReportedAfterTheAllowanceAndKeepsThePeriod)
 {
     const FailureCase& c = GetParam();
-    state.SensorFound = 1;
+    state.shown().SensorFound = 1;
     adapter.steady = c.answer;
     std::vector<qint64> sleptBefore; // the clock's slept time at each conversion
     adapter.onConvert = [&] { sleptBefore.push_back(clock.sleptMs()); };
@@ -185,10 +185,9 @@ TEST_P(FailingSensorTest, IsReportedAfterTheAllowanceAndKeepsThePeriod)
     ASSERT_EQ(sleptBefore.size(), 5u);
     sleptBefore.push_back(clock.sleptMs());
     for (std::size_t i = 1; i < sleptBefore.size(); ++i)
-        EXPECT_GE(sleptBefore[i] - sleptBefore[i - 1], modelOf(state.SensorType).conversionMs)
-            << "cycle " << i;
-    EXPECT_EQ(state.copyHistory().SensorError, 1);
-    EXPECT_EQ(state.copyHistory().SampleCount, 0);
+        EXPECT_GE(sleptBefore[i] - sleptBefore[i - 1], state.shown().model().conversionMs) << "cycle " << i;
+    EXPECT_EQ(state.shown().copyHistory().SensorError, 1);
+    EXPECT_EQ(state.shown().copyHistory().SampleCount, 0);
     // One line per reported cycle, with 1000.0 and the newest record's limits (none yet: 0.0).
     const auto lines = writer.lines();
     ASSERT_EQ(lines.size(), 2u);
@@ -205,7 +204,7 @@ INSTANTIATE_TEST_SUITE_P(ReadTempTest, FailingSensorTest,
 
 TEST_F(ReadTempTest, AllowanceIsTwoPerRunNotPerStreak)
 {
-    state.SensorFound = 1;
+    state.shown().SensorFound = 1;
     adapter.readings = {ds18b20(0x91, 0x01),
                         ds18b20(0x91, 0x01),
                         failed(),
@@ -223,7 +222,7 @@ TEST_F(ReadTempTest, AllowanceIsTwoPerRunNotPerStreak)
     EXPECT_EQ(kinds,
               (std::vector<Kind>{Kind::Reading, Kind::Reading, Kind::Reading, Kind::Error, Kind::Reading}));
     EXPECT_EQ(view.readings().front(), 25.0625);
-    EXPECT_EQ(state.copyHistory().SensorError, 0) << "a valid reading clears the error";
+    EXPECT_EQ(state.shown().copyHistory().SensorError, 0) << "a valid reading clears the error";
 }
 
 namespace {
@@ -255,15 +254,15 @@ const FakeAdapter::Reading kAt16DS18S20 = ds18s20(0x20, 0x0C);
 TEST_P(PowerOnValueTest, TakesTheConversionsTheRuleAsksForEachWithItsWait)
 {
     const PowerOnCase& c = GetParam();
-    state.SensorFound = 1;
-    state.SensorType = c.SensorType;
+    state.shown().SensorFound = 1;
+    state.shown().SensorType = c.SensorType;
     adapter.readings = {c.discarded};
     adapter.readings.insert(adapter.readings.end(), c.answers.begin(), c.answers.end());
     adapter.steady = ds18b20(0x91, 0x01); // 25.0625
     run(1);
     ASSERT_EQ(view.readings().size(), 1u);
     EXPECT_EQ(view.readings()[0], c.shown);
-    EXPECT_EQ(state.copyHistory().SampleCount, 1);
+    EXPECT_EQ(state.shown().copyHistory().SampleCount, 1);
     EXPECT_EQ(adapter.calls().count(QStringLiteral("kpConvertTempDS1820")), 1 + c.conversions);
     EXPECT_EQ(clock.sleptMs(), (1 + c.conversions) * modelOf(c.SensorType).conversionMs)
         << "every conversion has its full wait";
@@ -338,8 +337,8 @@ const FakeAdapter::Reading k25DS18B20 = ds18b20(0x91, 0x01);
 TEST_P(SetUpTest, ComesFirstAndAfterTheSensorMayHavePoweredUp)
 {
     const SetUpCase& c = GetParam();
-    state.SensorFound = 1;
-    state.SensorType = c.SensorType;
+    state.shown().SensorFound = 1;
+    state.shown().SensorType = c.SensorType;
     adapter.config = 0x1F; // what the set-up reads: 9 bits, so each set-up writes
     adapter.readings.assign(c.answers.begin(), c.answers.end());
     adapter.steady = k25DS18B20;
@@ -390,16 +389,16 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ReadTempTest, FullHistoryDropsTheOldestAndPhaseWraps)
 {
     {
-        std::lock_guard lock(state.HistoryLock);
+        std::lock_guard lock(state.shown().HistoryLock);
         for (int k = 0; k < kHistorySize; ++k)
-            state.History.Samples[k] = {static_cast<double>(k), 0, 0};
-        state.History.SampleCount = kHistorySize;
-        state.History.Phase = 139;
+            state.shown().History.Samples[k] = {static_cast<double>(k), 0, 0};
+        state.shown().History.SampleCount = kHistorySize;
+        state.shown().History.Phase = 139;
     }
-    state.SensorFound = 1;
+    state.shown().SensorFound = 1;
     adapter.steady = ds18b20(0x50, 0x00); // 5.0
     run(1);
-    const HistoryGroup h = state.copyHistory();
+    const HistoryGroup h = state.shown().copyHistory();
     EXPECT_EQ(h.Phase, 0);
     EXPECT_EQ(h.SampleCount, kHistorySize);
     EXPECT_EQ(h.Samples[0].T, 5.0);
@@ -411,15 +410,15 @@ TEST_F(ReadTempTest, FullHistoryDropsTheOldestAndPhaseWraps)
 
 TEST_F(ReadTempTest, StatisticsCoverOnlyHeldRecords)
 {
-    resetHistory(state);
+    resetHistory(state.shown());
     {
-        std::lock_guard lock(state.HistoryLock);
-        state.History.Samples[1].T = -50.0; // beyond SampleCount: must not count
+        std::lock_guard lock(state.shown().HistoryLock);
+        state.shown().History.Samples[1].T = -50.0; // beyond SampleCount: must not count
     }
-    state.SensorFound = 1;
+    state.shown().SensorFound = 1;
     adapter.steady = ds18b20(0x91, 0x01);
     run(1);
-    const HistoryGroup h = state.copyHistory();
+    const HistoryGroup h = state.shown().copyHistory();
     EXPECT_EQ(h.SampleCount, 1);
     EXPECT_EQ(h.TMax, 25.0625);
     EXPECT_EQ(h.TMin, 25.0625);
@@ -488,8 +487,8 @@ TEST_F(ReadTempTest, AStopDuringPowerUpConversionsEndsTheCycleWithNothingLogged)
     // A genuine DS18B20 at 25.0625 °C (byte 6 = 0x10 - 1), then its power-up scratchpad (byte 6 0x0C).
     FakeAdapter::Reading genuine;
     genuine.bytes = {0x91, 0x01, 0, 0, 0x7F, 0xFF, 0x0F, 0x10};
-    state.SensorFound = 1;
-    state.SensorType = kSensorDS18B20;
+    state.shown().SensorFound = 1;
+    state.shown().SensorType = kSensorDS18B20;
     adapter.readings = {genuine, genuine};
     adapter.steady = kPowerOnDS18B20;
     adapter.steady.bytes[6] = 0x0C;
@@ -531,8 +530,8 @@ TEST_F(ReadTempTest, StopAtAnyMomentNeverDeadlocks)
 // end.
 TEST_F(ReadTempTest, AStopFromInsideAQueuedCallStillServesTheThreadAndEnds)
 {
-    state.SensorFound = 1;
-    state.SensorType = kSensorDS18B20;
+    state.shown().SensorFound = 1;
+    state.shown().SensorType = kSensorDS18B20;
     adapter.steady = ds18b20(0x91, 0x01);
     std::atomic<int> conversions{0};
     adapter.onConvert = [&] { ++conversions; };

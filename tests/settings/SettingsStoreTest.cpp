@@ -267,11 +267,11 @@ TEST_F(SettingsStoreTest, AStartLoadsTheStoreAndTheCloseWritesItBack)
         loadSettings(state, m_where);
         EXPECT_TRUE(collectSettings(state) == c.loaded);
         // What the window keeps rather than the program state, and two of the state's values.
-        EXPECT_EQ(state.ControlT, std::get<std::uint32_t>(c.loaded["ControlT"]));
+        EXPECT_EQ(state.shown().ControlT, std::get<std::uint32_t>(c.loaded["ControlT"]));
         EXPECT_EQ(state.AutoScale, std::get<std::uint32_t>(c.loaded["AutoScale"]));
         EXPECT_EQ(state.TempValueColor, std::get<std::uint32_t>(c.loaded["TempValueColor"]));
         EXPECT_EQ(state.Port, std::get<std::uint32_t>(c.loaded["PORT"]));
-        EXPECT_EQ(state.LoL.load(), std::get<double>(c.loaded["LoL"]));
+        EXPECT_EQ(state.shown().LoL.load(), std::get<double>(c.loaded["LoL"]));
 
         ASSERT_TRUE(saveSettings(state, m_messages, m_where));
         EXPECT_EQ(store().toStdString(), c.written.toStdString());
@@ -291,12 +291,15 @@ TEST_F(SettingsStoreTest, EachKeyLandsInItsPlaceInTheProgramStateOrTheWindow)
 {
     writeStore(kEdited);
     loadSettings(m_state, m_where);
+    // A sensor's keys land in the first sensor's record, which is the one the window shows.
+    const Sensor& first = m_state.Sensors.front();
+    EXPECT_EQ(&m_state.shown(), &first);
     EXPECT_EQ(m_state.SignalUse, 0);
-    EXPECT_EQ(m_state.ControlT, 0);
+    EXPECT_EQ(first.ControlT, 0);
     EXPECT_EQ(m_state.AutoScale, 0);
     EXPECT_EQ(m_state.AutoRun, 1);
     EXPECT_EQ(m_state.Port, 3);
-    EXPECT_EQ(m_state.TempColor, 0x010203u);
+    EXPECT_EQ(first.TempColor, 0x010203u);
     EXPECT_EQ(m_state.TempValueColor, 0xFFFFFFu);
     EXPECT_EQ(m_state.NormalColor, 0x00FF00u);
     EXPECT_EQ(m_state.StopColor, 0x040506u);
@@ -307,8 +310,8 @@ TEST_F(SettingsStoreTest, EachKeyLandsInItsPlaceInTheProgramStateOrTheWindow)
     EXPECT_EQ(m_state.HPTColor, 0x131415u);
     EXPECT_EQ(m_state.LoT, -10.0);
     EXPECT_EQ(m_state.HiT, 40.0);
-    EXPECT_EQ(m_state.LoL.load(), 0.0);
-    EXPECT_EQ(m_state.HiL.load(), 25.0);
+    EXPECT_EQ(first.LoL.load(), 0.0);
+    EXPECT_EQ(first.HiL.load(), 25.0);
     EXPECT_EQ(m_state.Save.load(), Logging::Off);
     EXPECT_EQ(m_state.PeriodSave.load(), 10);
     EXPECT_EQ(m_state.FileType, FileKind::Chosen);

@@ -51,7 +51,8 @@ public:
 private:
     void record(Call::Kind kind, double t)
     {
-        calls.push_back({kind, t, m_state.copyHistory().SampleCount, QThread::currentThread() == thread()});
+        calls.push_back(
+            {kind, t, m_state.shown().copyHistory().SampleCount, QThread::currentThread() == thread()});
         if (afterEach)
             afterEach();
     }

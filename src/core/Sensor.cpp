@@ -1,0 +1,8 @@
+#include "core/Sensor.h"
+
+#include "core/SensorName.h"
+
+QString Sensor::name() const
+{
+    return sensorName(SensorType);
+}

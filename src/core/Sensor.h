@@ -1,0 +1,67 @@
+#pragma once
+
+#include "core/SensorModels.h"
+#include "core/Types.h"
+
+#include <QString>
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+
+// The history group: written by the measuring thread, read by the display. Guarded as a whole by
+// Sensor::HistoryLock; readers copy it under the lock and work on the copy.
+struct HistoryGroup
+{
+    std::array<Sample, kHistorySize> Samples;
+    std::uint8_t SampleCount = 0; // valid records at the front of Samples, newest first
+    std::uint8_t Phase = 0;       // cyclic count of valid readings, 0..139
+    double TMax = kSensorMax;
+    double TMin = kSensorMin;
+    std::uint8_t SensorError = 0;
+
+    HistoryGroup() { Samples.fill(Sample{kNoReading, 0.0, 0.0}); }
+};
+
+// One thermometer: who it is, how it is watched and drawn, and what it has read. The measuring thread
+// and the user-interface thread share it; what they share outside the history lock is atomic. Neither
+// copied nor moved, since both threads hold it by reference.
+struct Sensor
+{
+    Sensor() = default;
+    Sensor(const Sensor&) = delete;
+    Sensor& operator=(const Sensor&) = delete;
+
+    // --- Who it is (set by the search) ---
+    std::atomic<std::uint8_t> SensorFound{0};
+    std::atomic<std::uint8_t> SensorType{kSensorUnknown}; // its row in the model table
+    QString SerialNumber;                                 // its ROM code as the program shows it
+
+    // --- How it is watched and drawn (settings) ---
+    TColor TempColor = 0;                  // its curve on the chart
+    std::atomic<std::uint8_t> ControlT{0}; // "Контролировать": the permitted range is watched
+    std::atomic<double> LoL{kSensorMin};
+    std::atomic<double> HiL{kSensorMax};
+
+    // --- What it has read ---
+    TColor AlarmColor = 0; // the indicator's colour while its alarm blinks
+    HistoryGroup History;
+    mutable std::mutex HistoryLock;
+
+    // The search found it: it is measured rather than the demonstration wave.
+    bool found() const { return SensorFound != 0; }
+    // Its row in the model table (the unknown device's until it is found).
+    const SensorModel& model() const { return modelOf(SensorType); }
+    // The name the program shows for it: its model's.
+    QString name() const;
+    // Its ROM code as the program shows it (for the window, the dialogs and the outlets).
+    const QString& romCode() const { return SerialNumber; }
+
+    // A consistent copy of the history group, taken under its lock.
+    HistoryGroup copyHistory() const
+    {
+        std::lock_guard lock(HistoryLock);
+        return History;
+    }
+};
