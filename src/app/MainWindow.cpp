@@ -4,7 +4,7 @@
 
 #include "app/Icons.h"
 #include "app/PortMenu.h"
-#include "app/Publishing.h"
+#include "run/Publishing.h"
 #include "app/RangeEditors.h"
 #include "app/TrayIcon.h"
 #include "core/Colors.h"

@@ -6,7 +6,7 @@
 #include "TestBroker.h"
 #include "WindowTestBase.h"
 
-#include "app/Publishing.h"
+#include "run/Publishing.h"
 #include "app/TrayIcon.h"
 #include "dialogs/AboutDialog.h"
 #include "dialogs/ColorSettingsDialog.h"

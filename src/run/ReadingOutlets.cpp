@@ -1,4 +1,4 @@
-#include "app/ReadingOutlets.h"
+#include "run/ReadingOutlets.h"
 
 #include "core/FormatTemp.h"
 #include "core/ProgramState.h"
