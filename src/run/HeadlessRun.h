@@ -38,8 +38,7 @@ public:
 
     // MeasureView: nothing to show without a window.
     void refreshDisplay() override {}
-    void showReading(double /*t*/) override {}
-    void showSensorError() override {}
+    void showCycle(std::span<const Reading> /*readings*/) override {}
 
 private:
     ProgramState& m_state;
