@@ -4,13 +4,13 @@
 
 #include "app/Icons.h"
 #include "app/PortMenu.h"
-#include "app/Publishing.h"
 #include "app/RangeEditors.h"
 #include "app/TrayIcon.h"
 #include "core/Colors.h"
 #include "core/FormatTemp.h"
 #include "core/History.h"
 #include "core/ProgramState.h"
+#include "core/ReadingReactions.h"
 #include "core/Texts.h"
 #include "core/UiFont.h"
 #include "core/VersionInfo.h"
@@ -26,6 +26,7 @@
 #include "platform/ApplicationTitle.h"
 #include "platform/Folders.h"
 #include "platform/MessageBoxes.h"
+#include "run/Publishing.h"
 #include "secrets/PasswordStore.h"
 #include "sensor/Adapter.h"
 
@@ -398,7 +399,6 @@ void MainWindow::onStartStopClicked()
 
 void MainWindow::showRunStarted()
 {
-    m_tray->startRun();
     m_ui->resetAction->setEnabled(false);
     m_ui->portMenu->setEnabled(false);
     setStartStopCaption(Texts::Stop);
@@ -481,6 +481,22 @@ void MainWindow::refreshDisplay()
         m_colorSettings->showReading(m_display->indicator().text());
 }
 
+void MainWindow::showCycle(std::span<const Reading> readings)
+{
+    // The window shows one sensor, the cycle's only one.
+    if (readings.empty())
+        return;
+    const Reading& reading = readings.front();
+    const ReadingReactions reactions = reactionsTo(reading);
+    m_display->refresh(reactions);
+    if (m_colorSettings)
+        m_colorSettings->showReading(m_display->indicator().text());
+    if (reading.failed())
+        showSensorError(reactions.balloon);
+    else
+        showReading(reading.t);
+}
+
 void MainWindow::showProductTitle()
 {
     setApplicationTitle(m_versionInfo->ProductName);
@@ -493,10 +509,10 @@ void MainWindow::showReading(double t)
     m_tray->showReading(t);
 }
 
-void MainWindow::showSensorError()
+void MainWindow::showSensorError(bool balloon)
 {
     setApplicationTitle(Texts::SensorErrorTitle);
-    m_tray->showSensorError(applicationTitle());
+    m_tray->showSensorError(applicationTitle(), balloon);
 }
 
 void MainWindow::closeEvent(QCloseEvent* e)

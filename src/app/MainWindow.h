@@ -87,9 +87,13 @@ public:
 
     // MeasureView: called on this thread while the measuring thread waits.
     void refreshDisplay() override;
-    void showReading(double t) override;
-    void showSensorError() override;
+    void showCycle(std::span<const Reading> readings) override;
     void showAdapterKind(AdapterKind kind) override;
+    // After a good refresh: the title, the tray hint and the tray digits for reading t.
+    void showReading(double t);
+    // After a reported failure: the error title, the tray's own icon and its hint, and with `balloon`
+    // the error balloon.
+    void showSensorError(bool balloon);
 
     // AlarmView: the alarm brings the window back and shows SignalUse on its menu item.
     void restoreAndRaise() override;

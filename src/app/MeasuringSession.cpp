@@ -3,12 +3,10 @@
 #include "core/ProgramState.h"
 #include "core/SensorName.h"
 #include "core/Texts.h"
-#include "datafile/DataFile.h"
 #include "dialogs/DetectionDialog.h"
 #include "platform/MessageBoxes.h"
 #include "platform/ModalDialogs.h"
 #include "sensor/Adapter.h"
-#include "sensor/MeasuringThread.h"
 
 #include <QApplication>
 #include <QWidget>
@@ -16,29 +14,22 @@
 MeasuringSession::MeasuringSession(ProgramState& state, Adapter& adapter, Clock& clock,
                                    MessageBoxes& messages, DataFile* dataFile, QWidget& window,
                                    SessionView& view)
-    : m_program(state), m_adapter(adapter), m_clock(clock), m_messages(messages), m_dataFile(dataFile),
-      m_window(window), m_view(view)
+    : m_program(state), m_adapter(adapter), m_clock(clock), m_messages(messages), m_window(window),
+      m_view(view), m_run(state, adapter, clock, dataFile)
 {
 }
 
 MeasuringSession::~MeasuringSession()
 {
-    if (m_thread) {
-        m_program.Measuring = 0;
+    if (m_run.isRunning())
         endThread();
-    }
-}
-
-bool MeasuringSession::threadEnded() const
-{
-    return !m_thread || m_thread->isFinished();
 }
 
 void MeasuringSession::startOrStop()
 {
     if (m_state == State::Stopping || m_state == State::Closed)
         return; // a stop or the closing is still ending the thread, or the program has closed
-    if (m_program.Measuring == 0 && !m_thread)
+    if (m_program.Measuring == 0 && !m_run.isRunning())
         start();
     else
         stop();
@@ -57,9 +48,7 @@ void MeasuringSession::start()
         return;
     if (m_closePending)
         return; // the question was dismissed by a close request
-    m_program.SaveCounter = m_program.PeriodSave.load();
-    m_thread = std::make_unique<MeasuringThread>(m_program, m_adapter, m_clock, m_dataFile, m_view, &m_window,
-                                                 m_sink);
+    m_run.start(m_view, &m_window);
     m_state = State::Measuring;
     m_view.showRunStarted();
 }
@@ -80,10 +69,8 @@ void MeasuringSession::measuringFailed()
 void MeasuringSession::endRun()
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    if (m_thread) {
-        m_program.Measuring = 0;
+    if (m_run.isRunning())
         endThread();
-    }
     QApplication::restoreOverrideCursor();
 }
 
@@ -94,8 +81,7 @@ void MeasuringSession::endThread()
     const bool stopping = m_state == State::Measuring;
     if (stopping)
         m_state = State::Stopping;
-    m_thread->waitServingCalls();
-    m_thread.reset();
+    m_run.stop();
     if (stopping)
         m_state = State::Idle;
 }
@@ -125,7 +111,7 @@ void MeasuringSession::showDetection()
     if (fromIdle)
         m_state = State::Detecting;
     dialog.exec();
-    takeDetection(dialog.detectionResult());
+    showDetected(dialog.detectionResult());
     if (fromIdle && m_state == State::Detecting)
         m_state = State::Idle;
     m_detection = nullptr;
@@ -142,11 +128,9 @@ void MeasuringSession::showPort(std::uint8_t port, bool open)
         m_view.setPortPanel(QString(), QString());
 }
 
-void MeasuringSession::takeDetection(const DetectionResult& result)
+void MeasuringSession::showDetected(const DetectionResult& result)
 {
-    m_program.shown().SensorFound = result.found ? 1 : 0;
-    m_program.shown().SensorType = result.sensorType;
-    m_program.shown().SerialNumber = result.serialNumber;
+    takeDetection(m_program, result);
     if (result.found)
         m_view.setSensorPanel(sensorName(result.sensorType));
 }
@@ -185,9 +169,7 @@ bool MeasuringSession::close()
     if (m_state != State::Closed) {
         m_state = State::Closed;
         endRun();
-        if (m_dataFile && m_program.Save == Logging::On)
-            m_dataFile->close();
-        m_adapter.kpDone();
+        m_run.close();
         m_view.writeSettings();
     }
     return true;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "run/MeasuringRun.h"
 #include "sensor/MeasureView.h"
 
 #include <QString>
@@ -70,7 +71,7 @@ public:
 
     // Where each run's measuring thread hands its readings besides the window and the data file (none
     // when null). Takes effect at the next start.
-    void setReadingSink(ReadingSink* sink) { m_sink = sink; }
+    void setReadingSink(ReadingSink* sink) { m_run.setReadingSink(sink); }
 
     // The start/stop command: starts when nothing runs, otherwise stops; ignored while a stop or the
     // closing is ending the thread.
@@ -94,9 +95,9 @@ public:
     bool close();
 
     State state() const { return m_state; }
-    const MeasuringThread* thread() const { return m_thread.get(); }
+    const MeasuringThread* thread() const { return m_run.thread(); }
     // No thread, or its loop has returned.
-    bool threadEnded() const;
+    bool threadEnded() const { return m_run.threadEnded(); }
 
 private:
     void start();
@@ -105,7 +106,7 @@ private:
     // The detection's port in the port menu and the status bar, as soon as it has been tried.
     void showPort(std::uint8_t port, bool open);
     // The detection's outcome in the program state and the status bar.
-    void takeDetection(const DetectionResult& result);
+    void showDetected(const DetectionResult& result);
     // Clears Measuring and waits, under the wait cursor, for the thread's end.
     void endRun();
     void endThread();
@@ -133,13 +134,11 @@ private:
     Adapter& m_adapter;
     Clock& m_clock;
     MessageBoxes& m_messages;
-    DataFile* m_dataFile;
-    ReadingSink* m_sink = nullptr;
     QWidget& m_window;
     SessionView& m_view;
     State m_state = State::Idle;
     bool m_closePending = false; // a close was requested, or arrived during a wait
     int m_waits = 0;             // local waits in progress (WaitScope)
-    std::unique_ptr<MeasuringThread> m_thread;
+    MeasuringRun m_run;
     DetectionDialog* m_detection = nullptr; // the detection dialog while it is shown
 };

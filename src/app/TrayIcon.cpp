@@ -65,24 +65,16 @@ void TrayIcon::showProgramIcon()
 
 void TrayIcon::showReading(double t)
 {
-    m_errorAnnounced = false; // readings are back: the next failure is news again
     setHint(Texts::MeasuringHint.arg(m_state.shown().name(), formatTemp(t)));
     m_icon->setIcon(QIcon(QPixmap::fromImage(trayTemperatureImage(t, m_state.LPTColor, m_state.HPTColor))));
 }
 
-void TrayIcon::showSensorError(const QString& hint)
+void TrayIcon::showSensorError(const QString& hint, bool balloon)
 {
     showProgramIcon();
     setHint(hint);
-    if (!m_errorAnnounced) {
-        m_errorAnnounced = true;
+    if (balloon)
         m_balloon(Texts::BalloonTitle, hint);
-    }
-}
-
-void TrayIcon::startRun()
-{
-    m_errorAnnounced = false;
 }
 
 void TrayIcon::windowMinimized()

@@ -33,14 +33,11 @@ public:
     void setHint(const QString& text);
     // The program's own icon again, in place of the digits.
     void showProgramIcon();
-    // A good reading: the sensor and the reading as the hint, its whole degrees as digits; the next
-    // failure is news again.
+    // A good reading: the sensor and the reading as the hint, its whole degrees as digits.
     void showReading(double t);
-    // A reported failure: the program's icon and `hint`; the first failure of a streak also shows the
-    // error balloon (each balloon is a new desktop notification).
-    void showSensorError(const QString& hint);
-    // A new run: its first failure is announced again.
-    void startRun();
+    // A reported failure: the program's icon and `hint`; with `balloon` (the first failure of a streak,
+    // ReadingReactions) also the error balloon (each balloon is a new desktop notification).
+    void showSensorError(const QString& hint, bool balloon);
     // The window was minimised: with HideInTray it hides, but only where a tray can bring it back.
     void windowMinimized();
     // Brings the window back from the tray or from the minimised state, raised and active.
@@ -59,6 +56,5 @@ private:
     // The window's children, as before the split; deleted with this object, before the window.
     std::unique_ptr<QMenu> m_menu;
     std::unique_ptr<QSystemTrayIcon> m_icon;
-    bool m_errorAnnounced = false; // the balloon of the current failure streak is shown
     Balloon m_balloon;
 };

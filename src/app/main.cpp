@@ -1,18 +1,13 @@
 // KP36: composes the program from its parts and runs it until the main window closes, or without a
 // window until a termination signal.
 #include "app/CommandLine.h"
-#include "app/HeadlessRun.h"
 #include "app/MainWindow.h"
-#include "app/Publishing.h"
-#include "app/ReadingOutlets.h"
 #include "core/ProgramState.h"
 #include "core/Texts.h"
 #include "core/VersionInfo.h"
 #include "datafile/DataFile.h"
 #include "display/AlarmSound.h"
-#include "events/AlarmCommand.h"
 #include "mqtt/MosquittoConnection.h"
-#include "mqtt/MqttPublisher.h"
 #include "platform/ApplicationTitle.h"
 #include "platform/DisplayFont.h"
 #include "platform/Folders.h"
@@ -20,6 +15,8 @@
 #include "platform/MessageBoxes.h"
 #include "platform/RealClock.h"
 #include "platform/SessionSignals.h"
+#include "run/HeadlessRun.h"
+#include "run/RunOutlets.h"
 #include "secrets/PasswordStore.h"
 #include "sensor/KernelBinding.h"
 #include "settings/SettingsStore.h"
@@ -27,7 +24,6 @@
 #include <QApplication>
 
 #include <cstdio>
-#include <optional>
 
 namespace {
 // Exit code of a headless run that found no sensor or could not log.
@@ -68,47 +64,32 @@ int runHeadless(const CommandLine& commandLine, int argc, char** argv)
     dataFile.setStopMeasuring(fail);
 
     const std::unique_ptr<PasswordStore> passwords = makePasswordStore();
-    Publishing publishing(state, clock, passwords.get(), std::make_unique<MosquittoConnection>());
-    // The broker's state for the journal: each connect, loss and refusal once, not every attempt; a
-    // problem with the password once, not at every time the keyring is asked again.
-    QObject::connect(
-        &publishing, &Publishing::stateChanged, &publishing,
-        [&publishing, said = std::optional<MqttPublisher::State>(), saidProblem = QString()]() mutable {
-            const MqttPublisher& p = publishing.publisher();
-            if (!publishing.problem().isEmpty()) {
-                if (publishing.problem() != saidProblem)
-                    printMessage(publishing.problem());
-                saidProblem = publishing.problem();
-                said.reset();
-                return;
-            }
-            saidProblem.clear();
-            if (p.state() == MqttPublisher::State::Connecting || p.state() == said)
-                return;
-            said = p.state();
-            if (publishing.isOn())
-                printMessage(p.stateText());
-        });
-    AlarmCommand command(clock);
-    command.setCommand(state.AlarmCommand);
-    QObject::connect(&command, &AlarmCommand::statusChanged, &command,
-                     [](const QString& status) { printMessage(status); });
-    ReadingOutlets outlets(state, &publishing.publisher(), &command,
-                           [](const QString& line) { printMessage(line); });
+    RunOutlets outlets(state, clock, passwords.get(), std::make_unique<MosquittoConnection>(),
+                       RunOutlets::Journal::StandardError);
+    outlets.command().setCommand(state.AlarmCommand);
 
-    HeadlessRun run(state, *kernel, clock, messages, &dataFile, &outlets);
-    // Served only once the event loop runs, which is where a stop can take effect.
-    SessionSignals sessionSignals([] { QCoreApplication::quit(); });
-    if (!run.findSensor())
-        return kHeadlessFailed;
-    publishing.update();
-    if (!run.start())
-        return kHeadlessFailed;
-    printMessage(Texts::HeadlessMeasuring);
-    QCoreApplication::exec();
+    HeadlessRun run(state, *kernel, clock, messages, &dataFile, &outlets.sink());
+    // Served whenever the event loop runs: the search gives way to it, and measuring ends with it.
+    bool stopRequested = false;
+    SessionSignals sessionSignals([&run, &stopRequested] {
+        stopRequested = true;
+        run.giveWay();
+        QCoreApplication::quit();
+    });
+    if (!run.findSensor()) {
+        if (!stopRequested)
+            return kHeadlessFailed;
+    } else {
+        outlets.publishing().update();
+        if (!run.start())
+            return kHeadlessFailed;
+        printMessage(Texts::HeadlessMeasuring);
+        // A stop asked during the search has been served already; exec() would wait for another.
+        if (!stopRequested)
+            QCoreApplication::exec();
+    }
     run.finish();
-    publishing.stop();
-    command.stop();
+    outlets.stop();
     printMessage(Texts::HeadlessStopped);
     return exitCode;
 }
@@ -175,12 +156,11 @@ int main(int argc, char** argv)
     // Beyond the window: the broker, the alarm command, and the measuring loop's way to both. They
     // outlive the window, whose measuring thread hands them readings until it has ended.
     const std::unique_ptr<PasswordStore> passwords = makePasswordStore();
-    Publishing publishing(state, clock, passwords.get(), std::make_unique<MosquittoConnection>());
-    AlarmCommand command(clock);
-    ReadingOutlets outlets(state, &publishing.publisher(), &command);
+    RunOutlets outlets(state, clock, passwords.get(), std::make_unique<MosquittoConnection>(),
+                       RunOutlets::Journal::None);
     MainWindow window(state, *kernel, clock, messages, sound, SettingsLocation::standard(), &dataFile);
     messages.setParent(&window);
-    window.setOutlets({&publishing, &command, &outlets, passwords.get()});
+    window.setOutlets({&outlets.publishing(), &outlets.command(), &outlets.sink(), passwords.get()});
     // A data file that fails at the change of date closes the window the normal way; a line that
     // cannot be written stops measuring.
     dataFile.setCloseMainWindow([&window] { window.close(); });

@@ -10,13 +10,14 @@ ReadingWatch::Events ReadingWatch::take(double t, bool watched, double low, doub
         m_failing = true;
         return events;
     }
-    m_failing = false;
-    const bool alarm = watched && (t < low || t > high);
+    events.failureEnds = m_failing;
+    const bool alarm = alarmStands(t, watched, low, high);
     if (alarm != m_alarm) {
         events.alarm = alarm;
-        events.alarmBegins = alarm;
         events.alarmEnds = !alarm && m_alarm.has_value();
-        m_alarm = alarm;
     }
+    events.alarmBegins = alarm && (!alarmOn() || m_failing);
+    m_alarm = alarm;
+    m_failing = false;
     return events;
 }

@@ -4,18 +4,13 @@
 
 #include "core/Clock.h"
 #include "core/Colors.h"
-#include "core/Decoding.h"
 #include "core/SensorName.h"
 #include "core/Texts.h"
 #include "core/Types.h"
 #include "core/UiFont.h"
 #include "dialogs/Lamp.h"
-#include "dialogs/OpenPort.h"
-#include "sensor/Adapter.h"
 
 #include <QCloseEvent>
-
-#include <utility>
 
 namespace {
 // Font sizes in pixels: the dialog's own text and its three labels.
@@ -29,9 +24,12 @@ constexpr std::array<TColor, DetectionDialog::kAttempts> kLampColors = {Colors::
 
 DetectionDialog::DetectionDialog(std::uint8_t port, Adapter& adapter, MessageBoxes& messages, Clock& clock,
                                  QWidget* parent)
-    : QDialog(parent), m_ui(std::make_unique<Ui::DetectionDialog>()), m_port(port), m_adapter(adapter),
-      m_messages(messages), m_clock(clock)
+    : QDialog(parent), m_ui(std::make_unique<Ui::DetectionDialog>()),
+      m_search(port, adapter, messages, clock), m_step(clock, *this)
 {
+    connect(&m_search, &SensorSearch::portTried, this, &DetectionDialog::portTried);
+    connect(&m_search, &SensorSearch::attemptBegun, this, &DetectionDialog::lightLamp);
+    connect(&m_search, &SensorSearch::finished, this, &DetectionDialog::hideLamps);
     m_ui->setupUi(this);
     m_lamps = {m_ui->firstAttemptLamp, m_ui->secondAttemptLamp, m_ui->thirdAttemptLamp};
     // A title bar without a window menu or close box.
@@ -43,7 +41,7 @@ DetectionDialog::DetectionDialog(std::uint8_t port, Adapter& adapter, MessageBox
     m_ui->sensorLabel->setFont(uiFont(kLabelFontPx));
     m_ui->serialNumberLabel->setFont(uiFont(kLabelFontPx));
 
-    m_ui->searchLabel->setText(Texts::FindSensor.arg(int{m_port}));
+    m_ui->searchLabel->setText(Texts::FindSensor.arg(int{port}));
     setLabel(m_ui->sensorLabel, QString());
     setLabel(m_ui->serialNumberLabel, QString());
 }
@@ -63,7 +61,7 @@ void DetectionDialog::showEvent(QShowEvent* event)
     // The search runs once per dialog, a moment after it has shown itself.
     if (!m_activated && !m_finished) {
         m_activated = true;
-        after(kFirstTickMs, &DetectionDialog::openThePort);
+        m_step.after(kFirstTickMs, [this] { m_search.start(); });
     }
 }
 
@@ -85,76 +83,35 @@ void DetectionDialog::giveWay()
 {
     if (m_finished)
         return;
-    delete std::exchange(m_pendingStep, nullptr);
-    m_result.found = false;
-    m_result.sensorType = kSensorUnknown;
-    m_result.serialNumber.clear();
     m_finished = true;
+    m_step.cancel();
+    m_search.giveWay();
     QDialog::reject();
 }
 
-void DetectionDialog::after(int ms, Step step)
-{
-    // Each wait has a context of its own, so cancelling it cannot touch a step that is already running.
-    auto* context = new QObject(this);
-    m_pendingStep = context;
-    m_clock.singleShot(ms, context, [this, context, step] {
-        m_pendingStep = nullptr;
-        context->deleteLater();
-        (this->*step)();
-    });
-}
-
-void DetectionDialog::openThePort()
-{
-    m_result.portOpen = openPort(m_port, m_adapter, m_messages);
-    emit portTried(m_result.portOpen);
-    if (m_finished)
-        return; // gave way while the port's error was shown
-    if (m_result.portOpen)
-        lightNextLamp();
-    else
-        hideLamps();
-}
-
-void DetectionDialog::lightNextLamp()
+void DetectionDialog::lightLamp(int attempt)
 {
     // The lamps of earlier attempts keep their colours.
-    m_lamps[m_attempt]->setColor(kLampColors[m_attempt]);
-    ++m_attempt;
+    m_lamps[attempt - 1]->setColor(kLampColors[attempt - 1]);
     repaint();
-    after(kBeforeReadMs, &DetectionDialog::readSerialNumber);
-}
-
-void DetectionDialog::readSerialNumber()
-{
-    const QString serial = m_adapter.kpReadSN();
-    if (m_finished)
-        return; // gave way while the device was asked
-    if (serial.isEmpty()) {
-        after(kAfterMissMs,
-              m_attempt < kAttempts ? &DetectionDialog::lightNextLamp : &DetectionDialog::hideLamps);
-        return;
-    }
-    m_result.found = true;
-    m_result.sensorType = identifySensor(serial);
-    m_result.serialNumber = serial;
-    hideLamps();
 }
 
 void DetectionDialog::hideLamps()
 {
+    if (m_finished)
+        return; // the search gave way with the dialog
     setLampsVisible(false);
-    after(kLampsHiddenMs, &DetectionDialog::showResult);
+    m_step.after(kLampsHiddenMs, [this] { showResult(); });
 }
 
 void DetectionDialog::showResult()
 {
-    if (m_result.found) {
-        setLabel(m_ui->sensorLabel, m_result.sensorType == kSensorUnknown
+    const DetectionResult& result = m_search.result();
+    if (result.found) {
+        setLabel(m_ui->sensorLabel, result.sensorType == kSensorUnknown
                                         ? Texts::UnknownDeviceFound
-                                        : Texts::SensorFoundPrefix + sensorName(m_result.sensorType));
-        setLabel(m_ui->serialNumberLabel, Texts::SerialNumberPrefix + m_result.serialNumber);
+                                        : Texts::SensorFoundPrefix + sensorName(result.sensorType));
+        setLabel(m_ui->serialNumberLabel, Texts::SerialNumberPrefix + result.serialNumber);
     } else {
         m_ui->sensorLabel->setFont(uiFont(kLabelFontPx, true));
         QPalette pal = m_ui->sensorLabel->palette();
@@ -163,7 +120,7 @@ void DetectionDialog::showResult()
         setLabel(m_ui->sensorLabel, Texts::SensorNotFound);
     }
     m_ui->sensorLabel->repaint();
-    after(kResultShownMs, &DetectionDialog::closeWithResult);
+    m_step.after(kResultShownMs, [this] { closeWithResult(); });
 }
 
 void DetectionDialog::closeWithResult()

@@ -1,6 +1,8 @@
 #pragma once
 
-#include "dialogs/DetectionResult.h"
+#include "run/ClockStep.h"
+#include "run/DetectionResult.h"
+#include "run/SensorSearch.h"
 
 #include <QDialog>
 
@@ -18,22 +20,19 @@ namespace Ui {
 class DetectionDialog;
 }
 
-// The sensor detection dialog: opens the port, asks the device for its serial number up to three times
-// and tells the model from it. Shown modally; it closes itself when the search ends and the user cannot
-// close it. The search runs as steps on the clock's timers, so the event loop goes on between them and a
-// close request is served at once. The dialog changes nothing outside itself: whoever shows it applies
-// detectionResult().
+// The sensor detection dialog: shows the sensor search (SensorSearch) with a lamp for each attempt, then
+// its result. Shown modally; it closes itself when the search ends and the user cannot close it. Its own
+// delays are steps on the clock's timers like the search's, so a close request is served at once. The
+// dialog changes nothing outside itself: whoever shows it applies detectionResult().
 class DetectionDialog : public QDialog
 {
     Q_OBJECT
 public:
-    // Delays of the search, in milliseconds.
-    static constexpr int kFirstTickMs = 500;    // from showing to the start of the search
-    static constexpr int kBeforeReadMs = 200;   // lamp lit, then the serial number is asked for
-    static constexpr int kAfterMissMs = 500;    // after an attempt without an answer
-    static constexpr int kLampsHiddenMs = 500;  // lamps gone, then the result is shown
-    static constexpr int kResultShownMs = 1000; // the result stays before the dialog closes
-    static constexpr int kAttempts = 3;
+    // Delays of the dialog around the search, in milliseconds.
+    static constexpr int kFirstTickMs = 500;                  // from showing to the start of the search
+    static constexpr int kLampsHiddenMs = 500;                // lamps gone, then the result is shown
+    static constexpr int kResultShownMs = 1000;               // the result stays before the dialog closes
+    static constexpr int kAttempts = SensorSearch::kAttempts; // one lamp each
 
     DetectionDialog(std::uint8_t port, Adapter& adapter, MessageBoxes& messages, Clock& clock,
                     QWidget* parent = nullptr);
@@ -42,7 +41,7 @@ public:
     // The lamp of attempt i (1 to 3), for inspection.
     const Lamp* lamp(int attempt) const;
     // What the search found, complete once the dialog has closed.
-    const DetectionResult& detectionResult() const { return m_result; }
+    const DetectionResult& detectionResult() const { return m_search.result(); }
 
     // A close request: the step waiting for its time is cancelled, no sensor is taken as found and the
     // dialog closes as rejected, at once.
@@ -62,30 +61,19 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    using Step = void (DetectionDialog::*)();
-    // The steps of the search, in order; each ends by choosing the next one and its delay.
-    void openThePort();
-    void lightNextLamp();
-    void readSerialNumber();
+    // What the dialog shows of the search's steps, and its own steps after it.
+    void lightLamp(int attempt);
     void hideLamps();
     void showResult();
     void closeWithResult();
 
-    // Runs `step` after ms milliseconds of the clock, unless giveWay() comes first.
-    void after(int ms, Step step);
     void setLampsVisible(bool visible);
     void setLabel(QLabel* label, const QString& text);
 
     std::unique_ptr<Ui::DetectionDialog> m_ui;
     std::array<Lamp*, kAttempts> m_lamps{};
-    const std::uint8_t m_port;
-    Adapter& m_adapter;
-    MessageBoxes& m_messages;
-    Clock& m_clock;
-    DetectionResult m_result;
-    int m_attempt = 0; // attempts begun so far
-    // The context the waiting step's timer is bound to; deleting it cancels the step.
-    QObject* m_pendingStep = nullptr;
+    SensorSearch m_search;
+    ClockStep m_step; // the dialog's own wait, before and after the search
     bool m_activated = false;
     bool m_finished = false;
 };

@@ -1,6 +1,7 @@
 #include "display/DisplayRefresh.h"
 
 #include "core/FormatTemp.h"
+#include "core/ReadingWatch.h"
 #include "core/Texts.h"
 #include "display/Alarm.h"
 #include "display/Chart.h"
@@ -21,6 +22,16 @@ DisplayRefresh::DisplayRefresh(ProgramState& state, TemperatureIndicator& indica
 
 void DisplayRefresh::refreshDisplay()
 {
+    refresh(nullptr);
+}
+
+void DisplayRefresh::refreshDisplay(const ReadingReactions& reactions)
+{
+    refresh(&reactions);
+}
+
+void DisplayRefresh::refresh(const ReadingReactions* reactions)
+{
     // The measuring thread may be recording a reading meanwhile: work on a copy taken under the lock.
     const HistoryGroup history = m_state.shown().copyHistory();
     // A new text colour shows with the text drawn below.
@@ -36,14 +47,16 @@ void DisplayRefresh::refreshDisplay()
         m_indicator.setSize(kErrorPoints);
         m_indicator.setColor(m_state.ErrorColor);
         m_indicator.setTemperatureText(Texts::IndicatorSensorError);
-        if (m_alarm.isActive())
-            m_alarm.stop();
+        decideAlarm(false, kNoReading, 0.0); // ReadingReactions::windowAlarm of a failed reading
         return;
     }
     // The permitted range as it stands now (the editors change it only on this thread).
     const double LoL = m_state.shown().LoL.load();
     const double HiL = m_state.shown().HiL.load();
-    decideAlarm(history.Samples[0].T, LoL, HiL);
+    const double T = history.Samples[0].T;
+    decideAlarm(reactions ? reactions->windowAlarm
+                          : ReadingWatch::alarmStands(T, m_state.shown().ControlT != 0, LoL, HiL),
+                T, LoL);
     showNormal(history, LoL, HiL);
     showChart(history);
 }
@@ -58,10 +71,9 @@ void DisplayRefresh::showPassive()
     m_view.showReadouts(Texts::ReadoutNoReading, Texts::ReadoutNoReading, Texts::ReadoutNoReading);
 }
 
-void DisplayRefresh::decideAlarm(double T, double LoL, double HiL)
+void DisplayRefresh::decideAlarm(bool stands, double T, double LoL)
 {
-    const bool outOfRange = T < LoL || T > HiL;
-    if (outOfRange && m_state.shown().ControlT) {
+    if (stands) {
         m_state.shown().AlarmColor = T >= LoL ? m_state.HiTColor : m_state.LoTColor;
         if (m_state.SignalUse && !m_alarm.isActive())
             m_alarm.start();

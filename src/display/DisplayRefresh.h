@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/ProgramState.h"
+#include "core/ReadingReactions.h"
 
 #include <QImage>
 #include <QString>
@@ -31,12 +32,18 @@ public:
     DisplayRefresh(ProgramState& state, TemperatureIndicator& indicator, Alarm& alarm, DisplayView& view);
 
     // Passive (not measuring or nothing held), sensor error, or normal. In the sensor-error state
-    // only the indicator changes; the other surfaces keep what they last showed.
+    // only the indicator changes; the other surfaces keep what they last showed. The alarm is judged
+    // again for the newest reading by the one rule, since the range or its watch may have changed since.
     void refreshDisplay();
+    // The measuring cycle's refresh: as above, the alarm doing what the reading's reactions say.
+    void refreshDisplay(const ReadingReactions& reactions);
 
 private:
+    // With the reactions of the cycle's reading, or none for a refresh of the window's own.
+    void refresh(const ReadingReactions* reactions);
     void showPassive();
-    void decideAlarm(double T, double LoL, double HiL);
+    // The window's alarm sounds while `stands`, with the colour of the side T left the range by.
+    void decideAlarm(bool stands, double T, double LoL);
     void showNormal(const HistoryGroup& history, double LoL, double HiL);
     void showChart(const HistoryGroup& history);
 

@@ -33,7 +33,7 @@ constexpr int kServePollMs = 10;
 MeasuringThread::MeasuringThread(ProgramState& state, Adapter& adapter, Clock& clock, DataLineWriter* writer,
                                  MeasureView& view, QObject* ui, ReadingSink* sink)
     : m_state(state), m_adapter(adapter), m_clock(clock), m_writer(writer), m_sink(sink), m_view(view),
-      m_caller(ui)
+      m_caller(ui), m_sensor(state.shown().SensorFound == 1 ? state.shown().SerialNumber : QString())
 {
     m_state.SkipFirst = 1;
     m_state.Measuring = 1;
@@ -197,25 +197,27 @@ void MeasuringThread::run()
             s.SaveCounter = static_cast<std::uint8_t>(s.SaveCounter + 1);
             if (!isFailedReading(t))
                 advanceStatistics(s.shown());
-            const bool periodDue = m_periodCounter >= s.PeriodSave;
-            m_periodCounter = periodDue ? 1 : m_periodCounter + 1;
+            Reading reading;
+            reading.sensor = m_sensor;
+            reading.t = t;
+            reading.watched = s.shown().ControlT != 0;
+            reading.low = s.shown().LoL.load();
+            reading.high = s.shown().HiL.load();
+            reading.periodDue = m_periodCounter >= s.PeriodSave;
+            m_periodCounter = reading.periodDue ? 1 : m_periodCounter + 1;
+            reading.meaning = m_watch.take(t, reading.watched, reading.low, reading.high);
             if (m_sink)
-                m_sink->takeReading(
-                    {t, s.shown().ControlT != 0, s.shown().LoL.load(), s.shown().HiL.load(), periodDue});
+                m_sink->takeReading(reading);
 
             // Told with the cycle's refresh rather than in a call of its own.
             const bool kindChanged = kind != AdapterKind::Unknown && kind != m_shownKind;
             if (kindChanged)
                 m_shownKind = kind;
-            // A counted failure is exactly a cycle that set SensorError.
-            onUiThread([this, t, kind, kindChanged] {
+            // The cycle ends with its one refresh; a counted failure is exactly a cycle that set SensorError.
+            onUiThread([this, &reading, kind, kindChanged] {
                 if (kindChanged)
                     m_view.showAdapterKind(kind);
-                m_view.refreshDisplay();
-                if (isFailedReading(t))
-                    m_view.showSensorError();
-                else
-                    m_view.showReading(t);
+                m_view.showCycle(std::span(&reading, 1));
             });
         }
 

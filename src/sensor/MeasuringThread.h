@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ReadingWatch.h"
 #include "core/SensorModels.h"
 #include "sensor/Adapter.h"
 #include "sensor/ReadingPolicy.h"
@@ -20,11 +21,13 @@ struct ProgramState;
 
 // The measuring thread: one reading per cycle of a little over 750 ms, from the sensor or, with no
 // sensor found, from the demonstration wave. It keeps the history, writes data-file lines and has the
-// user-interface thread refresh the display, waiting for each refresh. It also sets the sensor up, before
-// its first conversion and again when the sensor may have powered up. Every cycle waits out at least one
-// conversion time, a failed one too; a cycle that must confirm the sensor's power-on value, or convert
-// again after a power-up, waits out each conversion it makes (ReadingPolicy), and the next cycle keeps
-// its period.
+// user-interface thread refresh the display, waiting for each refresh. Each counted reading leaves the
+// loop as a message (Reading) with its sensor and what it means (ReadingWatch, the one rule), to the
+// sink first and then, at the cycle's end, to the view in the cycle's one refresh. It also sets the sensor
+// up, before its first conversion and again when the sensor may have powered up. Every cycle waits out at
+// least one conversion time, a failed one too; a cycle that must confirm the sensor's power-on value, or
+// convert again after a power-up, waits out each conversion it makes (ReadingPolicy), and the next cycle
+// keeps its period.
 class MeasuringThread
 {
 public:
@@ -69,6 +72,8 @@ private:
     MeasureView& m_view;
     UiThreadCall m_caller;
     ReadingPolicy m_policy;                         // the measuring thread's own
+    ReadingWatch m_watch;                           // the measuring thread's own; one per run
+    const QString m_sensor;                         // the run's sensor, empty for the demonstration
     AdapterKind m_shownKind = AdapterKind::Unknown; // what the view was last told
     std::atomic<bool> m_terminate{false};
     mutable std::mutex m_endMutex;

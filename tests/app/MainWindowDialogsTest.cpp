@@ -6,12 +6,12 @@
 #include "TestBroker.h"
 #include "WindowTestBase.h"
 
-#include "app/Publishing.h"
 #include "app/TrayIcon.h"
 #include "dialogs/AboutDialog.h"
 #include "dialogs/ColorSettingsDialog.h"
 #include "dialogs/MqttDialog.h"
 #include "dialogs/OptionsDialog.h"
+#include "run/Publishing.h"
 #include "ui_MainWindow.h"
 
 #include "core/History.h"

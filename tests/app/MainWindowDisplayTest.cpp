@@ -7,10 +7,12 @@
 #include "app/MainWindow.h"
 #include "app/PaintBox.h"
 #include "core/ChartGeometry.h"
+#include "core/FormatTemp.h"
 #include "core/History.h"
 #include "core/ProgramState.h"
 #include "core/Texts.h"
 #include "core/ThermometerGeometry.h"
+#include "run/ReadingOutlets.h"
 #include "sensor/MeasuringThread.h"
 #include "ui_MainWindow.h"
 
@@ -122,4 +124,37 @@ TEST_F(MainWindowDisplayTest, TheAlarmSoundsUntilTheUserSilencesIt)
     EXPECT_FALSE(sound.playing);
     EXPECT_FALSE(window->alarm().blinkTimer().isActive());
     EXPECT_EQ(startStop->text(), Texts::Start);
+}
+
+// Out of range, a failure streak, out of range again: the window's alarm stops for the streak and sounds
+// again, and the journal (as the alarm command) hears the alarm begin again, from the one rule.
+TEST_F(MainWindowDisplayTest, AfterAFailureStreakTheAlarmBeginsAgainForWindowAndJournalAlike)
+{
+    state.Measuring = 0;
+    state.shown().SensorFound = 1;
+    state.shown().SerialNumber = QStringLiteral("2891A2B3C4D5E6F7");
+    state.shown().HiL = 20.0;
+    QStringList journal; // written on the measuring thread, read once it has ended
+    ReadingOutlets outlets(state, nullptr, nullptr, [&journal](const QString& line) { journal << line; });
+    window->setOutlets({nullptr, nullptr, &outlets, nullptr});
+
+    const FakeAdapter::Reading above{true, true, {0x91, 0x01, 0, 0, 0, 0, 0, 0}}; // 25.0625 °C
+    const FakeAdapter::Reading refused{false, true, {}};
+    adapter.steady = above;
+    // The first reading is discarded, the next one begins the alarm; two failures pass silently, the
+    // third is the streak; then readings are back, still above the range.
+    adapter.readings = {above, above, refused, refused, refused, above};
+    const int scripted = static_cast<int>(adapter.readings.size());
+    std::atomic<int> conversions{0};
+    adapter.onConvert = [&] { ++conversions; };
+
+    window->onStartStopClicked();
+    ASSERT_TRUE(waitFor([&] { return conversions > scripted + 1; }));
+    window->onStartStopClicked();
+
+    EXPECT_EQ(sound.plays, 2);
+    EXPECT_GE(sound.stops, 2); // the streak, and the stop command
+    const QString t = formatTemp(25.0625);
+    const QString alarm = Texts::EventAlarmLine.arg(t, formatTemp(10.0), formatTemp(20.0));
+    EXPECT_EQ(journal, QStringList({alarm, Texts::EventFailureLine, alarm}));
 }

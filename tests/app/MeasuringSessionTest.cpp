@@ -45,8 +45,8 @@ public:
         if (onServed)
             onServed();
     }
-    void showReading(double) override {}
-    void showSensorError() override {}
+    // The cycle's refresh.
+    void showCycle(std::span<const Reading> /*readings*/) override { refreshDisplay(); }
     void checkPort(std::uint8_t port) override { checkedPort = port; }
     void setSensorPanel(const QString& text) override { sensorPanel = text; }
     void setPortPanel(const QString& text, const QString& hint) override

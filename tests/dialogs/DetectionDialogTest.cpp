@@ -1,6 +1,5 @@
 #include "dialogs/DetectionDialog.h"
 #include "dialogs/Lamp.h"
-#include "dialogs/OpenPort.h"
 
 #include "FakeAdapter.h"
 #include "FakeClock.h"
@@ -272,13 +271,4 @@ TEST(Detection, ACloseRequestDuringAWaitEndsTheSearchAtOnce)
         EXPECT_FALSE(dialog.detectionResult().found);
         EXPECT_TRUE(dialog.detectionResult().serialNumber.isEmpty());
     }
-}
-
-TEST(openPort, ClosesTheLibraryAndOpensItOnThePort)
-{
-    FakeAdapter adapter;
-    MessageAnswerer messages;
-    EXPECT_TRUE(openPort(12, adapter, messages));
-    EXPECT_EQ(adapter.calls(), QStringList({"kpDone", "kpInit(12)"}));
-    EXPECT_TRUE(messages.shown.empty());
 }

@@ -261,7 +261,7 @@ class TakenReadings : public ReadingSink
 {
 public:
     void runStarted() override {}
-    void takeReading(const CountedReading& reading) override
+    void takeReading(const Reading& reading) override
     {
         std::lock_guard lock(m_mutex);
         m_t.push_back(reading.t);

@@ -53,7 +53,7 @@ const FakeAdapter::Reading kPowerOnDS18S20 = ds18s20(0xAA, 0x0C);
 struct RecordingSink : ReadingSink
 {
     void runStarted() override { events.push_back('S'); }
-    void takeReading(const CountedReading& r) override
+    void takeReading(const Reading& r) override
     {
         events.push_back(r.periodDue ? 'P' : 'r');
         readings.push_back(r);
@@ -61,7 +61,7 @@ struct RecordingSink : ReadingSink
     void runEnded() override { events.push_back('E'); }
 
     std::string events;
-    std::vector<CountedReading> readings;
+    std::vector<Reading> readings;
 };
 
 class ReadTempTest : public ::testing::Test

@@ -26,10 +26,21 @@ public:
     explicit FakeMeasureView(ProgramState& state) : m_state(state) {}
 
     void refreshDisplay() override { record(Call::Refresh, 0); }
-    void showReading(double t) override { record(Call::Reading, t); }
-    void showSensorError() override { record(Call::Error, kNoReading); }
+    // The cycle's one call, recorded as the refresh and then the reading or the error it shows.
+    void showCycle(std::span<const Reading> readings) override
+    {
+        record(Call::Refresh, 0);
+        for (const Reading& r : readings) {
+            cycleReadings.push_back(r);
+            if (r.failed())
+                record(Call::Error, kNoReading);
+            else
+                record(Call::Reading, r.t);
+        }
+    }
 
     std::vector<Call> calls;
+    std::vector<Reading> cycleReadings; // as the cycles handed them over
     std::function<void()> afterEach;
 
     int count(Call::Kind kind) const

@@ -1,4 +1,4 @@
-#include "dialogs/OpenPort.h"
+#include "run/OpenPort.h"
 
 #include "core/Texts.h"
 #include "platform/MessageBoxes.h"

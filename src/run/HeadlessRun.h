@@ -1,19 +1,16 @@
 #pragma once
 
-#include "dialogs/DetectionDialog.h"
+#include "run/MeasuringRun.h"
 #include "sensor/MeasureView.h"
 
 #include <QObject>
 
-#include <cstdint>
-#include <memory>
-
 class Adapter;
 class Clock;
 class DataFile;
-class MeasuringThread;
 class MessageBoxes;
 class ReadingSink;
+class SensorSearch;
 struct ProgramState;
 
 // The program without a window: the sensor search on the stored port, then measuring, logging and
@@ -24,17 +21,16 @@ class HeadlessRun : public QObject, public MeasureView
 {
     Q_OBJECT
 public:
-    // The search asks as often, and waits as long after a miss, as the detection window does.
-    static constexpr int kAttempts = DetectionDialog::kAttempts;
-    static constexpr int kAfterMissMs = DetectionDialog::kAfterMissMs;
-
     HeadlessRun(ProgramState& state, Adapter& adapter, Clock& clock, MessageBoxes& messages,
                 DataFile* dataFile, ReadingSink* sink, QObject* parent = nullptr);
     ~HeadlessRun() override;
 
-    // Opens the port and asks it for a sensor up to three times, saying so on standard error; false
-    // (with the reason said) when none answers.
+    // Runs the sensor search on the stored port, serving events meanwhile, and says where it looks and
+    // what it found on standard error; false (with the reason said) when none answers or the search
+    // gave way.
     bool findSensor();
+    // A stop request during the search: it ends at once, finding nothing.
+    void giveWay();
     // Opens the data file when logging is on and starts measuring; false when the file cannot be opened.
     bool start();
     // Ends measuring and closes the data file and the port. Safe to call more than once.
@@ -42,16 +38,16 @@ public:
 
     // MeasureView: nothing to show without a window.
     void refreshDisplay() override {}
-    void showReading(double /*t*/) override {}
-    void showSensorError() override {}
+    void showCycle(std::span<const Reading> /*readings*/) override {}
 
 private:
     ProgramState& m_state;
-    Adapter& m_adapter;
     Clock& m_clock;
     MessageBoxes& m_messages;
+    Adapter& m_adapter;
     DataFile* m_dataFile;
-    ReadingSink* m_sink;
-    std::unique_ptr<MeasuringThread> m_thread;
+    MeasuringRun m_run;
+    SensorSearch* m_search = nullptr; // while findSensor() runs
+    bool m_gaveWay = false;
     bool m_finished = false;
 };

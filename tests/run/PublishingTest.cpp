@@ -4,10 +4,10 @@
 #include "ManualClock.h"
 #include "MemoryPasswordStore.h"
 
-#include "app/Publishing.h"
 #include "core/ProgramState.h"
 #include "core/Texts.h"
 #include "mqtt/MqttPublisher.h"
+#include "run/Publishing.h"
 
 #include <QCoreApplication>
 

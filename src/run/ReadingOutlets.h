@@ -1,6 +1,5 @@
 #pragma once
 
-#include "core/ReadingWatch.h"
 #include "sensor/ReadingSink.h"
 
 #include <QString>
@@ -13,9 +12,9 @@ struct ProgramState;
 
 // Where the measuring loop's readings go besides the window and the data file: the broker (a reading per
 // logging period, the alarm state as it changes), the alarm command (an alarm's beginning and end, a
-// failure streak's beginning) and, without a window, one line per such event. Only a found sensor's
-// readings go out; the demonstration's stay at home. Every call comes from the measuring thread and hands
-// its work on without waiting.
+// failure streak's beginning) and, without a window, one line per such event, each as the reading's
+// reactions say (ReadingReactions). Only a found sensor's readings go out; the demonstration's stay at
+// home. Every call comes from the measuring thread and hands its work on without waiting.
 class ReadingOutlets : public ReadingSink
 {
 public:
@@ -27,7 +26,7 @@ public:
                    EventLine eventLine = {});
 
     void runStarted() override;
-    void takeReading(const CountedReading& reading) override;
+    void takeReading(const Reading& reading) override;
     void runEnded() override;
 
 private:
@@ -37,5 +36,4 @@ private:
     MqttPublisher* m_publisher;
     AlarmCommand* m_command;
     EventLine m_eventLine;
-    ReadingWatch m_watch; // the measuring thread's own
 };

@@ -1,7 +1,8 @@
-#include "app/ReadingOutlets.h"
+#include "run/ReadingOutlets.h"
 
 #include "core/FormatTemp.h"
 #include "core/ProgramState.h"
+#include "core/ReadingReactions.h"
 #include "core/Texts.h"
 #include "events/AlarmCommand.h"
 #include "mqtt/MqttPublisher.h"
@@ -19,35 +20,39 @@ bool ReadingOutlets::hasSensor() const
 
 void ReadingOutlets::runStarted()
 {
-    m_watch = ReadingWatch();
+    // Each run's readings are judged afresh by the measuring loop's own watch.
 }
 
-void ReadingOutlets::takeReading(const CountedReading& r)
+void ReadingOutlets::takeReading(const Reading& r)
 {
     if (!hasSensor())
         return;
-    const ReadingWatch::Events events = m_watch.take(r.t, r.watched, r.low, r.high);
+    const ReadingReactions reactions = reactionsTo(r);
     if (m_publisher && r.periodDue)
         m_publisher->offerReading(r.t);
-    if (events.alarm && m_publisher)
-        m_publisher->offerAlarm(*events.alarm);
+    if (reactions.brokerAlarm && m_publisher)
+        m_publisher->offerAlarm(*reactions.brokerAlarm);
 
-    std::optional<AlarmEvent::Kind> kind;
+    AlarmEvent::Kind kind = AlarmEvent::Kind::Alarm;
     QString line;
-    if (events.failureBegins) {
+    switch (reactions.event) {
+    case ReadingReactions::Event::None:
+        return;
+    case ReadingReactions::Event::Failure:
         kind = AlarmEvent::Kind::Failure;
         line = Texts::EventFailureLine;
-    } else if (events.alarmBegins) {
+        break;
+    case ReadingReactions::Event::Alarm:
         kind = AlarmEvent::Kind::Alarm;
         line = Texts::EventAlarmLine.arg(formatTemp(r.t), formatTemp(r.low), formatTemp(r.high));
-    } else if (events.alarmEnds) {
+        break;
+    case ReadingReactions::Event::Normal:
         kind = AlarmEvent::Kind::Normal;
         line = Texts::EventNormalLine.arg(formatTemp(r.t));
+        break;
     }
-    if (!kind)
-        return;
     if (m_command)
-        m_command->trigger({*kind, r.t, r.low, r.high, m_state.shown().romCode()});
+        m_command->trigger({kind, r.t, r.low, r.high, r.sensor});
     if (m_eventLine)
         m_eventLine(line);
 }
@@ -59,5 +64,4 @@ void ReadingOutlets::runEnded()
     // ended (nor is the command run, for the same reason).
     if (m_publisher)
         m_publisher->offerRunEnded();
-    m_watch = ReadingWatch();
 }

@@ -1,4 +1,4 @@
-#include "app/Publishing.h"
+#include "run/Publishing.h"
 
 #include "core/Clock.h"
 #include "core/ProgramState.h"

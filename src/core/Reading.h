@@ -1,0 +1,36 @@
+#pragma once
+
+#include "core/Types.h"
+
+#include <QString>
+
+#include <optional>
+
+// What a counted reading means beyond its value, decided once for every listener by ReadingWatch.
+struct ReadingMeaning
+{
+    // The alarm's state (the permitted range watched and the reading outside it), when first known or
+    // changed; a failed reading tells none (nothing is known about the temperature then).
+    std::optional<bool> alarm;
+    bool alarmBegins = false;   // the alarm stands now and did not, or a failure streak came between
+    bool alarmEnds = false;     // it stood and does not now
+    bool failureBegins = false; // the first failure of the run, or the first after a good reading
+    bool failureEnds = false;   // the first good reading after a failure
+
+    bool operator==(const ReadingMeaning&) const = default;
+};
+
+// One counted reading as the measuring loop hands it out: its sensor, its value, the permitted range it
+// was judged by and what it means.
+struct Reading
+{
+    QString sensor; // the sensor's ROM code (serial number); empty for the demonstration
+    double t = kNoReading;
+    bool watched = false; // the permitted range is watched ("Контролировать")
+    double low = 0.0;     // the permitted range
+    double high = 0.0;
+    bool periodDue = false; // it falls on the logging period, whether or not the data file is written
+    ReadingMeaning meaning;
+
+    bool failed() const { return isFailedReading(t); }
+};

@@ -1,0 +1,177 @@
+// The sensor search as the run without a window sees it: its steps and delays on a fake clock, what
+// the run prints nothing of but takes into the program state, and a stop request meanwhile. The
+// detection window's view of the same steps is tested with the window (tests/dialogs).
+#include "run/SensorSearch.h"
+#include "run/HeadlessRun.h"
+#include "run/OpenPort.h"
+
+#include "FakeAdapter.h"
+#include "FakeClock.h"
+#include "MessageAnswerer.h"
+#include "core/ProgramState.h"
+#include "core/Types.h"
+
+#include <QCoreApplication>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+// A fake clock that tells the test each time the program starts to wait on a timer.
+class WatchedClock : public FakeClock
+{
+public:
+    std::function<void(int)> onWait; // runs once the wait of ms milliseconds is set up
+
+    void singleShot(int ms, QObject* context, std::function<void()> f) override
+    {
+        FakeClock::singleShot(ms, context, std::move(f));
+        if (onWait)
+            onWait(ms);
+    }
+};
+
+struct Search
+{
+    FakeAdapter adapter;
+    MessageAnswerer messages;
+    WatchedClock clock;
+    const QDateTime start = clock.now();
+    QStringList steps; // what the search said, in order
+
+    qint64 elapsedMs() const { return start.msecsTo(clock.now()); }
+
+    // Runs a search on `port` to its end, recording its signals.
+    DetectionResult run(std::uint8_t port)
+    {
+        SensorSearch search(port, adapter, messages, clock);
+        QObject::connect(&search, &SensorSearch::portTried, [this](bool open) {
+            steps << (open ? QStringLiteral("port open") : QStringLiteral("port closed"));
+        });
+        QObject::connect(&search, &SensorSearch::attemptBegun,
+                         [this](int attempt) { steps << QStringLiteral("attempt %1").arg(attempt); });
+        QObject::connect(&search, &SensorSearch::finished, [this] { steps << QStringLiteral("finished"); });
+        search.start();
+        for (int i = 0; i < 100 && !search.isFinished(); ++i)
+            QCoreApplication::processEvents();
+        EXPECT_TRUE(search.isFinished());
+        return search.result();
+    }
+};
+} // namespace
+
+TEST(SensorSearch, StepsAndDelaysByAnswer)
+{
+    const QStringList opened = {"kpDone", "kpInit(3)"};
+    const struct
+    {
+        const char* what;
+        std::uint8_t port;
+        std::int32_t initResult;
+        QStringList answers; // the device's answers, in order; then it answers with the serial number
+        bool found;
+        QStringList steps;
+        QStringList calls;
+        qint64 elapsedMs;
+    } cases[] = {
+        {"answers at once",
+         3,
+         1,
+         {},
+         true,
+         {"port open", "attempt 1", "finished"},
+         opened + QStringList{"kpReadSN"},
+         200},
+        {"answers at the third attempt",
+         3,
+         1,
+         {"", ""},
+         true,
+         {"port open", "attempt 1", "attempt 2", "attempt 3", "finished"},
+         opened + QStringList{"kpReadSN", "kpReadSN", "kpReadSN"},
+         3 * 200 + 2 * 500},
+        {"never answers",
+         3,
+         1,
+         {"", "", ""},
+         false,
+         {"port open", "attempt 1", "attempt 2", "attempt 3", "finished"},
+         opened + QStringList{"kpReadSN", "kpReadSN", "kpReadSN"},
+         3 * (200 + 500)},
+        {"no port chosen", 0, 1, {}, false, {"port closed", "finished"}, {"kpDone"}, 0},
+        {"the port does not open", 3, 0, {}, false, {"port closed", "finished"}, opened, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Search s;
+        s.adapter.initResult = c.initResult;
+        s.adapter.serialAnswers.assign(c.answers.begin(), c.answers.end());
+        s.adapter.serial = QStringLiteral("2891A2B3C4D5E6F7");
+        const DetectionResult result = s.run(c.port);
+        EXPECT_EQ(result.found, c.found);
+        EXPECT_EQ(result.sensorType, c.found ? kSensorDS18B20 : kSensorUnknown);
+        EXPECT_EQ(result.serialNumber, c.found ? QStringLiteral("2891A2B3C4D5E6F7") : QString());
+        EXPECT_EQ(s.steps, c.steps);
+        EXPECT_EQ(s.adapter.calls(), c.calls);
+        EXPECT_EQ(s.elapsedMs(), c.elapsedMs);
+        // Every delay is a timer step: nothing sleeps on this thread.
+        EXPECT_EQ(s.clock.sleptMs(), 0);
+    }
+}
+
+// The run without a window searches with the same steps, serving events meanwhile, and takes what it
+// found into the program state; a stop request during any wait ends the search at once.
+TEST(HeadlessSearch, FindsOrGivesWay)
+{
+    const struct
+    {
+        const char* what;
+        QStringList answers;
+        int giveWayAtWait; // -1: never
+        bool found;
+        int reads;
+        qint64 elapsedMs;
+    } cases[] = {
+        {"found at the second attempt", {""}, -1, true, 2, 200 + 500 + 200},
+        {"never answers", {"", "", ""}, -1, false, 3, 3 * (200 + 500)},
+        {"stopped before the first read", {}, 0, false, 0, 0},
+        {"stopped after the first miss", {""}, 1, false, 1, 200},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Search s;
+        s.adapter.serialAnswers.assign(c.answers.begin(), c.answers.end());
+        s.adapter.serial = QStringLiteral("10000700000000AB");
+        ProgramState state;
+        state.Port = 5;
+        HeadlessRun run(state, s.adapter, s.clock, s.messages, nullptr, nullptr);
+        s.clock.onWait = [&run, &c, waits = 0](int) mutable {
+            if (waits++ == c.giveWayAtWait)
+                run.giveWay();
+        };
+        EXPECT_EQ(run.findSensor(), c.found);
+        EXPECT_EQ(state.shown().SensorFound.load(), c.found ? 1 : 0);
+        if (c.found) {
+            EXPECT_EQ(state.shown().SensorType.load(), kSensorDS1820);
+            EXPECT_EQ(state.shown().SerialNumber, QStringLiteral("10000700000000AB"));
+        }
+        EXPECT_EQ(s.adapter.calls().count(QStringLiteral("kpReadSN")), c.reads);
+        EXPECT_EQ(s.adapter.calls().mid(0, 2), QStringList({"kpDone", "kpInit(5)"}));
+        // A step left behind would run now.
+        for (int i = 0; i < 10; ++i)
+            QCoreApplication::processEvents();
+        EXPECT_EQ(s.adapter.calls().count(QStringLiteral("kpReadSN")), c.reads);
+        EXPECT_EQ(s.elapsedMs(), c.elapsedMs);
+        EXPECT_TRUE(s.messages.shown.empty());
+    }
+}
+
+TEST(openPort, ClosesTheLibraryAndOpensItOnThePort)
+{
+    FakeAdapter adapter;
+    MessageAnswerer messages;
+    EXPECT_TRUE(openPort(12, adapter, messages));
+    EXPECT_EQ(adapter.calls(), QStringList({"kpDone", "kpInit(12)"}));
+    EXPECT_TRUE(messages.shown.empty());
+}
