@@ -56,7 +56,6 @@ protected:
     void writeWeek()
     {
         const DataFileFormats formats = DataFileFormats::system();
-        const HistoryReader reader(formats);
         const QDateTime now = clock.now();
         const QDateTime start(now.date().addDays(-8), QTime(0, 0), now.timeSpec());
         for (QDateTime t = start; t <= now; t = t.addSecs(60)) {
@@ -76,7 +75,7 @@ protected:
         }
         QDir().mkpath(state.DataDir + QStringLiteral("DATA"));
         for (const auto& [day, bytes] : days)
-            writeFile(reader.dailyFilePath(state.DataDir + QStringLiteral("DATA/"), day), bytes);
+            writeFile(dailyFilePath(dataFolder(), formats, day), bytes);
     }
 
     HistoryWindow* historyWindow()
@@ -98,7 +97,7 @@ protected:
         return h;
     }
 
-    QString dataFolder() const { return state.DataDir + QStringLiteral("DATA/"); }
+    QString dataFolder() const { return dailyFolder(state.DataDir); }
 
     void clickButton(QWidget& parent, const QString& caption)
     {
@@ -236,7 +235,7 @@ TEST_F(MainWindowHistoryTest, ADayOfOneDigitHoursShowsAllItsHours)
     for (int s = 0; s < 86400; s += 600)
         bytes += QByteArray::number(s / 3600) + ':' + QByteArray::number(s / 60 % 60).rightJustified(2, '0') +
                  ':' + QByteArray::number(s % 60).rightJustified(2, '0') + ",20.0,15.0,25.0\r\n";
-    writeFile(HistoryReader(DataFileFormats::system()).dailyFilePath(dataFolder(), day), bytes);
+    writeFile(dailyFilePath(dataFolder(), DataFileFormats::system(), day), bytes);
 
     HistoryWindow* h = openHistory();
     ASSERT_NE(h, nullptr);
@@ -258,8 +257,7 @@ TEST_F(MainWindowHistoryTest, TodaysFileReplacedByACopyIsReadAfresh)
     ASSERT_NE(h, nullptr);
     const std::size_t before = h->series().size();
     ASSERT_GT(before, 0u);
-    const QString today =
-        HistoryReader(DataFileFormats::system()).dailyFilePath(dataFolder(), clock.now().date());
+    const QString today = dailyFilePath(dataFolder(), DataFileFormats::system(), clock.now().date());
     const QString copy = today + QStringLiteral(".saved");
     ASSERT_TRUE(QFile::copy(today, copy));
     ASSERT_EQ(std::rename(QFile::encodeName(copy).constData(), QFile::encodeName(today).constData()), 0);
@@ -275,8 +273,7 @@ TEST_F(MainWindowHistoryTest, TodaysFileReplacedByACopyIsReadAfresh)
 // today is missing.
 TEST_F(MainWindowHistoryTest, APipeInPlaceOfTodaysFileIsToldOfAndNotWaitedFor)
 {
-    const QString today =
-        HistoryReader(DataFileFormats::system()).dailyFilePath(dataFolder(), clock.now().date());
+    const QString today = dailyFilePath(dataFolder(), DataFileFormats::system(), clock.now().date());
     ASSERT_TRUE(QFile::remove(today));
     ASSERT_EQ(::mkfifo(QFile::encodeName(today).constData(), 0600), 0);
 
