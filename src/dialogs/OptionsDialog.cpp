@@ -48,7 +48,7 @@ private:
 };
 } // namespace
 
-OptionsDialog::OptionsDialog(ProgramState& state, DataFile* dataFile, MessageBoxes& messages,
+OptionsDialog::OptionsDialog(ProgramState& state, DataFile& dataFile, MessageBoxes& messages,
                              std::function<bool()> threadEnded, QWidget* parent)
     : QDialog(parent), m_ui(std::make_unique<Ui::OptionsDialog>()), m_state(state), m_dataFile(dataFile),
       m_messages(messages), m_threadEnded(threadEnded ? std::move(threadEnded) : [] { return true; }),
@@ -76,8 +76,10 @@ OptionsDialog::OptionsDialog(ProgramState& state, DataFile* dataFile, MessageBox
         m_ui->noSaveCheckBox->setChecked(true);
         onNoSaveDataClicked(); // logging is off already: only the controls change
     }
-    m_fileKind->button(storedFileType() == FileKind::Chosen ? kFileChosen : kFileAutomatic)->setChecked(true);
-    m_ui->pathEdit->setText(storedFileSave());
+    m_fileKind->button(m_dataFile.fileType() == FileKind::Chosen ? kFileChosen : kFileAutomatic)
+        ->setChecked(true);
+    // The measuring thread renames an automatic file at midnight.
+    m_ui->pathEdit->setText(m_dataFile.fileSave());
     onFileKindClicked();
     m_ui->hideInTrayCheckBox->setChecked(m_state.HideInTray != 0);
     m_ui->hideForAutoRunCheckBox->setChecked(m_state.HideForAutoRun != 0);
@@ -131,11 +133,9 @@ void OptionsDialog::onNoSaveDataClicked()
     if (!on)
         showLoggingOff();
     QString problem;
-    if (m_dataFile) {
+    {
         const WaitCursor hourglass;
-        problem = m_dataFile->setLogging(on, m_threadEnded);
-    } else {
-        m_state.Save = on ? Logging::On : Logging::Off;
+        problem = m_dataFile.setLogging(on, m_threadEnded);
     }
     if (!on)
         return;
@@ -159,17 +159,6 @@ void OptionsDialog::onBrowseClicked()
 FileKind OptionsDialog::chosenFileType() const
 {
     return m_fileKind->checkedId() == kFileChosen ? FileKind::Chosen : FileKind::Daily;
-}
-
-FileKind OptionsDialog::storedFileType() const
-{
-    return m_dataFile ? m_dataFile->fileType() : m_state.FileType;
-}
-
-QString OptionsDialog::storedFileSave() const
-{
-    // The measuring thread renames an automatic file at midnight.
-    return m_dataFile ? m_dataFile->fileSave() : m_state.FileSave;
 }
 
 void OptionsDialog::accept()
@@ -203,16 +192,6 @@ void OptionsDialog::accept()
 
 DataFile::SwitchProblems OptionsDialog::changeFile(FileKind fileType, const QString& path)
 {
-    if (!m_dataFile) {
-        DataFile::SwitchProblems problems;
-        if (fileType == FileKind::Chosen)
-            problems.refused = DataFile::userFilePathProblem(path);
-        if (!problems.any()) {
-            m_state.FileType = fileType;
-            m_state.FileSave = path;
-        }
-        return problems;
-    }
     const WaitCursor hourglass;
-    return m_dataFile->switchFile(fileType, path, m_threadEnded);
+    return m_dataFile.switchFile(fileType, path, m_threadEnded);
 }

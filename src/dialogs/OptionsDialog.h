@@ -29,9 +29,8 @@ public:
     // Asks for a file name to log into, starting from `current`; empty when the user gave none.
     using FileChooser = std::function<QString(QWidget* parent, const QString& current)>;
 
-    // dataFile may be null when nothing is ever logged (logging then only switches the setting).
     // threadEnded: true when no measuring thread runs or it has ended, so a wait for its answer ends.
-    OptionsDialog(ProgramState& state, DataFile* dataFile, MessageBoxes& messages,
+    OptionsDialog(ProgramState& state, DataFile& dataFile, MessageBoxes& messages,
                   std::function<bool()> threadEnded, QWidget* parent = nullptr);
     ~OptionsDialog() override;
 
@@ -60,12 +59,10 @@ private:
     // failed, the old file in use again.
     DataFile::SwitchProblems changeFile(FileKind fileType, const QString& path);
     FileKind chosenFileType() const;
-    FileKind storedFileType() const;
-    QString storedFileSave() const;
 
     std::unique_ptr<Ui::OptionsDialog> m_ui;
     ProgramState& m_state;
-    DataFile* m_dataFile;
+    DataFile& m_dataFile;
     MessageBoxes& m_messages;
     std::function<bool()> m_threadEnded;
     FileChooser m_chooseFile = &OptionsDialog::chooseFileToSave;

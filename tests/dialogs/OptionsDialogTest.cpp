@@ -128,7 +128,7 @@ public:
 
     std::unique_ptr<OptionsDialog> makeDialog()
     {
-        auto d = std::make_unique<OptionsDialog>(state, &file, messages,
+        auto d = std::make_unique<OptionsDialog>(state, file, messages,
                                                  [this] { return loop.done || !thread->isRunning(); });
         d->show();
         return d;
