@@ -179,11 +179,6 @@ MqttSettings MqttDialog::fieldSettings() const
     return s;
 }
 
-QString MqttDialog::checkResult() const
-{
-    return m_result->text();
-}
-
 void MqttDialog::onTlsToggled(bool on)
 {
     // The port follows the choice while it is the other choice's usual one.

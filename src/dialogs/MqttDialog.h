@@ -35,8 +35,6 @@ public:
 
     // The settings as the fields show them.
     MqttSettings fieldSettings() const;
-    // What the last check said (empty before one).
-    QString checkResult() const;
     // The password typed into the field, when it was changed (empty: remove the one kept).
     std::optional<QString> typedPassword() const;
 

@@ -363,12 +363,6 @@ void HistoryWindow::showStatus()
     m_notesLabel->setToolTip(all.join(QLatin1Char('\n')));
 }
 
-QString HistoryWindow::statusText() const
-{
-    return m_readingsLabel->text() + QLatin1Char(' ') + m_notesLabel->text() + QLatin1Char(' ') +
-           m_skippedLabel->text();
-}
-
 QDate HistoryWindow::fromDate() const
 {
     return m_fromEdit->date();

@@ -16,7 +16,9 @@
 #include <QApplication>
 #include <QDateEdit>
 #include <QFile>
+#include <QLabel>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTableWidget>
 #include <QTemporaryDir>
 
@@ -30,6 +32,15 @@
 #include <set>
 
 namespace {
+// What the history window's status bar says, every part of it.
+QString statusBarText(const HistoryWindow& h)
+{
+    QStringList parts;
+    for (const QLabel* label : h.findChild<QStatusBar*>()->findChildren<QLabel*>())
+        parts << label->text();
+    return parts.join(QLatin1Char(' '));
+}
+
 // The week: one reading a minute, a daily wave, one spike and one failed hour.
 const QDateTime kSpike(QDate(2026, 12, 12), QTime(12, 0, 0));
 const QDate kFailedDay(2026, 12, 13);
@@ -247,7 +258,7 @@ TEST_F(MainWindowHistoryTest, ADayOfOneDigitHoursShowsAllItsHours)
     for (std::size_t i = 0; i < series.size(); ++i)
         hours.insert((series.timeAt(i) - wallSeconds(day)) / kSecondsPerHour);
     EXPECT_EQ(hours.size(), 24u);
-    EXPECT_TRUE(h->statusText().contains(Texts::HistorySkipped.arg(0)));
+    EXPECT_TRUE(statusBarText(*h).contains(Texts::HistorySkipped.arg(0)));
 }
 
 // Today's file replaced by an identical copy (an editor's save) is read afresh: no reading shows twice.
@@ -280,7 +291,7 @@ TEST_F(MainWindowHistoryTest, APipeInPlaceOfTodaysFileIsToldOfAndNotWaitedFor)
     HistoryWindow* h = openHistory();
     ASSERT_NE(h, nullptr);
     EXPECT_FALSE(h->series().empty()); // yesterday's part of the day
-    EXPECT_TRUE(h->statusText().contains(Texts::HistoryNotRegular.arg(QDir::toNativeSeparators(today))))
-        << h->statusText().toStdString();
+    EXPECT_TRUE(statusBarText(*h).contains(Texts::HistoryNotRegular.arg(QDir::toNativeSeparators(today))))
+        << statusBarText(*h).toStdString();
     window.close();
 }
