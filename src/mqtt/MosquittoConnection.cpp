@@ -163,7 +163,7 @@ void onConnect(mosquitto* /*mosq*/, void* data, int rc)
         link.OlderProtocolAsked = true;
         return;
     }
-    if (rc == 0) {
+    if (rc == CONNACK_ACCEPTED) {
         link.Connected = true;
         link.report({Kind::Connected, {}, {}, false});
         return;
