@@ -2,6 +2,7 @@
 
 #include "ui_OptionsDialog.h"
 
+#include "core/CommandWords.h"
 #include "core/ProgramState.h"
 #include "core/Texts.h"
 #include "core/UiFont.h"
@@ -84,6 +85,9 @@ OptionsDialog::OptionsDialog(ProgramState& state, DataFile& dataFile, MessageBox
     m_ui->hideInTrayCheckBox->setChecked(m_state.HideInTray != 0);
     m_ui->hideForAutoRunCheckBox->setChecked(m_state.HideForAutoRun != 0);
     m_ui->showTempInTrayCheckBox->setChecked(m_state.ShowTempInTray != 0);
+    m_ui->alarmCommandLabel->setText(Texts::AlarmCommandLabel);
+    m_ui->alarmCommandHint->setText(Texts::AlarmCommandHint);
+    m_ui->alarmCommandEdit->setText(m_state.AlarmCommand);
 }
 
 OptionsDialog::~OptionsDialog() = default;
@@ -167,6 +171,15 @@ void OptionsDialog::accept()
         return;
     const BusyScope busy(m_busy);
 
+    // A command that cannot be split into words is said under its field, before anything changes.
+    const CommandWords command = splitCommandWords(m_ui->alarmCommandEdit->text());
+    m_ui->commandProblemLabel->setText(command.ok() ? QString() : command.Error);
+    m_ui->commandProblemLabel->setVisible(!command.ok());
+    if (!command.ok()) {
+        m_ui->alarmCommandEdit->setFocus();
+        return;
+    }
+
     const FileKind fileType = chosenFileType();
     const QString path = m_ui->pathEdit->text();
     // Told only now, when the lines go on again in the old file (or logging is off).
@@ -187,6 +200,7 @@ void OptionsDialog::accept()
     m_state.HideInTray = m_ui->hideInTrayCheckBox->isChecked() ? 1 : 0;
     m_state.HideForAutoRun = m_ui->hideForAutoRunCheckBox->isChecked() ? 1 : 0;
     m_state.ShowTempInTray = m_ui->showTempInTrayCheckBox->isChecked() ? 1 : 0;
+    m_state.AlarmCommand = m_ui->alarmCommandEdit->text().trimmed();
     QDialog::accept();
 }
 

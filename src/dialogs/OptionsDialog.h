@@ -18,10 +18,11 @@ class OptionsDialog;
 }
 
 // The options ("Параметры"): the logging period, logging on or off, an automatic or a chosen data file,
-// and three window options. Works on the program state directly; OK stores, Cancel stores nothing,
-// except that "Не сохранять данные" closes or reopens the data file at once and Cancel leaves that
-// done. While measuring, the data file is closed or reopened only inside the FilePause handshake.
-// A data file that cannot be opened is reported and the dialog stays open: the program goes on.
+// three window options, and the command run on an alarm (events/AlarmCommand). Works on the program state
+// directly; OK stores, Cancel stores nothing, except that "Не сохранять данные" closes or reopens the data
+// file at once and Cancel leaves that done. While measuring, the data file is closed or reopened only inside
+// the FilePause handshake. A data file that cannot be opened is reported and the dialog stays open: the
+// program goes on.
 class OptionsDialog : public QDialog
 {
     Q_OBJECT
@@ -40,8 +41,9 @@ public:
     static QString chooseFileToSave(QWidget* parent, const QString& current);
 
 public slots:
-    // OK: checks the chosen path, changes the data file when its kind or path changed, stores the
-    // period and the window options, and closes. Stays open when the file cannot be used.
+    // OK: checks the command and the chosen path, changes the data file when its kind or path changed,
+    // stores the period, the window options and the command, and closes. Stays open, saying why, when the
+    // command cannot be split into words or the file cannot be used.
     void accept() override;
 
 protected:
