@@ -42,7 +42,7 @@ public:
     {
         folder = dir.path() + QLatin1Char('/');
         for (int d = 0; d < kDays; ++d) {
-            QFile file(reader.dailyFilePath(folder, kFirstDay.addDays(d)));
+            QFile file(dailyFilePath(folder, reader.formats(), kFirstDay.addDays(d)));
             if (!file.open(QIODevice::WriteOnly))
                 std::abort();
             QByteArray bytes;
@@ -134,7 +134,7 @@ void BM_FollowNewLines(benchmark::State& state)
 {
     Month& m = month();
     const QDate last = kFirstDay.addDays(kDays - 1);
-    const QString path = m.reader.dailyFilePath(m.folder, last);
+    const QString path = dailyFilePath(m.folder, m.reader.formats(), last);
     ReadResult read = m.reader.readDailyFiles(m.folder, last, last);
     LiveFollower follower(m.reader, read.follow);
     QFile file(path);

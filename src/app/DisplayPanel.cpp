@@ -1,7 +1,7 @@
 #include "app/DisplayPanel.h"
 
-#include "app/ClientArea.h"
-#include "app/PaintBox.h"
+#include "app/DisplaySurface.h"
+#include "app/ImageSurface.h"
 
 #include <QLabel>
 
@@ -9,7 +9,7 @@ DisplayPanel::DisplayPanel(ProgramState& state, const Widgets& widgets, AlarmSou
                            AlarmView& alarmView, std::function<void()> showProductTitle)
     : m_w(widgets), m_showProductTitle(std::move(showProductTitle))
 {
-    m_indicator.setSurface([this](const QImage& image) { m_w.clientArea->setIndicatorImage(image); });
+    m_indicator.setSurface([this](const QImage& image) { m_w.displaySurface->setIndicatorImage(image); });
     m_alarm = std::make_unique<Alarm>(state, m_indicator, sound, alarmView);
     m_refresh = std::make_unique<DisplayRefresh>(state, m_indicator, *m_alarm, *this);
 }
@@ -30,5 +30,5 @@ void DisplayPanel::showThermometer(const QImage& image)
 
 void DisplayPanel::showChart(const QImage& image)
 {
-    m_w.clientArea->setChartImage(image);
+    m_w.displaySurface->setChartImage(image);
 }

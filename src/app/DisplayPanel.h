@@ -8,8 +8,8 @@
 #include <memory>
 
 class AlarmSound;
-class ClientArea;
-class PaintBox;
+class DisplaySurface;
+class ImageSurface;
 class QLabel;
 struct ProgramState;
 
@@ -22,8 +22,8 @@ public:
     // The window's widgets the display shows in; they outlive the panel.
     struct Widgets
     {
-        ClientArea* clientArea;
-        PaintBox* thermometer;
+        DisplaySurface* displaySurface;
+        ImageSurface* thermometer;
         QLabel* maxReadout;
         QLabel* minReadout;
         QLabel* avgReadout;

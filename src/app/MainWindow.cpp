@@ -329,12 +329,14 @@ void MainWindow::onColorSettingsClicked()
 
 void MainWindow::onOptionsClicked()
 {
+    if (!m_dataFile)
+        return;
     OptionsDialog dialog(
-        m_state, m_dataFile, m_messages, [this] { return m_session->threadEnded(); }, this);
+        m_state, *m_dataFile, m_messages, [this] { return m_session->threadEnded(); }, this);
     m_session->showModal(dialog);
-    // A new logging period changes how long the broker's reading stays current.
-    if (m_outlets.publishing)
-        m_outlets.publishing->update();
+    // A new logging period changes how long the broker's reading stays current; the command is the
+    // alarm command's.
+    applyOutletSettings(false);
 }
 
 void MainWindow::onMqttClicked()

@@ -40,7 +40,8 @@ class MainWindow : public QMainWindow, public SessionView, public AlarmView
 public:
     // Builds the window and runs the start-up sequence; the settings come from and go back to `settings`.
     // With a data file, logging opens it at start-up, the measuring thread writes to it and closing
-    // closes it; without one (tests) nothing is logged. `sound` is the alarm's.
+    // closes it; without one (tests) nothing is logged and the options, which change it, do not open.
+    // `sound` is the alarm's.
     MainWindow(ProgramState& state, Adapter& adapter, Clock& clock, MessageBoxes& messages, AlarmSound& sound,
                const SettingsLocation& settings = SettingsLocation::standard(), DataFile* dataFile = nullptr,
                QWidget* parent = nullptr);

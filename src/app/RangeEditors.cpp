@@ -38,20 +38,20 @@ bool discardsCharacter(const QKeyEvent* key)
 }
 
 // Up or Down with no Shift, Ctrl, Alt or Meta (the keypad's arrows count as well).
-std::optional<UpDown::Button> plainArrow(const QKeyEvent* key)
+std::optional<ArrowStepper::Button> plainArrow(const QKeyEvent* key)
 {
     if (key->modifiers() & (Qt::ShiftModifier | kCommandModifiers))
         return std::nullopt;
     if (key->key() == Qt::Key_Up)
-        return UpDown::Button::Next;
+        return ArrowStepper::Button::Next;
     if (key->key() == Qt::Key_Down)
-        return UpDown::Button::Prev;
+        return ArrowStepper::Button::Prev;
     return std::nullopt;
 }
 
-EditorRules::Step toStep(UpDown::Button button)
+EditorRules::Step toStep(ArrowStepper::Button button)
 {
-    return button == UpDown::Button::Next ? EditorRules::Step::Up : EditorRules::Step::Down;
+    return button == ArrowStepper::Button::Next ? EditorRules::Step::Up : EditorRules::Step::Down;
 }
 } // namespace
 
@@ -61,14 +61,14 @@ RangeEditors::RangeEditors(ProgramState& state, const Controls& controls, std::f
 {
     for (QLineEdit* edit : {m_c.chartLowEdit, m_c.chartHighEdit, m_c.permittedLowEdit, m_c.permittedHighEdit})
         edit->installEventFilter(this);
-    connect(m_c.chartLowStepper, &UpDown::clicked, this,
-            [this](UpDown::Button b) { onChartStepperClicked(m_c.chartLowStepper, b); });
-    connect(m_c.chartHighStepper, &UpDown::clicked, this,
-            [this](UpDown::Button b) { onChartStepperClicked(m_c.chartHighStepper, b); });
-    connect(m_c.permittedLowStepper, &UpDown::clicked, this,
-            [this](UpDown::Button b) { onPermittedStepperClicked(m_c.permittedLowStepper, b); });
-    connect(m_c.permittedHighStepper, &UpDown::clicked, this,
-            [this](UpDown::Button b) { onPermittedStepperClicked(m_c.permittedHighStepper, b); });
+    connect(m_c.chartLowStepper, &ArrowStepper::clicked, this,
+            [this](ArrowStepper::Button b) { onChartStepperClicked(m_c.chartLowStepper, b); });
+    connect(m_c.chartHighStepper, &ArrowStepper::clicked, this,
+            [this](ArrowStepper::Button b) { onChartStepperClicked(m_c.chartHighStepper, b); });
+    connect(m_c.permittedLowStepper, &ArrowStepper::clicked, this,
+            [this](ArrowStepper::Button b) { onPermittedStepperClicked(m_c.permittedLowStepper, b); });
+    connect(m_c.permittedHighStepper, &ArrowStepper::clicked, this,
+            [this](ArrowStepper::Button b) { onPermittedStepperClicked(m_c.permittedHighStepper, b); });
 }
 
 void RangeEditors::setChartRangeEnabled(bool enabled)
@@ -131,7 +131,7 @@ void RangeEditors::applyPermittedEdit(QLineEdit* edit, std::atomic<double>& valu
     edit->setText(o.text);
 }
 
-void RangeEditors::stepChartEdit(QLineEdit* edit, double& value, UpDown::Button arrow)
+void RangeEditors::stepChartEdit(QLineEdit* edit, double& value, ArrowStepper::Button arrow)
 {
     const Outcome o = EditorRules::step(edit->text(), chartPair(), endOf(edit), toStep(arrow));
     value = o.value;
@@ -140,7 +140,7 @@ void RangeEditors::stepChartEdit(QLineEdit* edit, double& value, UpDown::Button 
         m_refresh();
 }
 
-void RangeEditors::stepPermittedEdit(QLineEdit* edit, std::atomic<double>& value, UpDown::Button arrow)
+void RangeEditors::stepPermittedEdit(QLineEdit* edit, std::atomic<double>& value, ArrowStepper::Button arrow)
 {
     const Outcome o = EditorRules::step(edit->text(), permittedPair(), endOf(edit), toStep(arrow));
     value.store(o.value);
@@ -169,7 +169,7 @@ bool RangeEditors::onPermittedEditKeyPress(QLineEdit* edit, QKeyEvent* key)
 
 bool RangeEditors::onChartEditKeyDown(QLineEdit* edit, QKeyEvent* key)
 {
-    const std::optional<UpDown::Button> button = plainArrow(key);
+    const std::optional<ArrowStepper::Button> button = plainArrow(key);
     if (button)
         stepChartEdit(edit, chartValue(edit), *button);
     return button.has_value();
@@ -177,7 +177,7 @@ bool RangeEditors::onChartEditKeyDown(QLineEdit* edit, QKeyEvent* key)
 
 bool RangeEditors::onPermittedEditKeyDown(QLineEdit* edit, QKeyEvent* key)
 {
-    const std::optional<UpDown::Button> button = plainArrow(key);
+    const std::optional<ArrowStepper::Button> button = plainArrow(key);
     if (button)
         stepPermittedEdit(edit, permittedValue(edit), *button);
     return button.has_value();
@@ -193,7 +193,7 @@ void RangeEditors::onPermittedEditLeft(QLineEdit* edit)
     applyPermittedEdit(edit, permittedValue(edit));
 }
 
-void RangeEditors::onChartStepperClicked(UpDown* stepper, UpDown::Button arrow)
+void RangeEditors::onChartStepperClicked(ArrowStepper* stepper, ArrowStepper::Button arrow)
 {
     if (stepper == m_c.chartHighStepper)
         stepChartEdit(m_c.chartHighEdit, m_state.HiT, arrow);
@@ -201,7 +201,7 @@ void RangeEditors::onChartStepperClicked(UpDown* stepper, UpDown::Button arrow)
         stepChartEdit(m_c.chartLowEdit, m_state.LoT, arrow);
 }
 
-void RangeEditors::onPermittedStepperClicked(UpDown* stepper, UpDown::Button arrow)
+void RangeEditors::onPermittedStepperClicked(ArrowStepper* stepper, ArrowStepper::Button arrow)
 {
     if (stepper == m_c.permittedHighStepper)
         stepPermittedEdit(m_c.permittedHighEdit, m_state.shown().HiL, arrow);

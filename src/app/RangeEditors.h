@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/UpDown.h"
+#include "app/ArrowStepper.h"
 #include "core/EditorRules.h"
 
 #include <QObject>
@@ -24,12 +24,12 @@ public:
     {
         QLineEdit* chartLowEdit;
         QLineEdit* chartHighEdit;
-        UpDown* chartLowStepper;
-        UpDown* chartHighStepper;
+        ArrowStepper* chartLowStepper;
+        ArrowStepper* chartHighStepper;
         QLineEdit* permittedLowEdit;
         QLineEdit* permittedHighEdit;
-        UpDown* permittedLowStepper;
-        UpDown* permittedHighStepper;
+        ArrowStepper* permittedLowStepper;
+        ArrowStepper* permittedHighStepper;
     };
 
     // `refresh` is the display refresh (refreshDisplay), which only the chart range triggers.
@@ -45,8 +45,8 @@ public:
     void applyChartEdit(QLineEdit* edit, double& value);
     void applyPermittedEdit(QLineEdit* edit, std::atomic<double>& value);
     // Step `value` by one degree; a chart-range step that is shown refreshes the display.
-    void stepChartEdit(QLineEdit* edit, double& value, UpDown::Button arrow);
-    void stepPermittedEdit(QLineEdit* edit, std::atomic<double>& value, UpDown::Button arrow);
+    void stepChartEdit(QLineEdit* edit, double& value, ArrowStepper::Button arrow);
+    void stepPermittedEdit(QLineEdit* edit, std::atomic<double>& value, ArrowStepper::Button arrow);
 
     // Handlers; the key handlers say whether they consumed the key.
     bool onChartEditKeyPress(QLineEdit* edit, QKeyEvent* key);
@@ -55,8 +55,8 @@ public:
     bool onPermittedEditKeyDown(QLineEdit* edit, QKeyEvent* key);
     void onChartEditLeft(QLineEdit* edit);
     void onPermittedEditLeft(QLineEdit* edit);
-    void onChartStepperClicked(UpDown* stepper, UpDown::Button arrow);
-    void onPermittedStepperClicked(UpDown* stepper, UpDown::Button arrow);
+    void onChartStepperClicked(ArrowStepper* stepper, ArrowStepper::Button arrow);
+    void onPermittedStepperClicked(ArrowStepper* stepper, ArrowStepper::Button arrow);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

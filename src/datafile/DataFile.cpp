@@ -50,15 +50,14 @@ QString DataFile::openFile(const QString& cannotOpen)
 {
     close();
 
-    const QString folder = m_state.DataDir + QStringLiteral("DATA/");
+    const QString folder = dailyFolder(m_state.DataDir);
     if (!makeDataFolder(folder))
         return Texts::DataFolderFailed.arg(folder);
 
     const QDate today = m_clock.today();
     m_state.FileDate = today;
     if (fileType() == FileKind::Daily)
-        setFileSave(folder + dataFileDateName(m_formats.locale, today, m_formats.shortDate) +
-                    QStringLiteral(".csv"));
+        setFileSave(dailyFilePath(folder, m_formats, today));
 
     const QString path = fileSave();
     // A relative name would land wherever the program happened to be started.

@@ -33,6 +33,16 @@ QString dataFileDateName(const QLocale& locale, const QDate& date, const QString
     return name;
 }
 
+QString dailyFolder(const QString& dataDir)
+{
+    return dataDir + QStringLiteral("DATA/");
+}
+
+QString dailyFilePath(const QString& folder, const DataFileFormats& formats, const QDate& day)
+{
+    return folder + dataFileDateName(formats.locale, day, formats.shortDate) + QStringLiteral(".csv");
+}
+
 std::vector<TimeFormatPiece> splitTimeFormat(const QString& format)
 {
     const auto isFieldLetter = [](QChar c) {

@@ -29,6 +29,13 @@ inline constexpr char kCtrlZ = '\x1A';
 // name ("14.12.2015" and "14/12/2015" both give "14-12-2015").
 QString dataFileDateName(const QLocale& locale, const QDate& date, const QString& shortDateFormat);
 
+// The folder of the daily files inside the program's data folder (ProgramState::DataDir); both end with "/".
+QString dailyFolder(const QString& dataDir);
+
+// Where the daily file of `day` lives in the folder of the daily files: named by dataFileDateName in these
+// formats, with the extension ".csv". The logging writes it there and the history reads it from there.
+QString dailyFilePath(const QString& folder, const DataFileFormats& formats, const QDate& day);
+
 // One piece of a QLocale time format as QLocale takes it apart: a field (a run of one of the letters
 // h H m s z t, or the AM/PM marker "A", "a", "AP", "ap"), quoted text ("'h'" is the letter itself, "''" a
 // quote), or any other single character, which stands for itself.

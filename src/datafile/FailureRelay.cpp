@@ -1,24 +1,18 @@
 #include "datafile/FailureRelay.h"
 
+#include <utility>
+
 FailureRelay::FailureRelay(std::function<void(const Failure&)> handle) : m_handle(std::move(handle)) {}
 
 void FailureRelay::post(Failure failure)
 {
-    {
-        std::lock_guard lock(m_mutex);
-        m_pending.push_back(std::move(failure));
-    }
-    // Queued by name: the event carries no data of ours, the mutex above carries the failure.
-    QMetaObject::invokeMethod(this, "deliver", Qt::QueuedConnection);
+    m_pending.offer([&failure](std::vector<Failure>& pending) { pending.push_back(std::move(failure)); });
 }
 
 void FailureRelay::deliver()
 {
-    std::vector<Failure> failures;
-    {
-        std::lock_guard lock(m_mutex);
-        failures.swap(m_pending);
-    }
+    const std::vector<Failure> failures =
+        m_pending.take([](std::vector<Failure>& pending) { return std::exchange(pending, {}); });
     for (const Failure& f : failures)
         m_handle(f);
 }

@@ -1,16 +1,16 @@
 #pragma once
 
+#include "core/HandOver.h"
+
 #include <QObject>
 #include <QString>
 
 #include <functional>
-#include <mutex>
 #include <vector>
 
 // Hands data-file failures met on another thread to the thread this object lives on (the
 // user-interface thread) without waiting for them to be handled there: the measuring thread must
-// not wait for the closing of the main window, which waits for it. The hand-over goes through a
-// standard mutex so the thread sanitizer sees it.
+// not wait for the closing of the main window, which waits for it (HandOver.h).
 class FailureRelay : public QObject
 {
     Q_OBJECT
@@ -37,6 +37,5 @@ private:
     Q_INVOKABLE void deliver();
 
     std::function<void(const Failure&)> m_handle;
-    std::mutex m_mutex;
-    std::vector<Failure> m_pending;
+    HandOver<std::vector<Failure>> m_pending{this, "deliver"};
 };

@@ -1,7 +1,6 @@
 #include "dialogs/MqttDialog.h"
 
 #include "core/Clock.h"
-#include "core/CommandWords.h"
 #include "core/ProgramState.h"
 #include "core/Texts.h"
 #include "mqtt/MosquittoConnection.h"
@@ -74,14 +73,6 @@ void MqttDialog::build()
     m_result->setObjectName(QStringLiteral("checkResultLabel"));
     m_result->setWordWrap(true);
     m_result->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    m_alarmCommand = new QLineEdit(this);
-    m_alarmCommand->setObjectName(QStringLiteral("alarmCommandEdit"));
-    m_commandProblem = new QLabel(this);
-    m_commandProblem->setObjectName(QStringLiteral("commandProblemLabel"));
-    m_commandProblem->setWordWrap(true);
-    m_commandProblem->hide();
-    auto* commandHint = new QLabel(Texts::AlarmCommandHint, this);
-    commandHint->setWordWrap(true);
 
     auto* portRow = new QHBoxLayout;
     portRow->addWidget(m_port);
@@ -105,9 +96,6 @@ void MqttDialog::build()
     form->addRow(Texts::MqttDiscoveryLabel, m_discoveryPrefix);
     form->addRow(Texts::MqttBirthTopicLabel, m_birthTopic);
     form->addRow(checkRow);
-    form->addRow(Texts::AlarmCommandLabel, m_alarmCommand);
-    form->addRow(QString(), m_commandProblem);
-    form->addRow(commandHint);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     buttons->button(QDialogButtonBox::Ok)->setText(Texts::ButtonOk);
@@ -139,7 +127,6 @@ void MqttDialog::showSettings()
     m_baseTopic->setText(s.BaseTopic);
     m_discoveryPrefix->setText(s.DiscoveryPrefix);
     m_birthTopic->setText(s.BirthTopic);
-    m_alarmCommand->setText(m_state.AlarmCommand);
     // The password itself is never shown: the field says only whether one is kept.
     if (m_passwords.isFileManaged()) {
         m_password->setEnabled(false);
@@ -179,11 +166,6 @@ MqttSettings MqttDialog::fieldSettings() const
     return s;
 }
 
-QString MqttDialog::checkResult() const
-{
-    return m_result->text();
-}
-
 void MqttDialog::onTlsToggled(bool on)
 {
     // The port follows the choice while it is the other choice's usual one.
@@ -218,25 +200,14 @@ QString MqttDialog::fieldProblem() const
     return {};
 }
 
-QString MqttDialog::commandProblem() const
-{
-    const CommandWords command = splitCommandWords(m_alarmCommand->text());
-    return command.ok() ? QString() : command.Error;
-}
-
 void MqttDialog::accept()
 {
-    // Each problem beside the field it is about.
     const QString problem = fieldProblem();
-    const QString command = commandProblem();
-    if (!problem.isEmpty())
+    if (!problem.isEmpty()) {
         m_result->setText(problem);
-    m_commandProblem->setText(command);
-    m_commandProblem->setVisible(!command.isEmpty());
-    if (!problem.isEmpty() || !command.isEmpty())
         return;
+    }
     m_state.Mqtt = fieldSettings();
-    m_state.AlarmCommand = m_alarmCommand->text().trimmed();
     QDialog::accept();
 }
 

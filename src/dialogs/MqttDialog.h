@@ -18,11 +18,11 @@ class QPushButton;
 class QSpinBox;
 struct ProgramState;
 
-// "Публикация MQTT": where the readings are published (broker, TLS, login, topics) and the command run on
-// an alarm. OK stores the settings into the program state; a password typed into its field is handed to
-// whoever showed the dialog (typedPassword) to be kept in the password store, never in the settings.
-// Cancel stores nothing. "Проверить" connects once with what the fields say (the typed password, or the
-// one kept) and shows what happened; the dialog stays usable meanwhile.
+// "Публикация MQTT": where the readings are published (broker, TLS, login, topics). OK stores the settings
+// into the program state; a password typed into its field is handed to whoever showed the dialog
+// (typedPassword) to be kept in the password store, never in the settings. Cancel stores nothing. "Проверить"
+// connects once with what the fields say (the typed password, or the one kept) and shows what happened; the
+// dialog stays usable meanwhile.
 class MqttDialog : public QDialog
 {
     Q_OBJECT
@@ -35,8 +35,6 @@ public:
 
     // The settings as the fields show them.
     MqttSettings fieldSettings() const;
-    // What the last check said (empty before one).
-    QString checkResult() const;
     // The password typed into the field, when it was changed (empty: remove the one kept).
     std::optional<QString> typedPassword() const;
 
@@ -61,8 +59,6 @@ private:
     void finishCheck(const QString& text);
     // What the broker's fields say that cannot be used, or empty.
     QString fieldProblem() const;
-    // The same of the command's field.
-    QString commandProblem() const;
 
     ProgramState& m_state;
     PasswordStore& m_passwords;
@@ -81,9 +77,6 @@ private:
     QLineEdit* m_birthTopic = nullptr;
     // Under the password field: why the keyring could not say whether a password is kept, in full.
     QLabel* m_passwordNote = nullptr;
-    QLineEdit* m_alarmCommand = nullptr;
-    // Under the command's field: why the command cannot be used.
-    QLabel* m_commandProblem = nullptr;
     QPushButton* m_checkButton = nullptr;
     QLabel* m_result = nullptr;
 

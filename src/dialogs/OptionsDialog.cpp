@@ -2,6 +2,7 @@
 
 #include "ui_OptionsDialog.h"
 
+#include "core/CommandWords.h"
 #include "core/ProgramState.h"
 #include "core/Texts.h"
 #include "core/UiFont.h"
@@ -48,7 +49,7 @@ private:
 };
 } // namespace
 
-OptionsDialog::OptionsDialog(ProgramState& state, DataFile* dataFile, MessageBoxes& messages,
+OptionsDialog::OptionsDialog(ProgramState& state, DataFile& dataFile, MessageBoxes& messages,
                              std::function<bool()> threadEnded, QWidget* parent)
     : QDialog(parent), m_ui(std::make_unique<Ui::OptionsDialog>()), m_state(state), m_dataFile(dataFile),
       m_messages(messages), m_threadEnded(threadEnded ? std::move(threadEnded) : [] { return true; }),
@@ -76,12 +77,17 @@ OptionsDialog::OptionsDialog(ProgramState& state, DataFile* dataFile, MessageBox
         m_ui->noSaveCheckBox->setChecked(true);
         onNoSaveDataClicked(); // logging is off already: only the controls change
     }
-    m_fileKind->button(storedFileType() == FileKind::Chosen ? kFileChosen : kFileAutomatic)->setChecked(true);
-    m_ui->pathEdit->setText(storedFileSave());
+    m_fileKind->button(m_dataFile.fileType() == FileKind::Chosen ? kFileChosen : kFileAutomatic)
+        ->setChecked(true);
+    // The measuring thread renames an automatic file at midnight.
+    m_ui->pathEdit->setText(m_dataFile.fileSave());
     onFileKindClicked();
     m_ui->hideInTrayCheckBox->setChecked(m_state.HideInTray != 0);
     m_ui->hideForAutoRunCheckBox->setChecked(m_state.HideForAutoRun != 0);
     m_ui->showTempInTrayCheckBox->setChecked(m_state.ShowTempInTray != 0);
+    m_ui->alarmCommandLabel->setText(Texts::AlarmCommandLabel);
+    m_ui->alarmCommandHint->setText(Texts::AlarmCommandHint);
+    m_ui->alarmCommandEdit->setText(m_state.AlarmCommand);
 }
 
 OptionsDialog::~OptionsDialog() = default;
@@ -131,11 +137,9 @@ void OptionsDialog::onNoSaveDataClicked()
     if (!on)
         showLoggingOff();
     QString problem;
-    if (m_dataFile) {
+    {
         const WaitCursor hourglass;
-        problem = m_dataFile->setLogging(on, m_threadEnded);
-    } else {
-        m_state.Save = on ? Logging::On : Logging::Off;
+        problem = m_dataFile.setLogging(on, m_threadEnded);
     }
     if (!on)
         return;
@@ -161,22 +165,20 @@ FileKind OptionsDialog::chosenFileType() const
     return m_fileKind->checkedId() == kFileChosen ? FileKind::Chosen : FileKind::Daily;
 }
 
-FileKind OptionsDialog::storedFileType() const
-{
-    return m_dataFile ? m_dataFile->fileType() : m_state.FileType;
-}
-
-QString OptionsDialog::storedFileSave() const
-{
-    // The measuring thread renames an automatic file at midnight.
-    return m_dataFile ? m_dataFile->fileSave() : m_state.FileSave;
-}
-
 void OptionsDialog::accept()
 {
     if (m_busy)
         return;
     const BusyScope busy(m_busy);
+
+    // A command that cannot be split into words is said under its field, before anything changes.
+    const CommandWords command = splitCommandWords(m_ui->alarmCommandEdit->text());
+    m_ui->commandProblemLabel->setText(command.ok() ? QString() : command.Error);
+    m_ui->commandProblemLabel->setVisible(!command.ok());
+    if (!command.ok()) {
+        m_ui->alarmCommandEdit->setFocus();
+        return;
+    }
 
     const FileKind fileType = chosenFileType();
     const QString path = m_ui->pathEdit->text();
@@ -198,21 +200,12 @@ void OptionsDialog::accept()
     m_state.HideInTray = m_ui->hideInTrayCheckBox->isChecked() ? 1 : 0;
     m_state.HideForAutoRun = m_ui->hideForAutoRunCheckBox->isChecked() ? 1 : 0;
     m_state.ShowTempInTray = m_ui->showTempInTrayCheckBox->isChecked() ? 1 : 0;
+    m_state.AlarmCommand = m_ui->alarmCommandEdit->text().trimmed();
     QDialog::accept();
 }
 
 DataFile::SwitchProblems OptionsDialog::changeFile(FileKind fileType, const QString& path)
 {
-    if (!m_dataFile) {
-        DataFile::SwitchProblems problems;
-        if (fileType == FileKind::Chosen)
-            problems.refused = DataFile::userFilePathProblem(path);
-        if (!problems.any()) {
-            m_state.FileType = fileType;
-            m_state.FileSave = path;
-        }
-        return problems;
-    }
     const WaitCursor hourglass;
-    return m_dataFile->switchFile(fileType, path, m_threadEnded);
+    return m_dataFile.switchFile(fileType, path, m_threadEnded);
 }

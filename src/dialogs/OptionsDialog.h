@@ -18,10 +18,11 @@ class OptionsDialog;
 }
 
 // The options ("Параметры"): the logging period, logging on or off, an automatic or a chosen data file,
-// and three window options. Works on the program state directly; OK stores, Cancel stores nothing,
-// except that "Не сохранять данные" closes or reopens the data file at once and Cancel leaves that
-// done. While measuring, the data file is closed or reopened only inside the FilePause handshake.
-// A data file that cannot be opened is reported and the dialog stays open: the program goes on.
+// three window options, and the command run on an alarm (events/AlarmCommand). Works on the program state
+// directly; OK stores, Cancel stores nothing, except that "Не сохранять данные" closes or reopens the data
+// file at once and Cancel leaves that done. While measuring, the data file is closed or reopened only inside
+// the FilePause handshake. A data file that cannot be opened is reported and the dialog stays open: the
+// program goes on.
 class OptionsDialog : public QDialog
 {
     Q_OBJECT
@@ -29,9 +30,8 @@ public:
     // Asks for a file name to log into, starting from `current`; empty when the user gave none.
     using FileChooser = std::function<QString(QWidget* parent, const QString& current)>;
 
-    // dataFile may be null when nothing is ever logged (logging then only switches the setting).
     // threadEnded: true when no measuring thread runs or it has ended, so a wait for its answer ends.
-    OptionsDialog(ProgramState& state, DataFile* dataFile, MessageBoxes& messages,
+    OptionsDialog(ProgramState& state, DataFile& dataFile, MessageBoxes& messages,
                   std::function<bool()> threadEnded, QWidget* parent = nullptr);
     ~OptionsDialog() override;
 
@@ -41,8 +41,9 @@ public:
     static QString chooseFileToSave(QWidget* parent, const QString& current);
 
 public slots:
-    // OK: checks the chosen path, changes the data file when its kind or path changed, stores the
-    // period and the window options, and closes. Stays open when the file cannot be used.
+    // OK: checks the command and the chosen path, changes the data file when its kind or path changed,
+    // stores the period, the window options and the command, and closes. Stays open, saying why, when the
+    // command cannot be split into words or the file cannot be used.
     void accept() override;
 
 protected:
@@ -60,12 +61,10 @@ private:
     // failed, the old file in use again.
     DataFile::SwitchProblems changeFile(FileKind fileType, const QString& path);
     FileKind chosenFileType() const;
-    FileKind storedFileType() const;
-    QString storedFileSave() const;
 
     std::unique_ptr<Ui::OptionsDialog> m_ui;
     ProgramState& m_state;
-    DataFile* m_dataFile;
+    DataFile& m_dataFile;
     MessageBoxes& m_messages;
     std::function<bool()> m_threadEnded;
     FileChooser m_chooseFile = &OptionsDialog::chooseFileToSave;

@@ -60,31 +60,23 @@ void AlarmCommand::setCommand(const QString& line)
 
 void AlarmCommand::trigger(const AlarmEvent& event)
 {
-    std::lock_guard lock(m_slotMutex);
-    if (m_stopped)
-        return;
-    // Taken in order, the first of a batch starts or waits and each later one replaces the waiting one,
-    // so only the first and the last of a batch can ever run.
-    if (m_offered.size() < 2)
-        m_offered.push_back(event);
-    else
-        m_offered.back() = event;
-    if (!m_slotQueued) {
-        m_slotQueued = true;
-        QMetaObject::invokeMethod(this, "takeOffered", Qt::QueuedConnection);
-    }
+    m_offered.offer([&event](Offered& o) {
+        if (o.Stopped)
+            return false;
+        // Taken in order, the first of a batch starts or waits and each later one replaces the waiting
+        // one, so only the first and the last of a batch can ever run.
+        if (o.Events.size() < 2)
+            o.Events.push_back(event);
+        else
+            o.Events.back() = event;
+        return true;
+    });
 }
 
 void AlarmCommand::takeOffered()
 {
-    std::vector<AlarmEvent> offered;
-    {
-        std::lock_guard lock(m_slotMutex);
-        m_slotQueued = false;
-        if (m_stopped)
-            return;
-        offered.swap(m_offered);
-    }
+    const std::vector<AlarmEvent> offered =
+        m_offered.take([](Offered& o) { return std::exchange(o.Events, {}); });
     for (const AlarmEvent& event : offered)
         accept(event);
 }
@@ -222,11 +214,11 @@ void AlarmCommand::endLeftovers(pid_t group)
 
 void AlarmCommand::stop()
 {
-    {
-        std::lock_guard lock(m_slotMutex);
-        m_stopped = true;
-        m_offered.clear();
-    }
+    // What was triggered and not yet taken is dropped with everything later.
+    m_offered.take([](Offered& o) {
+        o.Stopped = true;
+        o.Events.clear();
+    });
     m_waiting.reset();
     std::vector<pid_t> groups;
     groups.swap(m_leftGroups);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/HandOver.h"
 #include "events/AlarmEvent.h"
 #include "events/CommandErrorOutput.h"
 
@@ -8,7 +9,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -64,8 +64,7 @@ signals:
     void statusChanged(const QString& text);
 
 private:
-    // Called by name, so the queued call carries nothing and the slot's mutex is the whole hand-over,
-    // which the thread sanitizer can follow.
+    // What has been triggered since the last call (HandOver.h).
     Q_INVOKABLE void takeOffered();
     void accept(const AlarmEvent& event);
     void startRun(const AlarmEvent& event);
@@ -95,9 +94,11 @@ private:
     std::optional<AlarmEvent> m_waiting;
     QString m_status;
 
-    // The hand-over slot, written from any thread.
-    std::mutex m_slotMutex;
-    std::vector<AlarmEvent> m_offered;
-    bool m_slotQueued = false;
-    bool m_stopped = false;
+    // What trigger() hands over, from any thread; once stopped, nothing more.
+    struct Offered
+    {
+        std::vector<AlarmEvent> Events;
+        bool Stopped = false;
+    };
+    HandOver<Offered> m_offered{this, "takeOffered"};
 };

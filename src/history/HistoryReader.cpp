@@ -8,9 +8,6 @@
 #include <vector>
 
 namespace {
-// The daily files' extension.
-const QString kDailyExtension = QStringLiteral(".csv");
-
 bool cancelled(const std::atomic<bool>* cancel)
 {
     return cancel && cancel->load(std::memory_order_relaxed);
@@ -18,11 +15,6 @@ bool cancelled(const std::atomic<bool>* cancel)
 } // namespace
 
 HistoryReader::HistoryReader(const DataFileFormats& formats) : m_formats(formats), m_parser(formats) {}
-
-QString HistoryReader::dailyFilePath(const QString& dataFolder, const QDate& day) const
-{
-    return dataFolder + dataFileDateName(m_formats.locale, day, m_formats.shortDate) + kDailyExtension;
-}
 
 qint64 HistoryReader::readLines(std::string_view bytes, FollowPoint& at, HistorySeries& series) const
 {
@@ -139,7 +131,7 @@ ReadResult HistoryReader::readDailyFile(const QString& dataFolder, const QDate& 
                                         const std::atomic<bool>* cancel) const
 {
     ReadResult result;
-    result.follow.path = dailyFilePath(dataFolder, day);
+    result.follow.path = dailyFilePath(dataFolder, m_formats, day);
     result.follow.day = day;
     HistoryFile file;
     readWhole(file, result, last, cancel);

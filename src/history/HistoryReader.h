@@ -59,11 +59,8 @@ class HistoryReader
 public:
     explicit HistoryReader(const DataFileFormats& formats);
 
-    // The daily file of a day in the data folder (the folder ends with "/"), named by the same rule
-    // that names it when logging.
-    QString dailyFilePath(const QString& dataFolder, const QDate& day) const;
-
-    // The readings of the daily files of the days from..to, oldest first; a missing day is no error.
+    // The readings of the daily files (dailyFilePath) of the days from..to in the folder of the daily files,
+    // oldest first; a missing day is no error.
     // It stops before an unfinished last line of `to`'s file, which following reads once it is whole.
     ReadResult readDailyFiles(const QString& dataFolder, const QDate& from, const QDate& to,
                               const std::atomic<bool>* cancel = nullptr) const;
@@ -83,6 +80,7 @@ public:
     qint64 readPieces(const HistoryFile& file, qint64 end, FollowPoint& at, HistorySeries& series,
                       const std::atomic<bool>* cancel = nullptr) const;
 
+    const DataFileFormats& formats() const { return m_formats; }
     const LineParser& parser() const { return m_parser; }
 
 private:

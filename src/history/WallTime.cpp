@@ -30,11 +30,6 @@ QTime wallTime(WallSeconds t)
     return QTime::fromMSecsSinceStartOfDay(static_cast<int>((t - dayStart(t)) * 1000));
 }
 
-QDateTime wallDateTime(WallSeconds t)
-{
-    return QDateTime(wallDate(t), wallTime(t), Qt::UTC);
-}
-
 WallSeconds dayStart(WallSeconds t)
 {
     return floorDiv(t, kSecondsPerDay) * kSecondsPerDay;

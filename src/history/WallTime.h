@@ -19,6 +19,5 @@ WallSeconds wallSeconds(const QDate& date, int secondOfDay = 0);
 WallSeconds wallSeconds(const QDateTime& dateTime);
 QDate wallDate(WallSeconds t);
 QTime wallTime(WallSeconds t);
-QDateTime wallDateTime(WallSeconds t);
 // The first second of t's day.
 WallSeconds dayStart(WallSeconds t);

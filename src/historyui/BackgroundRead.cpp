@@ -1,5 +1,7 @@
 #include "historyui/BackgroundRead.h"
 
+#include <utility>
+
 BackgroundRead::~BackgroundRead()
 {
     for (auto& [thread, job] : m_runs)
@@ -24,17 +26,13 @@ void BackgroundRead::start(Work work)
 {
     reap();
     cancel();
-    auto job = std::make_shared<Job>();
+    auto job = std::make_shared<Job>(this);
     m_current = job;
     std::thread thread([this, job, work = std::move(work)] {
         ReadResult result = work(&job->cancel);
-        {
-            const std::lock_guard lock(job->mutex);
-            job->result = std::move(result);
-        }
+        // `this` outlives the thread: the destructor joins it.
+        job->result.offer([&result](std::optional<ReadResult>& slot) { slot = std::move(result); });
         job->done = true;
-        // Queued by name: `this` outlives the thread (the destructor joins it), the mutex carries the data.
-        QMetaObject::invokeMethod(this, "announce", Qt::QueuedConnection);
     });
     m_runs.emplace_back(std::move(thread), std::move(job));
 }
@@ -51,23 +49,17 @@ void BackgroundRead::announce()
     reap();
     if (!m_current)
         return;
-    {
-        const std::lock_guard lock(m_current->mutex);
-        if (!m_current->result)
-            return; // an earlier reading's call; the latest one calls when it is done
-    }
-    emit finished();
+    // An earlier reading's call finds nothing; the latest one calls when it is done.
+    if (m_current->result.take([](const std::optional<ReadResult>& slot) { return slot.has_value(); }))
+        emit finished();
 }
 
 std::optional<ReadResult> BackgroundRead::take()
 {
     if (!m_current)
         return std::nullopt;
-    std::optional<ReadResult> result;
-    {
-        const std::lock_guard lock(m_current->mutex);
-        result = std::move(m_current->result);
-    }
+    std::optional<ReadResult> result = m_current->result.take(
+        [](std::optional<ReadResult>& slot) { return std::exchange(slot, std::nullopt); });
     if (result)
         m_current.reset();
     return result;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/HandOver.h"
 #include "history/HistoryReader.h"
 
 #include <QObject>
@@ -7,14 +8,13 @@
 #include <atomic>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <thread>
 #include <vector>
 
 // Reads the data files on a thread of its own, so the interface thread, which the measuring thread waits
-// for, never waits on a file. The result is handed over under a mutex and announced by a queued call that
-// carries no data.
+// for, never waits on a file. Each reading hands its result over (HandOver.h) and the latest one's is
+// announced.
 class BackgroundRead : public QObject
 {
     Q_OBJECT
@@ -41,12 +41,13 @@ signals:
 private:
     struct Job
     {
+        explicit Job(BackgroundRead* owner) : result(owner, "announce") {}
         std::atomic<bool> cancel{false};
         std::atomic<bool> done{false};
-        std::mutex mutex;
-        std::optional<ReadResult> result;
+        HandOver<std::optional<ReadResult>> result;
     };
 
+    // A reading has handed its result over: finished() when it is the latest one's.
     Q_INVOKABLE void announce();
     // Joins the threads whose reading is over.
     void reap();

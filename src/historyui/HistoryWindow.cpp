@@ -246,7 +246,7 @@ void HistoryWindow::load(WallSeconds from, WallSeconds to, bool live)
 
     // Everything the reading needs goes with it by value.
     const bool daily = m_state.FileType == FileKind::Daily;
-    const QString folder = m_state.DataDir + QStringLiteral("DATA/");
+    const QString folder = dailyFolder(m_state.DataDir);
     const QString userFile = m_state.FileSave;
     m_reading.start([reader = m_reader, daily, folder, userFile, from, to](const std::atomic<bool>* cancel) {
         if (daily)
@@ -299,7 +299,7 @@ void HistoryWindow::follow()
     const QDate today = wallDate(now);
     // At midnight the logging goes on in the new day's file.
     if (m_state.FileType == FileKind::Daily && m_follower->point().day < today)
-        m_follower->moveTo(m_reader.dailyFilePath(m_state.DataDir + QStringLiteral("DATA/"), today), today);
+        m_follower->moveTo(dailyFilePath(dailyFolder(m_state.DataDir), m_reader.formats(), today), today);
     const LiveFollower::Poll poll = m_follower->poll(m_series);
     if (poll.replaced) {
         // What was read of the file is not what it holds now: the span is read afresh.
@@ -361,12 +361,6 @@ void HistoryWindow::showStatus()
     for (const FileNote& note : m_notes)
         all << noteText(note);
     m_notesLabel->setToolTip(all.join(QLatin1Char('\n')));
-}
-
-QString HistoryWindow::statusText() const
-{
-    return m_readingsLabel->text() + QLatin1Char(' ') + m_notesLabel->text() + QLatin1Char(' ') +
-           m_skippedLabel->text();
 }
 
 QDate HistoryWindow::fromDate() const

@@ -60,7 +60,6 @@ public:
     HistoryChart& chart() { return *m_chart; }
     QTableWidget& dayTable() { return *m_table; }
     const HistorySeries& series() const { return m_series; }
-    QString statusText() const;
     QDate fromDate() const;
     QDate toDate() const;
     // The span button shown pressed, nothing when none is.

@@ -1,5 +1,6 @@
 #include "mqtt/MosquittoConnection.h"
 
+#include "core/HandOver.h"
 #include "core/Texts.h"
 
 #include <QMetaObject>
@@ -17,6 +18,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -101,25 +103,29 @@ struct LinkEvent
     bool Retained = false;
 };
 
+// What the network thread has still to tell the owner; once closed, nothing more.
+struct LinkEvents
+{
+    std::vector<LinkEvent> Events;
+    std::size_t QueuedMessages = 0;
+    bool Closed = false;
+};
+
 // What the owner and the network thread share. The thread keeps it alive, so the library's instance
 // outlives a close that stopped waiting for it.
 struct MosquittoConnection::Link
 {
+    explicit Link(MosquittoConnection* owner) : ToOwner(owner, "takeEvents") {}
+
     // Under Mutex: the library's instance and whether the thread is done with it.
     std::mutex Mutex;
     std::condition_variable Finished;
     mosquitto* Mosq = nullptr;
     bool Done = false;
-    // Under EventMutex: the owner to tell (null once closed), what it has still to be told, and
-    // whether it has been asked to look. The events travel through this standard mutex rather than
-    // inside Qt's queued call, so the thread sanitizer sees the hand-over; and it has a mutex of its
-    // own because the library calls back with its own locks held, and this one is never held while
-    // calling into the library.
-    std::mutex EventMutex;
-    MosquittoConnection* Owner = nullptr;
-    std::vector<LinkEvent> Events;
-    std::size_t QueuedMessages = 0;
-    bool Asked = false;
+    // The events for the owner. The hand-over has a mutex of its own, apart from Mutex, because the
+    // library calls back with its own locks held, and this one is never held while calling into the
+    // library.
+    HandOver<LinkEvents> ToOwner;
     // Set by close(): the thread disconnects and ends.
     std::atomic<bool> StopAsked{false};
     // Set from the callbacks on the network thread.
@@ -132,19 +138,17 @@ struct MosquittoConnection::Link
 
     void report(LinkEvent event)
     {
-        std::lock_guard lock(EventMutex);
-        if (!Owner)
-            return;
-        if (event.What == LinkEvent::Kind::Message) {
-            if (QueuedMessages >= kMaxQueuedMessages)
-                return;
-            ++QueuedMessages;
-        }
-        Events.push_back(std::move(event));
-        if (!Asked) {
-            Asked = true;
-            QMetaObject::invokeMethod(Owner, "takeEvents", Qt::QueuedConnection);
-        }
+        ToOwner.offer([&event](LinkEvents& e) {
+            if (e.Closed)
+                return false;
+            if (event.What == LinkEvent::Kind::Message) {
+                if (e.QueuedMessages >= kMaxQueuedMessages)
+                    return false;
+                ++e.QueuedMessages;
+            }
+            e.Events.push_back(std::move(event));
+            return true;
+        });
     }
 };
 
@@ -159,7 +163,7 @@ void onConnect(mosquitto* /*mosq*/, void* data, int rc)
         link.OlderProtocolAsked = true;
         return;
     }
-    if (rc == 0) {
+    if (rc == CONNACK_ACCEPTED) {
         link.Connected = true;
         link.report({Kind::Connected, {}, {}, false});
         return;
@@ -260,8 +264,7 @@ MosquittoConnection::~MosquittoConnection()
 void MosquittoConnection::open(const MqttConnectParams& params)
 {
     close();
-    auto link = std::make_shared<Link>();
-    link->Owner = this;
+    auto link = std::make_shared<Link>(this);
     // A clean session with a client id the library makes up.
     link->Mosq = mosquitto_new(nullptr, true, link.get());
     if (!link->Mosq) {
@@ -324,10 +327,11 @@ void MosquittoConnection::close()
     if (!m_link)
         return;
     const std::shared_ptr<Link> link = std::move(m_link);
-    {
-        std::lock_guard eventLock(link->EventMutex);
-        link->Owner = nullptr;
-    }
+    // What the link has still to tell is dropped, and it tells nothing more.
+    link->ToOwner.take([](LinkEvents& e) {
+        e.Closed = true;
+        e.Events.clear();
+    });
     link->StopAsked = true;
     std::unique_lock lock(link->Mutex);
     // Queued behind whatever was published, so those go out first.
@@ -341,13 +345,10 @@ void MosquittoConnection::takeEvents()
     const std::shared_ptr<Link> link = m_link;
     if (!link)
         return;
-    std::vector<LinkEvent> events;
-    {
-        std::lock_guard lock(link->EventMutex);
-        events.swap(link->Events);
-        link->QueuedMessages = 0;
-        link->Asked = false;
-    }
+    const std::vector<LinkEvent> events = link->ToOwner.take([](LinkEvents& e) {
+        e.QueuedMessages = 0;
+        return std::exchange(e.Events, {});
+    });
     for (const LinkEvent& e : events) {
         // A receiver may close or reopen; what is left belongs to the link that has gone.
         if (m_link != link)

@@ -58,48 +58,26 @@ void MqttPublisher::stop()
 
 void MqttPublisher::offerReading(double celsius)
 {
-    std::lock_guard lock(m_slotMutex);
-    m_slotReading = celsius;
-    queueTakeOffered();
+    m_offered.offer([celsius](Offered& o) { o.Reading = celsius; });
 }
 
 void MqttPublisher::offerAlarm(bool on)
 {
-    std::lock_guard lock(m_slotMutex);
-    m_slotAlarm = on;
-    queueTakeOffered();
+    m_offered.offer([on](Offered& o) { o.Alarm = on; });
 }
 
 void MqttPublisher::offerRunEnded()
 {
-    std::lock_guard lock(m_slotMutex);
-    // A reading offered before the end belongs to the run that has ended.
-    m_slotReading.reset();
-    m_slotRunEnded = true;
-    queueTakeOffered();
-}
-
-void MqttPublisher::queueTakeOffered()
-{
-    // One delivery takes whatever has been offered by then.
-    if (!m_slotQueued) {
-        m_slotQueued = true;
-        QMetaObject::invokeMethod(this, "takeOffered", Qt::QueuedConnection);
-    }
+    m_offered.offer([](Offered& o) {
+        // A reading offered before the end belongs to the run that has ended.
+        o.Reading.reset();
+        o.RunEnded = true;
+    });
 }
 
 void MqttPublisher::takeOffered()
 {
-    std::optional<double> reading;
-    std::optional<bool> alarm;
-    bool runEnded = false;
-    {
-        std::lock_guard lock(m_slotMutex);
-        reading = std::exchange(m_slotReading, std::nullopt);
-        alarm = std::exchange(m_slotAlarm, std::nullopt);
-        runEnded = std::exchange(m_slotRunEnded, false);
-        m_slotQueued = false;
-    }
+    const auto [reading, alarm, runEnded] = m_offered.take([](Offered& o) { return std::exchange(o, {}); });
     // The end comes before anything offered with it: a reading still in the slot is the next run's.
     if (runEnded) {
         m_reading.reset();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/HandOver.h"
 #include "core/MqttSettings.h"
 #include "mqtt/MqttConnection.h"
 #include "mqtt/MqttRules.h"
@@ -8,7 +9,6 @@
 #include <QString>
 
 #include <functional>
-#include <mutex>
 #include <optional>
 
 class Clock;
@@ -73,11 +73,8 @@ private:
     void retryLater(const QString& reason, const QString& text = {});
     void askForDiscovery();
     void sendDiscoveryLater();
-    // Called by name, so the queued call carries nothing and the slot's mutex is the whole hand-over,
-    // which the thread sanitizer can follow.
+    // What has been offered since the last call (HandOver.h).
     Q_INVOKABLE void takeOffered();
-    // Has takeOffered run on this object's thread, once for what is offered meanwhile; m_slotMutex held.
-    void queueTakeOffered();
     void sendDiscovery();
     void sendSensorState();
     void sendSensorOffline();
@@ -111,10 +108,12 @@ private:
     bool m_discoveryDue = false;
     bool m_discoveryAskedAgain = false;
 
-    // The hand-over slot, written from any thread.
-    std::mutex m_slotMutex;
-    std::optional<double> m_slotReading;
-    std::optional<bool> m_slotAlarm;
-    bool m_slotRunEnded = false;
-    bool m_slotQueued = false;
+    // What the offers hand over, from any thread.
+    struct Offered
+    {
+        std::optional<double> Reading;
+        std::optional<bool> Alarm;
+        bool RunEnded = false;
+    };
+    HandOver<Offered> m_offered{this, "takeOffered"};
 };

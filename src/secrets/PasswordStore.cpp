@@ -5,11 +5,9 @@
 #include "secrets/KeyringPasswordStore.h"
 #include "secrets/PasswordFile.h"
 
-#include <QEventLoop>
 #include <QFileInfo>
 
 #include <memory>
-#include <optional>
 #include <utility>
 
 QString mqttPasswordAccount(const QString& user, const QString& host, int port)
@@ -41,17 +39,4 @@ void readPasswordWithin(PasswordStore& store, const QString& account, QObject* c
     clock.singleShot(timeoutMs, context, [once, seconds] {
         once({PasswordRead::Outcome::Failed, {}, Texts::PasswordKeyringNoAnswer.arg(seconds), true});
     });
-}
-
-PasswordRead readPasswordNow(PasswordStore& store, const QString& account, Clock& clock, int timeoutMs)
-{
-    // The loop is the context of both the answer and the timeout: once it is gone, neither comes.
-    QEventLoop loop;
-    std::optional<PasswordRead> result;
-    readPasswordWithin(store, account, &loop, clock, timeoutMs, [&](const PasswordRead& answer) {
-        result = answer;
-        loop.quit();
-    });
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
-    return *result;
 }

@@ -72,9 +72,3 @@ std::unique_ptr<PasswordStore> makePasswordStore();
 // second is dropped. A keyring that hangs then says so instead of keeping its caller waiting for ever.
 void readPasswordWithin(PasswordStore& store, const QString& account, QObject* context, Clock& clock,
                         int timeoutMs, PasswordStore::ReadDone done);
-
-// Reads a password and waits for it on a local event loop (user input is held back meanwhile), at most
-// timeoutMs as `clock` counts. A keyring that has not answered by then counts as no keyring: the result
-// is Failed, and its late answer is dropped. For start-up, before the window is shown.
-PasswordRead readPasswordNow(PasswordStore& store, const QString& account, Clock& clock,
-                             int timeoutMs = kKeyringTimeoutMs);

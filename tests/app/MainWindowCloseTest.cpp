@@ -7,6 +7,7 @@
 #include "app/MainWindow.h"
 #include "app/TrayIcon.h"
 #include "core/Texts.h"
+#include "datafile/DataFile.h"
 #include "platform/SessionSignals.h"
 
 #include <QApplication>
@@ -29,7 +30,7 @@ public:
     void failToOpenPorts() { adapter.initResult = 0; }
     void makeWindow()
     {
-        window = std::make_unique<MainWindow>(state, adapter, clock, messages, sound, settings);
+        window = std::make_unique<MainWindow>(state, adapter, clock, messages, sound, settings, &dataFile);
     }
 
     // Settings that cannot be written: their folder's name is taken by a file.
@@ -53,6 +54,8 @@ public:
         return n;
     }
 
+    // The options dialog changes it; logging stays off.
+    DataFile dataFile{state, clock, messages};
     std::unique_ptr<MainWindow> window;
 };
 

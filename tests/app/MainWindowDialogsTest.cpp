@@ -7,6 +7,7 @@
 #include "WindowTestBase.h"
 
 #include "app/TrayIcon.h"
+#include "datafile/DataFile.h"
 #include "dialogs/AboutDialog.h"
 #include "dialogs/ColorSettingsDialog.h"
 #include "dialogs/MqttDialog.h"
@@ -61,7 +62,8 @@ protected:
     ManualClock publishingClock;
     MemoryPasswordStore passwords;
     Publishing publishing{state, publishingClock, &passwords, std::make_unique<MosquittoConnection>()};
-    MainWindow window{state, adapter, clock, messages, sound, settings};
+    DataFile dataFile{state, clock, messages};
+    MainWindow window{state, adapter, clock, messages, sound, settings, &dataFile};
 };
 
 // The title a window gets on X11 and Wayland: Qt appends the application's display name, when one is

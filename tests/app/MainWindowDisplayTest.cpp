@@ -3,9 +3,9 @@
 #include "WaitFor.h"
 #include "WindowTestBase.h"
 
-#include "app/ClientArea.h"
+#include "app/DisplaySurface.h"
+#include "app/ImageSurface.h"
 #include "app/MainWindow.h"
-#include "app/PaintBox.h"
 #include "core/ChartGeometry.h"
 #include "core/FormatTemp.h"
 #include "core/History.h"

@@ -16,7 +16,9 @@
 #include <QApplication>
 #include <QDateEdit>
 #include <QFile>
+#include <QLabel>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTableWidget>
 #include <QTemporaryDir>
 
@@ -30,6 +32,15 @@
 #include <set>
 
 namespace {
+// What the history window's status bar says, every part of it.
+QString statusBarText(const HistoryWindow& h)
+{
+    QStringList parts;
+    for (const QLabel* label : h.findChild<QStatusBar*>()->findChildren<QLabel*>())
+        parts << label->text();
+    return parts.join(QLatin1Char(' '));
+}
+
 // The week: one reading a minute, a daily wave, one spike and one failed hour.
 const QDateTime kSpike(QDate(2026, 12, 12), QTime(12, 0, 0));
 const QDate kFailedDay(2026, 12, 13);
@@ -56,7 +67,6 @@ protected:
     void writeWeek()
     {
         const DataFileFormats formats = DataFileFormats::system();
-        const HistoryReader reader(formats);
         const QDateTime now = clock.now();
         const QDateTime start(now.date().addDays(-8), QTime(0, 0), now.timeSpec());
         for (QDateTime t = start; t <= now; t = t.addSecs(60)) {
@@ -76,7 +86,7 @@ protected:
         }
         QDir().mkpath(state.DataDir + QStringLiteral("DATA"));
         for (const auto& [day, bytes] : days)
-            writeFile(reader.dailyFilePath(state.DataDir + QStringLiteral("DATA/"), day), bytes);
+            writeFile(dailyFilePath(dataFolder(), formats, day), bytes);
     }
 
     HistoryWindow* historyWindow()
@@ -98,7 +108,7 @@ protected:
         return h;
     }
 
-    QString dataFolder() const { return state.DataDir + QStringLiteral("DATA/"); }
+    QString dataFolder() const { return dailyFolder(state.DataDir); }
 
     void clickButton(QWidget& parent, const QString& caption)
     {
@@ -236,7 +246,7 @@ TEST_F(MainWindowHistoryTest, ADayOfOneDigitHoursShowsAllItsHours)
     for (int s = 0; s < 86400; s += 600)
         bytes += QByteArray::number(s / 3600) + ':' + QByteArray::number(s / 60 % 60).rightJustified(2, '0') +
                  ':' + QByteArray::number(s % 60).rightJustified(2, '0') + ",20.0,15.0,25.0\r\n";
-    writeFile(HistoryReader(DataFileFormats::system()).dailyFilePath(dataFolder(), day), bytes);
+    writeFile(dailyFilePath(dataFolder(), DataFileFormats::system(), day), bytes);
 
     HistoryWindow* h = openHistory();
     ASSERT_NE(h, nullptr);
@@ -248,7 +258,7 @@ TEST_F(MainWindowHistoryTest, ADayOfOneDigitHoursShowsAllItsHours)
     for (std::size_t i = 0; i < series.size(); ++i)
         hours.insert((series.timeAt(i) - wallSeconds(day)) / kSecondsPerHour);
     EXPECT_EQ(hours.size(), 24u);
-    EXPECT_TRUE(h->statusText().contains(Texts::HistorySkipped.arg(0)));
+    EXPECT_TRUE(statusBarText(*h).contains(Texts::HistorySkipped.arg(0)));
 }
 
 // Today's file replaced by an identical copy (an editor's save) is read afresh: no reading shows twice.
@@ -258,8 +268,7 @@ TEST_F(MainWindowHistoryTest, TodaysFileReplacedByACopyIsReadAfresh)
     ASSERT_NE(h, nullptr);
     const std::size_t before = h->series().size();
     ASSERT_GT(before, 0u);
-    const QString today =
-        HistoryReader(DataFileFormats::system()).dailyFilePath(dataFolder(), clock.now().date());
+    const QString today = dailyFilePath(dataFolder(), DataFileFormats::system(), clock.now().date());
     const QString copy = today + QStringLiteral(".saved");
     ASSERT_TRUE(QFile::copy(today, copy));
     ASSERT_EQ(std::rename(QFile::encodeName(copy).constData(), QFile::encodeName(today).constData()), 0);
@@ -275,15 +284,14 @@ TEST_F(MainWindowHistoryTest, TodaysFileReplacedByACopyIsReadAfresh)
 // today is missing.
 TEST_F(MainWindowHistoryTest, APipeInPlaceOfTodaysFileIsToldOfAndNotWaitedFor)
 {
-    const QString today =
-        HistoryReader(DataFileFormats::system()).dailyFilePath(dataFolder(), clock.now().date());
+    const QString today = dailyFilePath(dataFolder(), DataFileFormats::system(), clock.now().date());
     ASSERT_TRUE(QFile::remove(today));
     ASSERT_EQ(::mkfifo(QFile::encodeName(today).constData(), 0600), 0);
 
     HistoryWindow* h = openHistory();
     ASSERT_NE(h, nullptr);
     EXPECT_FALSE(h->series().empty()); // yesterday's part of the day
-    EXPECT_TRUE(h->statusText().contains(Texts::HistoryNotRegular.arg(QDir::toNativeSeparators(today))))
-        << h->statusText().toStdString();
+    EXPECT_TRUE(statusBarText(*h).contains(Texts::HistoryNotRegular.arg(QDir::toNativeSeparators(today))))
+        << statusBarText(*h).toStdString();
     window.close();
 }

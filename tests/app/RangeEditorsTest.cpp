@@ -2,8 +2,8 @@
 // the chart range refreshes the display.
 #include "WindowTestBase.h"
 
+#include "app/ArrowStepper.h"
 #include "app/MainWindow.h"
-#include "app/UpDown.h"
 #include "core/FormatTemp.h"
 #include "core/History.h"
 #include "core/ProgramState.h"
@@ -70,10 +70,10 @@ protected:
                                     ui().permittedHighEdit};
         return edits[static_cast<int>(e)];
     }
-    UpDown* arrows(End e)
+    ArrowStepper* arrows(End e)
     {
-        UpDown* const spins[] = {ui().chartLowStepper, ui().chartHighStepper, ui().permittedLowStepper,
-                                 ui().permittedHighStepper};
+        ArrowStepper* const spins[] = {ui().chartLowStepper, ui().chartHighStepper, ui().permittedLowStepper,
+                                       ui().permittedHighStepper};
         return spins[static_cast<int>(e)];
     }
     double value(End e) const
@@ -228,7 +228,7 @@ TEST_P(ArrowOnAnEdit, StepsTheValue)
         key(e, Qt::Key_Down, c.modifiers);
         break;
     case Press::UpButton:
-        emit arrows(c.end)->clicked(UpDown::Button::Next);
+        emit arrows(c.end)->clicked(ArrowStepper::Button::Next);
         break;
     }
     EXPECT_EQ(value(c.end), c.value);

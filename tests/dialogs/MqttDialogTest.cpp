@@ -43,7 +43,6 @@ protected:
         state.Mqtt.Host = QStringLiteral("broker.lan");
         state.Mqtt.User = QStringLiteral("meter");
         state.Mqtt.BaseTopic = QStringLiteral("kp36/lab");
-        state.AlarmCommand = QStringLiteral("notify-send KP36");
         passwords.Entries.insert(mqttPasswordAccount("meter", "broker.lan", 1883), QStringLiteral("kept"));
     }
 
@@ -69,7 +68,6 @@ TEST_F(MqttDialogTest, ShowsTheSettingsStoresThemOnOkAndHandsOnATypedPassword)
     EXPECT_TRUE(field<QCheckBox>(dialog, "useCheckBox")->isChecked());
     EXPECT_EQ(field<QLineEdit>(dialog, "hostEdit")->text(), "broker.lan");
     EXPECT_EQ(field<QSpinBox>(dialog, "portSpinBox")->value(), 1883);
-    EXPECT_EQ(field<QLineEdit>(dialog, "alarmCommandEdit")->text(), "notify-send KP36");
     // The password kept is never shown; the field says there is one.
     QLineEdit* password = field<QLineEdit>(dialog, "passwordEdit");
     EXPECT_TRUE(password->text().isEmpty());
@@ -102,16 +100,6 @@ TEST_F(MqttDialogTest, ShowsTheSettingsStoresThemOnOkAndHandsOnATypedPassword)
     EXPECT_EQ(dialog.result(), QDialog::Rejected);
     EXPECT_TRUE(field<QLabel>(dialog, "checkResultLabel")->text().contains("homeassistant/#"));
     retype(birth, " hass/status ");
-    // So does a command that cannot be split into words, said under its own field, not beside the check.
-    field<QLabel>(dialog, "checkResultLabel")->clear();
-    retype(field<QLineEdit>(dialog, "alarmCommandEdit"), "mail -s 'KP36 me");
-    dialog.accept();
-    EXPECT_EQ(dialog.result(), QDialog::Rejected);
-    QLabel* commandProblem = field<QLabel>(dialog, "commandProblemLabel");
-    EXPECT_EQ(commandProblem->text(), Texts::CommandUnclosedSingleQuote);
-    EXPECT_FALSE(commandProblem->isHidden());
-    EXPECT_TRUE(field<QLabel>(dialog, "checkResultLabel")->text().isEmpty());
-    retype(field<QLineEdit>(dialog, "alarmCommandEdit"), "  mail -s KP36 me  ");
     EXPECT_FALSE(dialog.typedPassword()) << "nothing typed: the kept password stays";
     QTest::keyClicks(password, "new secret");
     dialog.accept();
@@ -120,7 +108,6 @@ TEST_F(MqttDialogTest, ShowsTheSettingsStoresThemOnOkAndHandsOnATypedPassword)
     EXPECT_EQ(state.Mqtt.BirthTopic, "hass/status");
     EXPECT_EQ(state.Mqtt.Port, 1999);
     EXPECT_TRUE(state.Mqtt.TLS);
-    EXPECT_EQ(state.AlarmCommand, "mail -s KP36 me");
     EXPECT_EQ(dialog.typedPassword(), QStringLiteral("new secret"));
 }
 

@@ -16,6 +16,7 @@
 #include <QDirIterator>
 #include <QFileDialog>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
@@ -128,7 +129,7 @@ public:
 
     std::unique_ptr<OptionsDialog> makeDialog()
     {
-        auto d = std::make_unique<OptionsDialog>(state, &file, messages,
+        auto d = std::make_unique<OptionsDialog>(state, file, messages,
                                                  [this] { return loop.done || !thread->isRunning(); });
         d->show();
         return d;
@@ -290,6 +291,37 @@ TEST_F(OptionsDialogTest, OkStoresTheSettingsAndChangesTheFileOnlyWhenItsKindOrP
         state.Measuring = 0;
         state.FilePause = FilePauseStep::None;
     }
+}
+
+// The alarm command: shown; a line that cannot be split into words is said under its own field, not in a
+// box, and nothing is stored; a usable one is stored without its outer blanks.
+TEST_F(OptionsDialogTest, TheAlarmCommandIsCheckedUnderItsFieldAndStoredTrimmed)
+{
+    state.AlarmCommand = QStringLiteral("notify-send KP36");
+    state.PeriodSave = 4;
+    const auto dialog = makeDialog();
+    const Controls ui(*dialog);
+    auto* command = Controls::find<QLineEdit>(*dialog, "alarmCommandEdit");
+    auto* problem = Controls::find<QLabel>(*dialog, "commandProblemLabel");
+    EXPECT_EQ(command->text(), "notify-send KP36");
+    EXPECT_TRUE(problem->isHidden());
+
+    ui.period->setValue(9);
+    command->setText(QStringLiteral("mail -s 'KP36 me"));
+    ui.ok->click();
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(problem->text(), Texts::CommandUnclosedSingleQuote);
+    EXPECT_FALSE(problem->isHidden());
+    EXPECT_EQ(dialog->focusWidget(), command);
+    EXPECT_TRUE(messages.shown.empty());
+    EXPECT_EQ(state.AlarmCommand, "notify-send KP36");
+    EXPECT_EQ(state.PeriodSave, 4);
+
+    command->setText(QStringLiteral("  mail -s KP36 me  "));
+    ui.ok->click();
+    EXPECT_EQ(dialog->result(), QDialog::Accepted);
+    EXPECT_EQ(state.AlarmCommand, "mail -s KP36 me");
+    EXPECT_EQ(state.PeriodSave, 9);
 }
 
 TEST_F(OptionsDialogTest, UnusablePathIsRefusedAndTheDialogStays)

@@ -15,7 +15,7 @@ public:
     explicit HistoryFiles(DataFileFormats formats) : formats(std::move(formats)), reader(this->formats) {}
 
     QString folder() const { return dir.path() + QLatin1Char('/'); }
-    QString dailyPath(const QDate& day) const { return reader.dailyFilePath(folder(), day); }
+    QString dailyPath(const QDate& day) const { return dailyFilePath(folder(), formats, day); }
 
     // One line as the logging writes it.
     QByteArray line(const QTime& time, double t, double lo = -55.0, double hi = 125.0) const

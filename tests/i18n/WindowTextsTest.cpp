@@ -10,6 +10,7 @@
 #include "app/MainWindow.h"
 #include "core/ProgramState.h"
 #include "core/VersionInfo.h"
+#include "datafile/DataFile.h"
 #include "dialogs/AboutDialog.h"
 #include "dialogs/ColorSettingsDialog.h"
 #include "dialogs/DetectionDialog.h"
@@ -56,6 +57,7 @@ struct Surroundings
     MessageAnswerer messages;
     FakeAlarmSound sound;
     MemoryPasswordStore passwords;
+    DataFile dataFile{state, clock, messages};
     QTemporaryDir dir;
     SettingsLocation settings{dir.filePath(QStringLiteral("kp36/settings.reg")),
                               QStringLiteral("HKEY_CURRENT_USER\\Software\\kp36")};
@@ -82,7 +84,7 @@ const Screen kScreens[] = {
      "Поиск датчика на порте COM8...", "Searching for a sensor on COM8..."},
     {"options",
      [](Surroundings& s) {
-         return std::make_unique<OptionsDialog>(s.state, nullptr, s.messages, [] { return true; });
+         return std::make_unique<OptionsDialog>(s.state, s.dataFile, s.messages, [] { return true; });
      },
      "Сворачивать в трей", "Minimise to the tray"},
     {"color-settings",

@@ -1,4 +1,5 @@
 #include "PrivateSession.h"
+#include "ReadPassword.h"
 #include "WaitFor.h"
 #include "core/Texts.h"
 #include "platform/RealClock.h"
@@ -29,7 +30,7 @@ void expectFailsAtOnce()
 {
     KeyringPasswordStore store;
     RealClock clock;
-    const PasswordRead read = readPasswordNow(store, kAccount, clock, kWaitMs);
+    const PasswordRead read = readPassword(store, kAccount, clock, kWaitMs);
     EXPECT_EQ(read.Result, PasswordRead::Outcome::Failed);
     EXPECT_TRUE(read.Password.isEmpty());
     EXPECT_NE(read.Reason, Texts::PasswordKeyringNoAnswer.arg(kWaitMs / 1000)) << "the wait ran out";

@@ -1,6 +1,7 @@
 #include "secrets/KeyringPasswordStore.h"
 #include "FakeClock.h"
 #include "PrivateSession.h"
+#include "ReadPassword.h"
 #include "TestFiles.h"
 #include "WaitFor.h"
 #include "core/Texts.h"
@@ -80,7 +81,7 @@ protected:
     PasswordRead read(const QString& account)
     {
         RealClock clock;
-        return readPasswordNow(store, account, clock, 20000);
+        return readPassword(store, account, clock, 20000);
     }
 
     const QString kOther = mqttPasswordAccount(QStringLiteral("sensor"), QStringLiteral("broker.lan"), 8883);
@@ -130,7 +131,7 @@ TEST_F(KeyringTest, AKeyringThatDoesNotAnswerInTimeCountsAsNone)
 
     g_keyring->Session.freezeKeyring();
     FakeClock clock;
-    const PasswordRead late = readPasswordNow(store, kAccount, clock, kKeyringTimeoutMs);
+    const PasswordRead late = readPassword(store, kAccount, clock, kKeyringTimeoutMs);
     g_keyring->Session.thawKeyring();
     EXPECT_EQ(late.Result, PasswordRead::Outcome::Failed);
     EXPECT_EQ(late.Reason, Texts::PasswordKeyringNoAnswer.arg(5));
@@ -154,7 +155,7 @@ TEST_F(KeyringTest, APasswordFileTakesTheKeyringsPlace)
     ASSERT_TRUE(chosen->isFileManaged());
     EXPECT_EQ(chosen->passwordFile(), file);
     RealClock clock;
-    expectFound(readPasswordNow(*chosen, kAccount, clock), QStringLiteral("from the file"));
+    expectFound(readPassword(*chosen, kAccount, clock), QStringLiteral("from the file"));
     const PasswordChange refused = change([&](QObject* context, PasswordStore::ChangeDone done) {
         chosen->write(kOther, QStringLiteral("typed"), context, std::move(done));
     });

@@ -1,8 +1,9 @@
-#include "app/UpDown.h"
+#include "app/ArrowStepper.h"
 
 #include <QToolButton>
 
-UpDown::UpDown(QWidget* parent) : QWidget(parent), m_up(new QToolButton(this)), m_down(new QToolButton(this))
+ArrowStepper::ArrowStepper(QWidget* parent)
+    : QWidget(parent), m_up(new QToolButton(this)), m_down(new QToolButton(this))
 {
     m_up->setArrowType(Qt::UpArrow);
     m_down->setArrowType(Qt::DownArrow);
@@ -15,7 +16,7 @@ UpDown::UpDown(QWidget* parent) : QWidget(parent), m_up(new QToolButton(this)), 
     connect(m_down, &QToolButton::clicked, this, [this] { emit clicked(Button::Prev); });
 }
 
-void UpDown::resizeEvent(QResizeEvent*)
+void ArrowStepper::resizeEvent(QResizeEvent*)
 {
     const int half = height() / 2;
     m_up->setGeometry(0, 0, width(), half);

@@ -5,15 +5,15 @@
 class QToolButton;
 
 // A pair of arrow buttons beside an edit: the upper one steps up, the lower one steps down.
-class UpDown : public QWidget
+class ArrowStepper : public QWidget
 {
     Q_OBJECT
 public:
     enum class Button { Next, Prev }; // upper arrow, lower arrow
-    explicit UpDown(QWidget* parent = nullptr);
+    explicit ArrowStepper(QWidget* parent = nullptr);
 
 signals:
-    void clicked(UpDown::Button button);
+    void clicked(ArrowStepper::Button button);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

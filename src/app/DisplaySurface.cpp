@@ -1,25 +1,25 @@
-#include "app/ClientArea.h"
+#include "app/DisplaySurface.h"
 
 #include <QPainter>
 
-ClientArea::ClientArea(QWidget* parent) : QWidget(parent)
+DisplaySurface::DisplaySurface(QWidget* parent) : QWidget(parent)
 {
     setAutoFillBackground(true);
 }
 
-void ClientArea::setChartImage(const QImage& image)
+void DisplaySurface::setChartImage(const QImage& image)
 {
     m_chart = image;
     update(QRect(kChartOrigin, image.size()));
 }
 
-void ClientArea::setIndicatorImage(const QImage& image)
+void DisplaySurface::setIndicatorImage(const QImage& image)
 {
     m_indicator = image;
     update(QRect(kIndicatorOrigin, image.size()));
 }
 
-void ClientArea::paintEvent(QPaintEvent*)
+void DisplaySurface::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     if (!m_chart.isNull())

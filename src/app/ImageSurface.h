@@ -4,11 +4,11 @@
 #include <QWidget>
 
 // A drawing surface that keeps the last image it was given and paints it again on every expose.
-class PaintBox : public QWidget
+class ImageSurface : public QWidget
 {
     Q_OBJECT
 public:
-    explicit PaintBox(QWidget* parent = nullptr);
+    explicit ImageSurface(QWidget* parent = nullptr);
     void setImage(const QImage& image);
     const QImage& image() const { return m_image; }
 

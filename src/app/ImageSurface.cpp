@@ -1,19 +1,19 @@
-#include "app/PaintBox.h"
+#include "app/ImageSurface.h"
 
 #include <QPainter>
 
-PaintBox::PaintBox(QWidget* parent) : QWidget(parent)
+ImageSurface::ImageSurface(QWidget* parent) : QWidget(parent)
 {
     setAttribute(Qt::WA_TranslucentBackground);
 }
 
-void PaintBox::setImage(const QImage& image)
+void ImageSurface::setImage(const QImage& image)
 {
     m_image = image;
     update();
 }
 
-void PaintBox::paintEvent(QPaintEvent*)
+void ImageSurface::paintEvent(QPaintEvent*)
 {
     if (m_image.isNull())
         return;
