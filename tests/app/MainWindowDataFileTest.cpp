@@ -2,6 +2,7 @@
 #include "FakeAlarmSound.h"
 #include "FakeClock.h"
 #include "MessageAnswerer.h"
+#include "PrivateDataHome.h"
 #include "TestFiles.h"
 #include "WaitFor.h"
 #include "app/MainWindow.h"
@@ -33,14 +34,11 @@ class MainWindowDataFileTest : public ::testing::Test
 protected:
     MainWindowDataFileTest()
     {
-        m_oldDataHome = qgetenv("XDG_DATA_HOME");
-        qputenv("XDG_DATA_HOME", dataHome.path().toUtf8());
         dataFile.setFormats({QLocale::c(), QStringLiteral("dd.MM.yyyy"), QStringLiteral("H:mm:ss")});
         dataFile.setEndProgram([this] { ++ends; });
         // A DS18B20 reading 25.0625 °C, found without the detection dialog.
         adapter.steady.bytes = {0x91, 0x01, 0x4B, 0x46, 0x7F, 0xFF, 0x0F, 0x10};
     }
-    ~MainWindowDataFileTest() override { qputenv("XDG_DATA_HOME", m_oldDataHome); }
 
     std::unique_ptr<MainWindow> makeWindow()
     {
@@ -70,7 +68,7 @@ protected:
         return l;
     }
 
-    QTemporaryDir dataHome;
+    PrivateDataHome dataHome;
     QTemporaryDir settingsDir;
     ProgramState state;
     FakeAdapter adapter;
@@ -83,7 +81,6 @@ protected:
     int ends = 0;
 
 private:
-    QByteArray m_oldDataHome;
 };
 
 TEST_F(MainWindowDataFileTest, StartUpOpensTheDaysFileTheLoopWritesAndClosingClosesIt)

@@ -6,6 +6,7 @@
 #include "ManualClock.h"
 #include "MemoryPasswordStore.h"
 #include "MessageAnswerer.h"
+#include "PrivateDataHome.h"
 
 #include "app/MainWindow.h"
 #include "core/ProgramState.h"
@@ -49,6 +50,7 @@ namespace {
 // passwords, and settings in a folder of the test's own.
 struct Surroundings
 {
+    PrivateDataHome dataHome;
     ProgramState state;
     FakeAdapter adapter;
     ManualClock clock;

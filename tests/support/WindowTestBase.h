@@ -4,6 +4,7 @@
 #include "FakeAlarmSound.h"
 #include "FakeClock.h"
 #include "MessageAnswerer.h"
+#include "PrivateDataHome.h"
 
 #include "core/ProgramState.h"
 #include "settings/SettingsStore.h"
@@ -13,11 +14,13 @@
 #include <gtest/gtest.h>
 
 // What a test of the main window needs around it: its state, a fake adapter, clock and alarm sound, a
-// message answerer, and a settings file in the test's own folder, never in the user's. Declared here, they
-// outlive the window a derived fixture holds.
+// message answerer, and a settings file and data folder in the test's own folder, never in the user's
+// (suites run side by side, and a day's file open in one is locked against every other). Declared here,
+// they outlive the window a derived fixture holds.
 class WindowTestBase : public ::testing::Test
 {
 protected:
+    PrivateDataHome dataHome;
     ProgramState state;
     FakeAdapter adapter;
     FakeClock clock;
