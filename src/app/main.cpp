@@ -11,8 +11,8 @@
 #include "datafile/DataFile.h"
 #include "display/AlarmSound.h"
 #include "events/AlarmCommand.h"
-#include "mqtt/MosquittoConnection.h"
 #include "mqtt/MqttPublisher.h"
+#include "mqtt/PluginMqttConnection.h"
 #include "platform/ApplicationTitle.h"
 #include "platform/DisplayFont.h"
 #include "platform/Folders.h"
@@ -68,7 +68,7 @@ int runHeadless(const CommandLine& commandLine, int argc, char** argv)
     dataFile.setStopMeasuring(fail);
 
     const std::unique_ptr<PasswordStore> passwords = makePasswordStore();
-    Publishing publishing(state, clock, passwords.get(), std::make_unique<MosquittoConnection>());
+    Publishing publishing(state, clock, passwords.get(), std::make_unique<PluginMqttConnection>());
     // The broker's state for the journal: each connect, loss and refusal once, not every attempt; a
     // problem with the password once, not at every time the keyring is asked again.
     QObject::connect(
@@ -175,7 +175,7 @@ int main(int argc, char** argv)
     // Beyond the window: the broker, the alarm command, and the measuring loop's way to both. They
     // outlive the window, whose measuring thread hands them readings until it has ended.
     const std::unique_ptr<PasswordStore> passwords = makePasswordStore();
-    Publishing publishing(state, clock, passwords.get(), std::make_unique<MosquittoConnection>());
+    Publishing publishing(state, clock, passwords.get(), std::make_unique<PluginMqttConnection>());
     AlarmCommand command(clock);
     ReadingOutlets outlets(state, &publishing.publisher(), &command);
     MainWindow window(state, *kernel, clock, messages, sound, SettingsLocation::standard(), &dataFile);
