@@ -1,12 +1,16 @@
 // The smallest program of the kind ours is: a main window, a tray icon and a sound effect, nothing else.
 // It runs for the seconds given (60 by default) and prints its peak resident size (VmHWM) and the shared
-// libraries it has mapped, as measure.sh prints them for the program.
+// libraries it has mapped, as measure.sh prints them for the program. With --text the window also has a
+// menu, a line of text and a status bar, which is what drawing any text costs (fonts, shaping).
 #include <QApplication>
 #include <QFile>
+#include <QLabel>
 #include <QMainWindow>
+#include <QMenuBar>
 #include <QPixmap>
 #include <QSet>
 #include <QSoundEffect>
+#include <QStatusBar>
 #include <QSystemTrayIcon>
 #include <QTimer>
 #include <QUrl>
@@ -31,7 +35,7 @@ QStringList mappedLibraries()
     QSet<QString> libraries;
     if (maps.open(QIODevice::ReadOnly))
         for (const QByteArray& line : maps.readAll().split('\n')) {
-            const int slash = line.indexOf('/');
+            const qsizetype slash = line.indexOf('/');
             if (slash >= 0 && line.contains(".so"))
                 libraries.insert(QString::fromLocal8Bit(line.mid(slash)));
         }
@@ -44,10 +48,16 @@ QStringList mappedLibraries()
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    const int seconds = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 60;
+    const QStringList args = QCoreApplication::arguments();
+    const int seconds = args.size() > 1 ? args.at(1).toInt() : 60;
 
     QMainWindow window;
     window.resize(500, 400);
+    if (args.contains(QStringLiteral("--text"))) {
+        window.menuBar()->addMenu(QStringLiteral("Файл"))->addAction(QStringLiteral("Выход"));
+        window.setCentralWidget(new QLabel(QStringLiteral("23.3 °C")));
+        window.statusBar()->showMessage(QStringLiteral("Измерение"));
+    }
     window.show();
     QPixmap pixmap(16, 16);
     pixmap.fill(Qt::red);

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Peak resident size (VmHWM) of the program with publishing off, measuring the bus simulator for a
-# minute, against the memory reference (an empty window with a tray icon and a sound effect); both run
-# offscreen at the same time. Prints both, the ratio, and the libraries only the program maps.
+# minute, against the memory reference (an empty window with a tray icon and a sound effect) and the same
+# window with a menu, a line of text and a status bar; all three run offscreen (or on the platform
+# QT_QPA_PLATFORM names) at the same time. Prints the figures, the ratios, and the libraries only the
+# program maps.
 #   bench/memory/measure.sh [build folder] [seconds]
 # Needs the targets kp36, KP36Kernel, kp36-bussim and bench_memory_reference.
 set -euo pipefail
@@ -33,21 +35,28 @@ pids+=($kp36)
 "$bin/bench_memory_reference" "$seconds" > "$work/reference.txt" &
 reference=$!
 pids+=($reference)
+"$bin/bench_memory_reference" "$seconds" --text > "$work/text.txt" &
+text=$!
+pids+=($text)
 
 sleep "$seconds"
 kb() { awk -v k="$1:" '$1 == k { print $2 }' "$2"; }
 cp "/proc/$kp36/status" "$work/kp36.status"
 grep -o '/[^ ]*\.so[^ ]*' "/proc/$kp36/maps" | sort -u > "$work/kp36.maps"
-wait "$reference"
+wait "$reference" "$text"
 KP36_SHOW_MAPS=1 "$bin/bench_memory_reference" 0 | sed -n 's/^  //p' | sort -u > "$work/reference.maps"
 
 program=$(kb VmHWM "$work/kp36.status")
 empty=$(awk '$1 == "VmHWM" { print $2 }' "$work/reference.txt")
-printf 'program   VmHWM %6d kB  (%.1f MiB), %d libraries\n' "$program" "$(echo "$program / 1024" | bc -l)" \
+texted=$(awk '$1 == "VmHWM" { print $2 }' "$work/text.txt")
+mib() { echo "$1 / 1024" | bc -l; }
+printf 'program             VmHWM %6d kB (%.1f MiB), %d libraries\n' "$program" "$(mib "$program")" \
     "$(wc -l < "$work/kp36.maps")"
-printf 'reference VmHWM %6d kB  (%.1f MiB), %d libraries\n' "$empty" "$(echo "$empty / 1024" | bc -l)" \
+printf 'reference           VmHWM %6d kB (%.1f MiB), %d libraries\n' "$empty" "$(mib "$empty")" \
     "$(wc -l < "$work/reference.maps")"
-printf 'ratio %.3f\n' "$(echo "$program / $empty" | bc -l)"
+printf 'reference with text VmHWM %6d kB (%.1f MiB)\n' "$texted" "$(mib "$texted")"
+printf 'ratio %.3f (%.3f to the reference with text)\n' "$(echo "$program / $empty" | bc -l)" \
+    "$(echo "$program / $texted" | bc -l)"
 echo "mapped by the program only:"
 comm -23 "$work/kp36.maps" "$work/reference.maps" | sed 's/^/  /'
 grep -q . "$work/kp36.log" && { echo "the program said:"; sed 's/^/  /' "$work/kp36.log"; } || true
