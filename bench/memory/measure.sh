@@ -26,8 +26,11 @@ printf '%s\n' '[HKEY_CURRENT_USER\Software\kp36\GENERAL]' '"AutoRun"="1"' '"Sign
     '"PORT"=dword:00000008' '' '[HKEY_CURRENT_USER\Software\kp36\MQTT]' '"Use"=dword:00000000' \
     > "$XDG_CONFIG_HOME/kp36/settings.reg"
 
-"$bin/kp36-bussim" "$work/bus" DS18B20 > "$work/bussim.log" 2>&1 &
+# The simulator ends when its input does: a pipe held open by this script keeps it running.
+mkfifo "$work/busctl"
+"$bin/kp36-bussim" "$work/bus" DS18B20 < "$work/busctl" > "$work/bussim.log" 2>&1 &
 pids+=($!)
+exec 3> "$work/busctl"
 for _ in $(seq 50); do [ -e "$work/bus" ] && break; sleep 0.1; done
 KP36_PORTS="COM8=$work/bus" "$bin/kp36" > "$work/kp36.log" 2>&1 &
 kp36=$!
@@ -57,6 +60,9 @@ printf 'reference           VmHWM %6d kB (%.1f MiB), %d libraries\n' "$empty" "$
 printf 'reference with text VmHWM %6d kB (%.1f MiB)\n' "$texted" "$(mib "$texted")"
 printf 'ratio %.3f (%.3f to the reference with text)\n' "$(echo "$program / $empty" | bc -l)" \
     "$(echo "$program / $texted" | bc -l)"
+# A run that measured: the data file has its readings (one every period of the sensor).
+readings=$(cat "$XDG_DATA_HOME"/kp36/DATA/* 2>/dev/null | wc -l)
+echo "readings logged by the program: $readings"
 echo "mapped by the program only:"
 comm -23 "$work/kp36.maps" "$work/reference.maps" | sed 's/^/  /'
 grep -q . "$work/kp36.log" && { echo "the program said:"; sed 's/^/  /' "$work/kp36.log"; } || true
