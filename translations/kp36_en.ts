@@ -526,6 +526,10 @@ The program will close without saving its settings.</translation>
         <translation>the broker is unavailable</translation>
     </message>
     <message>
+        <source>не удалось загрузить модуль публикации %1: %2</source>
+        <translation>the publishing module %1 could not be loaded: %2</translation>
+    </message>
+    <message>
         <source>неверное имя пользователя или пароль</source>
         <translation>wrong user name or password</translation>
     </message>

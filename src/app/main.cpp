@@ -7,7 +7,7 @@
 #include "core/VersionInfo.h"
 #include "datafile/DataFile.h"
 #include "display/AlarmSound.h"
-#include "mqtt/MosquittoConnection.h"
+#include "mqtt/PluginMqttConnection.h"
 #include "platform/ApplicationTitle.h"
 #include "platform/DisplayFont.h"
 #include "platform/Folders.h"
@@ -64,7 +64,7 @@ int runHeadless(const CommandLine& commandLine, int argc, char** argv)
     dataFile.setStopMeasuring(fail);
 
     const std::unique_ptr<PasswordStore> passwords = makePasswordStore();
-    RunOutlets outlets(state, clock, passwords.get(), std::make_unique<MosquittoConnection>(),
+    RunOutlets outlets(state, clock, passwords.get(), std::make_unique<PluginMqttConnection>(),
                        RunOutlets::Journal::StandardError);
     outlets.command().setCommand(state.AlarmCommand);
 
@@ -156,7 +156,7 @@ int main(int argc, char** argv)
     // Beyond the window: the broker, the alarm command, and the measuring loop's way to both. They
     // outlive the window, whose measuring thread hands them readings until it has ended.
     const std::unique_ptr<PasswordStore> passwords = makePasswordStore();
-    RunOutlets outlets(state, clock, passwords.get(), std::make_unique<MosquittoConnection>(),
+    RunOutlets outlets(state, clock, passwords.get(), std::make_unique<PluginMqttConnection>(),
                        RunOutlets::Journal::None);
     MainWindow window(state, *kernel, clock, messages, sound, SettingsLocation::standard(), &dataFile);
     messages.setParent(&window);

@@ -165,6 +165,10 @@ inline constexpr Text MqttTlsFailed{
     QT_TRANSLATE_NOOP("Texts", "ошибка TLS: сертификат или настройки шифрования")};
 inline constexpr Text MqttCaFileUnreadable{
     QT_TRANSLATE_NOOP("Texts", "ошибка TLS: не удалось прочитать файл %1")};
+// The library that holds the broker link and the keyring could not be loaded: a refusal of the broker
+// and a failure of the password store ("%1" the library's path, "%2" the loader's words).
+inline constexpr Text PluginMissing{
+    QT_TRANSLATE_NOOP("Texts", "не удалось загрузить модуль публикации %1: %2")};
 // The program without a window: what it says on standard error.
 inline constexpr Text HeadlessFound{QT_TRANSLATE_NOOP("Texts", "Найден %1, серийный номер %2")};
 inline constexpr Text HeadlessNotFound{QT_TRANSLATE_NOOP(

@@ -3,7 +3,7 @@
 #include "core/Clock.h"
 #include "core/ProgramState.h"
 #include "core/Texts.h"
-#include "mqtt/MosquittoConnection.h"
+#include "mqtt/PluginMqttConnection.h"
 #include "secrets/PasswordStore.h"
 
 #include <QCheckBox>
@@ -242,7 +242,7 @@ void MqttDialog::checkWith(const MqttSettings& s, const QString& password, int g
                            const QString& refusalNote)
 {
     const MqttConnectParams params = MqttConnectParams::from(s, password);
-    m_checkLink = std::make_unique<MosquittoConnection>();
+    m_checkLink = std::make_unique<PluginMqttConnection>();
     const QString at = s.address();
     connect(m_checkLink.get(), &MqttConnection::connected, this,
             [this, at] { finishCheck(Texts::MqttCheckConnected.arg(at)); });
@@ -266,7 +266,7 @@ void MqttDialog::finishCheck(const QString& text)
     if (m_checkLink) {
         m_checkLink->disconnect(this);
         QMetaObject::invokeMethod(
-            this, [link = std::shared_ptr<MosquittoConnection>(m_checkLink.release())] { link->close(); },
+            this, [link = std::shared_ptr<MqttConnection>(m_checkLink.release())] { link->close(); },
             Qt::QueuedConnection);
     }
     m_result->setText(text);

@@ -9,7 +9,7 @@
 #include <optional>
 
 class Clock;
-class MosquittoConnection;
+class MqttConnection;
 class PasswordStore;
 class QCheckBox;
 class QLabel;
@@ -81,6 +81,6 @@ private:
     QLabel* m_result = nullptr;
 
     // The check's link while it runs; bumped per check, so a late answer of an earlier one is ignored.
-    std::unique_ptr<MosquittoConnection> m_checkLink;
+    std::unique_ptr<MqttConnection> m_checkLink;
     int m_checkGeneration = 0;
 };

@@ -2,8 +2,8 @@
 
 #include "core/Clock.h"
 #include "core/Texts.h"
-#include "secrets/KeyringPasswordStore.h"
 #include "secrets/PasswordFile.h"
+#include "secrets/PluginKeyringStore.h"
 
 #include <QFileInfo>
 
@@ -20,7 +20,7 @@ std::unique_ptr<PasswordStore> makePasswordStore()
     const QString file = qEnvironmentVariable(kPasswordFileVariable);
     if (!file.isEmpty())
         return std::make_unique<FilePasswordStore>(QFileInfo(file).absoluteFilePath());
-    return std::make_unique<KeyringPasswordStore>();
+    return std::make_unique<PluginKeyringStore>();
 }
 
 void readPasswordWithin(PasswordStore& store, const QString& account, QObject* context, Clock& clock,

@@ -61,7 +61,7 @@ protected:
     // tried again and again.
     ManualClock publishingClock;
     MemoryPasswordStore passwords;
-    Publishing publishing{state, publishingClock, &passwords, std::make_unique<MosquittoConnection>()};
+    Publishing publishing{state, publishingClock, &passwords, std::make_unique<PluginMqttConnection>()};
     DataFile dataFile{state, clock, messages};
     MainWindow window{state, adapter, clock, messages, sound, settings, &dataFile};
 };

@@ -58,7 +58,7 @@ appstreamcli validate --no-net --pedantic "$prefix/share/metainfo/org.example.kp
 (cd "$build" && cpack -G DEB -B "$work/package" >/dev/null)
 deb=$(ls "$work"/package/kp36_"$version"_*.deb)
 listing=$(dpkg-deb -c "$deb")
-for path in ./usr/lib/kp36/kp36 ./usr/lib/kp36/libKP36Kernel.so ./usr/bin/kp36 \
+for path in ./usr/lib/kp36/kp36 ./usr/lib/kp36/libKP36Kernel.so ./usr/lib/kp36/libKP36Publishing.so ./usr/bin/kp36 \
     ./usr/share/applications/org.example.kp36.desktop \
     ./usr/share/icons/hicolor/scalable/apps/org.example.kp36.svg \
     ./usr/share/icons/hicolor/48x48/apps/org.example.kp36.png \
@@ -68,4 +68,7 @@ done
 depends=$(dpkg-deb -f "$deb" Depends)
 grep -q 'libqt6widgets6' <<<"$depends" || fail "Depends lacks the Qt libraries: $depends"
 grep -q 'fonts-liberation2' <<<"$depends" || fail "Depends lacks the fonts: $depends"
+# The publishing plugin's libraries, which only the plugin links.
+grep -q 'libmosquitto1' <<<"$depends" || fail "Depends lacks the broker library: $depends"
+grep -q 'libqt6keychain1' <<<"$depends" || fail "Depends lacks the keyring library: $depends"
 echo "installed, validated and packaged: $(basename "$deb")"

@@ -1,8 +1,8 @@
-#include "mqtt/MosquittoConnection.h"
 #include "TestBroker.h"
 #include "WaitFor.h"
 #include "core/Clock.h"
 #include "mqtt/MqttPublisher.h"
+#include "mqtt/PluginMqttConnection.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>
@@ -102,7 +102,7 @@ TEST_F(MosquittoTest, PublishesRetainedStateAndSendsItAgainAfterBrokerRestart)
 {
     Broker broker;
     ASSERT_TRUE(broker.start());
-    MosquittoConnection connection;
+    PluginMqttConnection connection;
     QuickClock clock;
     MqttPublisher publisher(connection, clock);
     publisher.offerReading(23.5);
@@ -135,7 +135,7 @@ TEST_F(MosquittoTest, CloseReturnsWhenTheBrokerHangs)
 {
     Broker broker;
     ASSERT_TRUE(broker.start());
-    MosquittoConnection connection;
+    PluginMqttConnection connection;
     QuickClock clock;
     MqttPublisher publisher(connection, clock);
     publisher.start(settingsFor(broker.port()), {}, kDevice);
@@ -161,7 +161,7 @@ TEST_F(MosquittoTest, LoginRefusalIsReportedOnceAndTheRightPasswordConnects)
     Broker broker(passwordFile);
     ASSERT_TRUE(broker.start());
 
-    MosquittoConnection connection;
+    PluginMqttConnection connection;
     QuickClock clock;
     MqttPublisher publisher(connection, clock);
     std::vector<QString> refusals;
@@ -191,7 +191,7 @@ TEST_F(MosquittoTest, AMessageBeyondTheBoundNeverReachesUsAndTheLinkStays)
     ASSERT_TRUE(broker.start());
     const QString birth = QStringLiteral("homeassistant/status");
     // Someone leaves a message of a megabyte, retained, on the topic the publisher listens to.
-    MosquittoConnection sender;
+    PluginMqttConnection sender;
     bool senderUp = false;
     QObject::connect(&sender, &MqttConnection::connected, [&] { senderUp = true; });
     MqttConnectParams params;
@@ -208,7 +208,7 @@ TEST_F(MosquittoTest, AMessageBeyondTheBoundNeverReachesUsAndTheLinkStays)
         ASSERT_NE(settled.last(QStringLiteral("kp36/test/marker")), nullptr);
     }
 
-    MosquittoConnection connection;
+    PluginMqttConnection connection;
     qsizetype largest = 0;
     QObject::connect(&connection, &MqttConnection::messageReceived,
                      [&](const QString&, const QByteArray& payload, bool) {

@@ -3,7 +3,7 @@
 #include "WaitFor.h"
 #include "core/Texts.h"
 #include "platform/RealClock.h"
-#include "secrets/KeyringPasswordStore.h"
+#include "secrets/PluginKeyringStore.h"
 
 #include <QTemporaryDir>
 
@@ -28,7 +28,7 @@ void expectKeyringReason(const QString& reason)
 
 void expectFailsAtOnce()
 {
-    KeyringPasswordStore store;
+    PluginKeyringStore store;
     RealClock clock;
     const PasswordRead read = readPassword(store, kAccount, clock, kWaitMs);
     EXPECT_EQ(read.Result, PasswordRead::Outcome::Failed);

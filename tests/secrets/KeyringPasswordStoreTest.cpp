@@ -1,4 +1,3 @@
-#include "secrets/KeyringPasswordStore.h"
 #include "FakeClock.h"
 #include "PrivateSession.h"
 #include "ReadPassword.h"
@@ -7,6 +6,7 @@
 #include "core/Texts.h"
 #include "platform/RealClock.h"
 #include "secrets/PasswordFile.h"
+#include "secrets/PluginKeyringStore.h"
 
 #include <QTemporaryDir>
 
@@ -85,7 +85,7 @@ protected:
     }
 
     const QString kOther = mqttPasswordAccount(QStringLiteral("sensor"), QStringLiteral("broker.lan"), 8883);
-    KeyringPasswordStore store;
+    PluginKeyringStore store;
 };
 
 void expectFound(const PasswordRead& read, const QString& password)

@@ -3,7 +3,7 @@
 // A broker of the test's own, from Debian's mosquitto package, on a free port of 127.0.0.1, and a
 // subscriber that sees what it holds and passes on.
 #include "WaitFor.h"
-#include "mqtt/MosquittoConnection.h"
+#include "mqtt/PluginMqttConnection.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -175,5 +175,5 @@ public:
     std::vector<Message> Messages;
 
 private:
-    MosquittoConnection m_connection;
+    PluginMqttConnection m_connection;
 };
