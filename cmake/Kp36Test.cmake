@@ -13,7 +13,8 @@ target_link_libraries(kp36_qt_test_main PUBLIC kp36_platform Qt6::Widgets GTest:
 # kp36_add_test(<name> [QT_APP] SOURCES <files...> LIBS <targets...>)
 # One executable per suite, linking only what it exercises. QT_APP: the suite runs inside the one
 # application object of kp36_qt_test_main; its tests never make one. Tests are listed when ctest runs
-# (not at build time) and always run headless.
+# (not at build time), always run headless and carry the suite's name as their label, so one suite's
+# tests are chosen with `ctest -L '^<name>$'`.
 function(kp36_add_test name)
     cmake_parse_arguments(ARG "QT_APP" "" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
@@ -26,9 +27,13 @@ function(kp36_add_test name)
     # Test headers are included by bare name: the suite's own beside it, the shared ones from support/.
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support
                                                ${PROJECT_BINARY_DIR}/tests/support)
+    # Each property takes one value: the discovered tests' properties are passed on as a flat list, so a
+    # value holding a list would be split and every property after it lost.
     gtest_discover_tests(${name}
         DISCOVERY_MODE PRE_TEST
         DISCOVERY_TIMEOUT 30
-        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8"
-                   TIMEOUT 120)
+        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+                   ENVIRONMENT_MODIFICATION "LC_ALL=set:C.UTF-8"
+                   TIMEOUT 120
+                   LABELS ${name})
 endfunction()
