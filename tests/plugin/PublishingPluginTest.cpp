@@ -4,11 +4,11 @@
 #include "ManualClock.h"
 #include "WaitFor.h"
 
-#include "run/Publishing.h"
 #include "core/ProgramState.h"
 #include "core/Texts.h"
 #include "mqtt/PluginMqttConnection.h"
 #include "plugin/PublishingPlugin.h"
+#include "run/Publishing.h"
 #include "secrets/PasswordStore.h"
 #include "secrets/PluginKeyringStore.h"
 
