@@ -4,6 +4,7 @@
 #include "FakeAdapter.h"
 #include "FakeClock.h"
 #include "MessageAnswerer.h"
+#include "TimerWatchingClock.h"
 #include "core/Colors.h"
 
 #include <QApplication>
@@ -16,27 +17,13 @@
 #include <functional>
 
 namespace {
-// A fake clock that tells the test each time the program starts to wait on a timer.
-class WatchedClock : public FakeClock
-{
-public:
-    std::function<void(int)> onWait; // runs once the wait of ms milliseconds is set up
-
-    void singleShot(int ms, QObject* context, std::function<void()> f) override
-    {
-        FakeClock::singleShot(ms, context, std::move(f));
-        if (onWait)
-            onWait(ms);
-    }
-};
-
 // Everything one detection on port 3 needs.
 struct Detection
 {
     std::uint8_t port = 3;
     FakeAdapter adapter;
     MessageAnswerer messages;
-    WatchedClock clock;
+    TimerWatchingClock clock;
     const QDateTime m_start = clock.now();
 
     // Time spent on the fake clock since the fixture was made, in sleeps and timers alike.

@@ -8,6 +8,7 @@
 #include "FakeAdapter.h"
 #include "FakeClock.h"
 #include "MessageAnswerer.h"
+#include "TimerWatchingClock.h"
 #include "core/ProgramState.h"
 #include "core/Types.h"
 
@@ -18,25 +19,11 @@
 #include <functional>
 
 namespace {
-// A fake clock that tells the test each time the program starts to wait on a timer.
-class WatchedClock : public FakeClock
-{
-public:
-    std::function<void(int)> onWait; // runs once the wait of ms milliseconds is set up
-
-    void singleShot(int ms, QObject* context, std::function<void()> f) override
-    {
-        FakeClock::singleShot(ms, context, std::move(f));
-        if (onWait)
-            onWait(ms);
-    }
-};
-
 struct Search
 {
     FakeAdapter adapter;
     MessageAnswerer messages;
-    WatchedClock clock;
+    TimerWatchingClock clock;
     const QDateTime start = clock.now();
     QStringList steps; // what the search said, in order
 
