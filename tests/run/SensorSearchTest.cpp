@@ -85,7 +85,7 @@ TEST(SensorSearch, StepsAndDelaysByAnswer)
          false,
          {"port open", "attempt 1", "attempt 2", "attempt 3", "finished"},
          opened + QStringList{"kpReadSN", "kpReadSN", "kpReadSN"},
-         3 * (200 + 500)},
+         qint64{3} * (200 + 500)},
         {"no port chosen", 0, 1, {}, false, {"port closed", "finished"}, {"kpDone"}, 0},
         {"the port does not open", 3, 0, {}, false, {"port closed", "finished"}, opened, 0},
     };
@@ -121,7 +121,7 @@ TEST(HeadlessSearch, FindsOrGivesWay)
         qint64 elapsedMs;
     } cases[] = {
         {"found at the second attempt", {""}, -1, true, 2, 200 + 500 + 200},
-        {"never answers", {"", "", ""}, -1, false, 3, 3 * (200 + 500)},
+        {"never answers", {"", "", ""}, -1, false, 3, qint64{3} * (200 + 500)},
         {"stopped before the first read", {}, 0, false, 0, 0},
         {"stopped after the first miss", {""}, 1, false, 1, 200},
     };
