@@ -160,31 +160,18 @@ INSTANTIATE_TEST_SUITE_P(ReadTempBusTest, SetUpAgainBusTest,
                          [](const auto& info) { return name(info.param); });
 
 namespace {
-// The adapter library as the loop sees it, with the temperature read-outs noted: for each, whether it
-// was the power-on scratchpad.
-class ReadOutLog : public Adapter
+// The adapter library passed through, for a test double that looks at or stages one of its calls.
+class ForwardingAdapter : public Adapter
 {
 public:
-    explicit ReadOutLog(Adapter& inner) : m_inner(inner) {}
-
-    std::vector<bool> take()
-    {
-        std::lock_guard lock(m_mutex);
-        return std::exchange(m_powerOn, {});
-    }
+    explicit ForwardingAdapter(Adapter& inner) : m_inner(inner) {}
 
     QString kpCOMPortList() override { return m_inner.kpCOMPortList(); }
     std::int32_t kpInit(std::int32_t port) override { return m_inner.kpInit(port); }
     std::int32_t kpDone() override { return m_inner.kpDone(); }
     QString kpReadSN() override { return m_inner.kpReadSN(); }
     std::int32_t kpConvertTempDS1820() override { return m_inner.kpConvertTempDS1820(); }
-    std::int32_t kpReadMemDS1820(std::uint8_t* buf8) override
-    {
-        const std::int32_t ok = m_inner.kpReadMemDS1820(buf8);
-        std::lock_guard lock(m_mutex);
-        m_powerOn.push_back(ok != 0 && buf8[0] == 0x50 && buf8[1] == 0x05);
-        return ok;
-    }
+    std::int32_t kpReadMemDS1820(std::uint8_t* buf8) override { return m_inner.kpReadMemDS1820(buf8); }
     std::int32_t kpReadScratchpadDS1820(std::uint8_t* th, std::uint8_t* tl, std::uint8_t* config) override
     {
         return m_inner.kpReadScratchpadDS1820(th, tl, config);
@@ -196,6 +183,30 @@ public:
 
 private:
     Adapter& m_inner;
+};
+
+// The adapter library as the loop sees it, with the temperature read-outs noted: for each, whether it
+// was the power-on scratchpad.
+class ReadOutLog : public ForwardingAdapter
+{
+public:
+    using ForwardingAdapter::ForwardingAdapter;
+
+    std::vector<bool> take()
+    {
+        std::lock_guard lock(m_mutex);
+        return std::exchange(m_powerOn, {});
+    }
+
+    std::int32_t kpReadMemDS1820(std::uint8_t* buf8) override
+    {
+        const std::int32_t ok = ForwardingAdapter::kpReadMemDS1820(buf8);
+        std::lock_guard lock(m_mutex);
+        m_powerOn.push_back(ok != 0 && buf8[0] == 0x50 && buf8[1] == 0x05);
+        return ok;
+    }
+
+private:
     std::mutex m_mutex;
     std::vector<bool> m_powerOn;
 };
@@ -397,11 +408,11 @@ constexpr const char* kW1Device = "28-0000075d0a1b";
 // The kernel's w1 bus: a genuine DS18B20 whose supply dips. Each conversion (the w1_slave read it
 // starts) shows what the sensor answers: the power-on scratchpad with a chance of `percent` in 100,
 // else a conversion of the temperature, with a genuine chip's byte 6.
-class DippingW1Sensor : public Adapter
+class DippingW1Sensor : public ForwardingAdapter
 {
 public:
     DippingW1Sensor(Adapter& inner, const FakeW1Tree& tree, std::uint32_t seed)
-        : m_inner(inner), m_tree(tree), m_dips(seed)
+        : ForwardingAdapter(inner), m_tree(tree), m_dips(seed)
     {
     }
 
@@ -426,10 +437,6 @@ public:
         return std::exchange(m_powerOn, {});
     }
 
-    QString kpCOMPortList() override { return m_inner.kpCOMPortList(); }
-    std::int32_t kpInit(std::int32_t port) override { return m_inner.kpInit(port); }
-    std::int32_t kpDone() override { return m_inner.kpDone(); }
-    QString kpReadSN() override { return m_inner.kpReadSN(); }
     std::int32_t kpConvertTempDS1820() override
     {
         // Written whole before the read that performs the conversion starts.
@@ -439,16 +446,7 @@ public:
         m_powerOn.push_back(powerOn);
         ++m_conversions;
         lock.unlock();
-        return m_inner.kpConvertTempDS1820();
-    }
-    std::int32_t kpReadMemDS1820(std::uint8_t* buf8) override { return m_inner.kpReadMemDS1820(buf8); }
-    std::int32_t kpReadScratchpadDS1820(std::uint8_t* th, std::uint8_t* tl, std::uint8_t* config) override
-    {
-        return m_inner.kpReadScratchpadDS1820(th, tl, config);
-    }
-    std::int32_t kpWriteScratchpadDS1820(std::uint8_t th, std::uint8_t tl, std::uint8_t config) override
-    {
-        return m_inner.kpWriteScratchpadDS1820(th, tl, config);
+        return ForwardingAdapter::kpConvertTempDS1820();
     }
 
 private:
@@ -460,7 +458,6 @@ private:
                                     static_cast<std::uint8_t>(0x10 - (lsb & 0x0F)), 0x10});
     }
 
-    Adapter& m_inner;
     const FakeW1Tree& m_tree;
     std::mt19937 m_dips;
     double m_t = 25.0;
