@@ -44,6 +44,37 @@ enum {
 };
 KP36_API int32_t kpAdapterKind(void);
 
+/* Beside the eight: every device on a bus of several. A ROM code is passed as 16 hex digits, family code
+ * first, zero-terminated UTF-16, exactly as kpReadSN and kpSearchROM give it; a code that is not 16 hex
+ * digits is refused (zero result). With several devices on the bus every command of these is addressed
+ * by MATCH ROM; callers with one device may keep using the eight, which address by SKIP ROM. */
+
+/* ROM codes of every device on the bus, found by SEARCH ROM (bit triplets on a passive adapter, the search
+ * accelerator on a DS2480B), separated by ':' in the order the search finds them ("28...:10..."); a code
+ * whose CRC fails is left out. Empty text when no device answers or the search breaks off. On a port of one
+ * kernel sensor, that sensor's code; on a port of a kernel bus master, the code of each of its devices. */
+KP36_API const uint16_t* kpSearchROM(void);
+/* Starts a temperature conversion on every device at once (SKIP ROM, CONVERT T); where the adapter has a
+ * strong pull-up and a device on the bus draws parasite power, the pull-up holds the line up until the
+ * next call. On a kernel bus master, its bulk conversion where the master offers one. Nonzero when a
+ * device answered the reset. The caller waits out the conversion time. */
+KP36_API int32_t kpConvertAll(void);
+/* Starts the conversion of one device only (MATCH ROM, CONVERT T), with the strong pull-up as
+ * kpConvertAll gives it. Nonzero when a device answered the reset. */
+KP36_API int32_t kpConvertROM(const uint16_t* rom);
+/* Reads scratchpad bytes 0..7 of one device into buf (8 bytes, nothing written beyond); nonzero on a
+ * good read (its CRC checked). TH, TL and the configuration are bytes 2, 3 and 4. */
+KP36_API int32_t kpReadMemROM(const uint16_t* rom, uint8_t* buf);
+/* Writes TH, TL and the configuration byte to one device's scratchpad (each passed as a 32-bit value). */
+KP36_API int32_t kpWriteScratchpadROM(const uint16_t* rom, int32_t th, int32_t tl, int32_t config);
+/* One device's supply as READ POWER SUPPLY tells it, one of the codes below. */
+enum {
+    KP36_POWER_UNKNOWN = 0,  /* no answer, or not asked on this kind of port */
+    KP36_POWER_EXTERNAL = 1, /* its own supply pin */
+    KP36_POWER_PARASITE = 2, /* from the data line */
+};
+KP36_API int32_t kpPowerSupplyROM(const uint16_t* rom);
+
 #ifdef __cplusplus
 }
 #endif

@@ -148,4 +148,39 @@ int32_t kpAdapterKind(void)
     return g_sensor.isOpen() ? KP36_ADAPTER_KERNEL_BUS : g_serial.kind();
 }
 
+// --- Every device on a bus of several (filled in by the search and addressing work) ---
+
+const uint16_t* kpSearchROM(void)
+{
+    thread_local std::u16string buffer;
+    std::lock_guard lock(g_mutex);
+    // NOLINTNEXTLINE(clang-analyzer-cplusplus.InnerPointer): buffer is thread_local, outlives the call
+    return toUtf16(buffer, std::string());
+}
+
+int32_t kpConvertAll(void)
+{
+    return 0;
+}
+
+int32_t kpConvertROM(const uint16_t* /*rom*/)
+{
+    return 0;
+}
+
+int32_t kpReadMemROM(const uint16_t* /*rom*/, uint8_t* /*buf*/)
+{
+    return 0;
+}
+
+int32_t kpWriteScratchpadROM(const uint16_t* /*rom*/, int32_t /*th*/, int32_t /*tl*/, int32_t /*config*/)
+{
+    return 0;
+}
+
+int32_t kpPowerSupplyROM(const uint16_t* /*rom*/)
+{
+    return KP36_POWER_UNKNOWN;
+}
+
 } // extern "C"

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "core/SensorModels.h"
 #include "core/Types.h"
 
 #include <QString>
 
+#include <cstdint>
 #include <optional>
 
 // What a counted reading means beyond its value, decided once for every listener by ReadingWatch.
@@ -24,7 +26,11 @@ struct ReadingMeaning
 // was judged by and what it means.
 struct Reading
 {
-    QString sensor; // the sensor's ROM code (serial number); empty for the demonstration
+    QString sensor;                     // the sensor's ROM code (serial number); empty for the demonstration
+    QString name;                       // the sensor's name as the program shows it
+    std::uint8_t type = kSensorUnknown; // its row in the model table
+    // The sensor the window shows at start: its file and its topics are a one-sensor program's.
+    bool primary = true;
     double t = kNoReading;
     bool watched = false; // the permitted range is watched ("Контролировать")
     double low = 0.0;     // the permitted range

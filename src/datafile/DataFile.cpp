@@ -152,7 +152,7 @@ DataFile::SwitchProblems DataFile::switchFile(FileKind type, const QString& path
     return problems;
 }
 
-bool DataFile::writeLine(double t, double lo, double hi)
+bool DataFile::writeLine(const LineSensor& /*sensor*/, double t, double lo, double hi)
 {
     // One reading of the clock for both the date check and the time field, so a line stamped
     // 00:00:00 never lands in the previous day's file.

@@ -54,7 +54,8 @@ public:
     // at its path again when the open one was deleted, renamed or replaced. A line is written whole
     // or not at all. False ends the measuring loop; a failed write stops measuring and shows why
     // (on the user-interface thread, as openDataFile does), the window staying open.
-    bool writeLine(double t, double lo, double hi) override;
+    bool writeLine(const LineSensor& sensor, double t, double lo, double hi) override;
+    using DataLineWriter::writeLine;
     // Closes the file; nothing happens when it is not open.
     void close();
     bool isOpen() const { return m_file != nullptr; }

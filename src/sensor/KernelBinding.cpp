@@ -7,6 +7,8 @@
 
 #include <dlfcn.h>
 
+#include <string>
+
 struct KernelBinding::Functions
 {
     const std::uint16_t* (*kpCOMPortList)();
@@ -18,6 +20,14 @@ struct KernelBinding::Functions
     std::int32_t (*kpReadScratchpadDS1820)(std::uint8_t*, std::uint8_t*, std::uint8_t*);
     std::int32_t (*kpWriteScratchpadDS1820)(std::int32_t, std::int32_t, std::int32_t);
     std::int32_t (*kpAdapterKind)(); // optional: a library may go without it
+    // Optional as a group: a library has all of them or is used through the eight.
+    const std::uint16_t* (*kpSearchROM)();
+    std::int32_t (*kpConvertAll)();
+    std::int32_t (*kpConvertROM)(const std::uint16_t*);
+    std::int32_t (*kpReadMemROM)(const std::uint16_t*, std::uint8_t*);
+    std::int32_t (*kpWriteScratchpadROM)(const std::uint16_t*, std::int32_t, std::int32_t, std::int32_t);
+    std::int32_t (*kpPowerSupplyROM)(const std::uint16_t*);
+    bool addressing = false;
 };
 
 QString copyUtf16(const std::uint16_t* text)
@@ -76,6 +86,14 @@ std::unique_ptr<KernelBinding> KernelBinding::load(const QString& absolutePath, 
     bindSymbol(handle, "kpReadScratchpadDS1820", fn->kpReadScratchpadDS1820, &missing);
     bindSymbol(handle, "kpWriteScratchpadDS1820", fn->kpWriteScratchpadDS1820, &missing);
     fn->kpAdapterKind = reinterpret_cast<std::int32_t (*)()>(dlsym(handle, "kpAdapterKind"));
+    QString missingAddressing;
+    bindSymbol(handle, "kpSearchROM", fn->kpSearchROM, &missingAddressing);
+    bindSymbol(handle, "kpConvertAll", fn->kpConvertAll, &missingAddressing);
+    bindSymbol(handle, "kpConvertROM", fn->kpConvertROM, &missingAddressing);
+    bindSymbol(handle, "kpReadMemROM", fn->kpReadMemROM, &missingAddressing);
+    bindSymbol(handle, "kpWriteScratchpadROM", fn->kpWriteScratchpadROM, &missingAddressing);
+    bindSymbol(handle, "kpPowerSupplyROM", fn->kpPowerSupplyROM, &missingAddressing);
+    fn->addressing = missingAddressing.isEmpty();
     if (!missing.isEmpty()) {
         *error = Texts::OperationMissing.arg(absolutePath, missing);
         dlclose(handle);
@@ -145,5 +163,68 @@ AdapterKind KernelBinding::kpAdapterKind()
         return static_cast<AdapterKind>(kind);
     default:
         return AdapterKind::Unknown; // a code a newer library may add
+    }
+}
+
+namespace {
+// A ROM code as the library takes it: zero-terminated UTF-16.
+std::u16string romArgument(const QString& rom)
+{
+    return rom.toStdU16String();
+}
+const std::uint16_t* utf16(const std::u16string& text)
+{
+    return reinterpret_cast<const std::uint16_t*>(text.c_str());
+}
+} // namespace
+
+bool KernelBinding::addressesDevices() const
+{
+    return m_fn->addressing;
+}
+
+std::optional<QStringList> KernelBinding::kpSearchROM()
+{
+    if (!m_fn->addressing)
+        return std::nullopt;
+    const QString text = copyUtf16(m_fn->kpSearchROM());
+    return text.split(QLatin1Char(':'), Qt::SkipEmptyParts);
+}
+
+std::int32_t KernelBinding::kpConvertAll()
+{
+    return m_fn->addressing ? m_fn->kpConvertAll() : m_fn->kpConvertTempDS1820();
+}
+
+std::int32_t KernelBinding::kpConvertROM(const QString& rom)
+{
+    const std::u16string arg = romArgument(rom);
+    return m_fn->addressing ? m_fn->kpConvertROM(utf16(arg)) : 0;
+}
+
+std::int32_t KernelBinding::kpReadMemROM(const QString& rom, std::uint8_t* buf8)
+{
+    const std::u16string arg = romArgument(rom);
+    return m_fn->addressing ? m_fn->kpReadMemROM(utf16(arg), buf8) : 0;
+}
+
+std::int32_t KernelBinding::kpWriteScratchpadROM(const QString& rom, std::uint8_t th, std::uint8_t tl,
+                                                 std::uint8_t config)
+{
+    const std::u16string arg = romArgument(rom);
+    return m_fn->addressing ? m_fn->kpWriteScratchpadROM(utf16(arg), th, tl, config) : 0;
+}
+
+PowerSupply KernelBinding::kpPowerSupplyROM(const QString& rom)
+{
+    if (!m_fn->addressing)
+        return PowerSupply::Unknown;
+    const std::u16string arg = romArgument(rom);
+    switch (const std::int32_t supply = m_fn->kpPowerSupplyROM(utf16(arg))) {
+    case KP36_POWER_EXTERNAL:
+    case KP36_POWER_PARASITE:
+        return static_cast<PowerSupply>(supply);
+    default:
+        return PowerSupply::Unknown;
     }
 }

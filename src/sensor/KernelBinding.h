@@ -30,6 +30,14 @@ public:
     std::int32_t kpReadScratchpadDS1820(std::uint8_t* th, std::uint8_t* tl, std::uint8_t* config) override;
     std::int32_t kpWriteScratchpadDS1820(std::uint8_t th, std::uint8_t tl, std::uint8_t config) override;
     AdapterKind kpAdapterKind() override;
+    bool addressesDevices() const override;
+    std::optional<QStringList> kpSearchROM() override;
+    std::int32_t kpConvertAll() override;
+    std::int32_t kpConvertROM(const QString& rom) override;
+    std::int32_t kpReadMemROM(const QString& rom, std::uint8_t* buf8) override;
+    std::int32_t kpWriteScratchpadROM(const QString& rom, std::uint8_t th, std::uint8_t tl,
+                                      std::uint8_t config) override;
+    PowerSupply kpPowerSupplyROM(const QString& rom) override;
 
 private:
     KernelBinding() = default;

@@ -15,4 +15,7 @@ public:
     virtual void takeReading(const Reading& reading) = 0;
     // The run's loop has ended.
     virtual void runEnded() = 0;
+    // The user has removed sensor `rom` from the program's list: whatever was published or kept for it
+    // goes (its files stay). On the user-interface thread, between cycles or while no run measures.
+    virtual void sensorRemoved(const QString& /*rom*/) {}
 };
