@@ -26,7 +26,9 @@ struct Window : AlarmView, DisplayView
     void showSignalUse(bool) override {}
     void showReadouts(const QString&, const QString&, const QString&) override {}
     void showThermometer(const QImage& image) override { benchmark::DoNotOptimize(image.constBits()); }
-    void showChart(const QImage& image) override { benchmark::DoNotOptimize(image.constBits()); }
+    QImage& chartImage() override { return chart; }
+    void showChart() override { benchmark::DoNotOptimize(chart.constBits()); }
+    QImage chart;
     void showProductTitle() override {}
 };
 

@@ -28,7 +28,12 @@ void DisplayPanel::showThermometer(const QImage& image)
     m_w.thermometer->setImage(image);
 }
 
-void DisplayPanel::showChart(const QImage& image)
+QImage& DisplayPanel::chartImage()
 {
-    m_w.displaySurface->setChartImage(image);
+    return m_w.displaySurface->chartImage();
+}
+
+void DisplayPanel::showChart()
+{
+    m_w.displaySurface->chartDrawn();
 }

@@ -7,10 +7,9 @@ DisplaySurface::DisplaySurface(QWidget* parent) : QWidget(parent)
     setAutoFillBackground(true);
 }
 
-void DisplaySurface::setChartImage(const QImage& image)
+void DisplaySurface::chartDrawn()
 {
-    m_chart = image;
-    update(QRect(kChartOrigin, image.size()));
+    update(QRect(kChartOrigin, m_chart.size()));
 }
 
 void DisplaySurface::setIndicatorImage(const QImage& image)

@@ -15,7 +15,9 @@ public:
     static constexpr QPoint kIndicatorOrigin{114, 250};
 
     explicit DisplaySurface(QWidget* parent = nullptr);
-    void setChartImage(const QImage& image);
+    // The chart's image, drawn over in place; chartDrawn() then repaints it.
+    QImage& chartImage() { return m_chart; }
+    void chartDrawn();
     void setIndicatorImage(const QImage& image);
     const QImage& indicatorImage() const { return m_indicator; }
 

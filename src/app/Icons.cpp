@@ -114,10 +114,12 @@ QIcon Icons::picture(Picture which)
 
 QIcon Icons::windowIcon()
 {
-    // The program's own icon, the one the desktop's menu shows too.
+    // The program's own icon, the one the desktop's menu shows too. Only the sizes a title bar, a task
+    // bar and a window switcher draw: the larger ones (in the icon theme, for the desktop's menu) would
+    // be held decoded for the window's life.
     initIconResources();
     QIcon icon;
-    for (int size : {16, 32, 48, 64, 128, 256})
+    for (int size : {16, 32, 48, 64})
         icon.addFile(QStringLiteral(":/icons/kp36-%1.png").arg(size), QSize(size, size));
     return icon;
 }

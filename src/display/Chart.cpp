@@ -46,10 +46,18 @@ void drawCurve(PixelPainter& painter, const HistoryGroup& h, int n, const Range&
 
 QImage drawChart(const HistoryGroup& h, const ChartOptions& o)
 {
+    QImage image;
+    drawChart(image, h, o);
+    return image;
+}
+
+void drawChart(QImage& image, const HistoryGroup& h, const ChartOptions& o)
+{
     const Range range = chartRange(o.autoScale, h.TMin, h.TMax, o.LoT, o.HiT);
     const int n = std::min<int>(h.SampleCount, kHistorySize);
 
-    QImage image(kWidth, kHeight, QImage::Format_RGB32);
+    if (image.size() != QSize(kWidth, kHeight) || image.format() != QImage::Format_RGB32)
+        image = QImage(kWidth, kHeight, QImage::Format_RGB32);
     PixelPainter painter(image);
 
     // Background and plot area.
@@ -101,5 +109,4 @@ QImage drawChart(const HistoryGroup& h, const ChartOptions& o)
     painter.lineTo(kFrameRight, kFrameBottom);
     painter.lineTo(kFrameLeft, kFrameBottom);
     painter.lineTo(kFrameLeft, kFrameTop);
-    return image;
 }

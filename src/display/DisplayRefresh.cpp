@@ -109,5 +109,6 @@ void DisplayRefresh::showChart(const HistoryGroup& history)
     options.TempColor = m_state.shown().TempColor;
     options.LPTColor = m_state.LPTColor;
     options.HPTColor = m_state.HPTColor;
-    m_view.showChart(drawChart(history, options));
+    drawChart(m_view.chartImage(), history, options);
+    m_view.showChart();
 }

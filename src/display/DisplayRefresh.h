@@ -16,10 +16,12 @@ public:
     virtual ~DisplayView() = default;
     // The texts of the MAX, MIN and AVG readouts.
     virtual void showReadouts(const QString& max, const QString& min, const QString& avg) = 0;
-    // The thermometer paint box's image (73 x 157) and the chart's (600 x 218); each surface keeps
-    // its last image for every expose.
+    // The thermometer paint box's image (73 x 157); the surface keeps its last image for every expose.
     virtual void showThermometer(const QImage& image) = 0;
-    virtual void showChart(const QImage& image) = 0;
+    // The chart's surface keeps its image (600 x 218) for every expose; the refresh draws over it in place
+    // (one image for the window's life, not one a cycle) and then has it shown.
+    virtual QImage& chartImage() = 0;
+    virtual void showChart() = 0;
     // The application title := the product name; the tray icon's hint := the title as read back.
     virtual void showProductTitle() = 0;
 };

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
@@ -79,7 +80,8 @@ bool StoreFile::load()
     QFile file(m_path);
     if (!file.open(QIODevice::ReadOnly))
         return false;
-    RegParseResult parsed = parseRegExport(file.read(kMaxStoreSize));
+    // Only as much as the file holds: a read of the limit would set aside the limit's whole size first.
+    RegParseResult parsed = parseRegExport(file.read(std::min<qint64>(info.size(), kMaxStoreSize)));
     m_document = std::move(parsed.document);
     m_skippedLines = parsed.skippedLines;
     return true;

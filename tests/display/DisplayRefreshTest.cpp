@@ -37,7 +37,9 @@ struct FakeDisplayView : DisplayView
         thermometer = image;
         ++thermometerShown;
     }
-    void showChart(const QImage&) override { ++chartShown; }
+    QImage& chartImage() override { return chart; }
+    void showChart() override { ++chartShown; }
+    QImage chart;
     void showProductTitle() override { ++titles; }
 
     std::vector<QString> readouts;
