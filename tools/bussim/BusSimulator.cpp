@@ -463,6 +463,12 @@ void BusSimulator::setTemperature(std::size_t i, double celsius)
     at(i).setTemperature(celsius, m_conversionScale == 0);
 }
 
+double BusSimulator::temperature(std::size_t i) const
+{
+    std::lock_guard lock(m_mutex);
+    return at(i).temperature();
+}
+
 void BusSimulator::setScratchpad(std::size_t i, const std::array<std::uint8_t, 8>& bytes)
 {
     std::lock_guard lock(m_mutex);
@@ -493,6 +499,12 @@ void BusSimulator::setParasitePower(std::size_t i, bool parasite)
 {
     std::lock_guard lock(m_mutex);
     at(i).setParasitePower(parasite);
+}
+
+bool BusSimulator::parasitePower(std::size_t i) const
+{
+    std::lock_guard lock(m_mutex);
+    return at(i).parasite();
 }
 
 void BusSimulator::setCloneByte6(std::size_t i, std::optional<std::uint8_t> byte6)

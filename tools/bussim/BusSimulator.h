@@ -120,6 +120,7 @@ public:
     // shows it at once too; with a real scale only a conversion brings it there, as on a real device.
     void setTemperature(double celsius) { setTemperature(0, celsius); }
     void setTemperature(std::size_t i, double celsius);
+    double temperature(std::size_t i) const;
     // Scratchpad bytes 0..7; byte 8 becomes their CRC.
     void setScratchpad(const std::array<std::uint8_t, 8>& bytes) { setScratchpad(0, bytes); }
     void setScratchpad(std::size_t i, const std::array<std::uint8_t, 8>& bytes);
@@ -136,6 +137,7 @@ public:
     // The device draws its power from the data line (parasite power) instead of its own supply pin.
     void setParasitePower(bool parasite) { setParasitePower(0, parasite); }
     void setParasitePower(std::size_t i, bool parasite);
+    bool parasitePower(std::size_t i) const;
     // A DS18B20 clone whose conversions leave byte 6 at this value instead of following the temperature;
     // nullopt: the genuine chip again. Its power-on scratchpad holds 0x0C there either way.
     void setCloneByte6(std::optional<std::uint8_t> byte6) { setCloneByte6(0, byte6); }

@@ -36,13 +36,16 @@ constexpr std::uint8_t kReadPowerSupply = 0xB4;
 struct ModelRow
 {
     SimDevice::Model model;
+    const char* name;
     std::uint8_t family;
     std::uint64_t serial;
 };
 constexpr ModelRow kModels[] = {
-    {SimDevice::Model::DS18B20, 0x28, 0x0000'08C1'A2B3}, {SimDevice::Model::DS18S20, 0x10, 0x0008'0277'4C1D},
-    {SimDevice::Model::Unknown, 0x01, 0x0000'1A2B'3C4D}, {SimDevice::Model::DS2401, 0x01, 0x0000'5E1F'0A2C},
-    {SimDevice::Model::DS2408, 0x29, 0x0000'0B3D'7A11},
+    {SimDevice::Model::DS18B20, "DS18B20", 0x28, 0x0000'08C1'A2B3},
+    {SimDevice::Model::DS18S20, "DS18S20", 0x10, 0x0008'0277'4C1D},
+    {SimDevice::Model::Unknown, "Unknown", 0x01, 0x0000'1A2B'3C4D},
+    {SimDevice::Model::DS2401, "DS2401", 0x01, 0x0000'5E1F'0A2C},
+    {SimDevice::Model::DS2408, "DS2408", 0x29, 0x0000'0B3D'7A11},
 };
 constexpr std::uint64_t kSerialStep = 0x9E37'79B1;
 constexpr std::uint64_t kLow32 = 0xFFFF'FFFF;
@@ -67,6 +70,20 @@ SimDevice::SimDevice(Model model, const Rom& rom) : m_model(model), m_rom(rom)
 std::uint8_t SimDevice::family(Model model)
 {
     return rowOf(model).family;
+}
+
+const char* SimDevice::modelName(Model model)
+{
+    return rowOf(model).name;
+}
+
+std::optional<SimDevice::Model> SimDevice::modelNamed(std::string_view name)
+{
+    for (const ModelRow& row : kModels) {
+        if (name == row.name)
+            return row.model;
+    }
+    return std::nullopt;
 }
 
 SimDevice::Rom SimDevice::defaultRom(Model model, std::uint32_t ordinal)

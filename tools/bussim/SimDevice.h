@@ -20,6 +20,7 @@
 #include <optional>
 #include <random>
 #include <span>
+#include <string_view>
 #include <vector>
 
 class SimDevice
@@ -38,6 +39,8 @@ public:
     // The model's family code, and a ROM code of that family: ordinal 0 gives the model's usual code, each
     // other ordinal another one (serial bytes 5 and 6 as a genuine part of that family has them).
     static std::uint8_t family(Model model);
+    static const char* modelName(Model model);
+    static std::optional<Model> modelNamed(std::string_view name);
     static Rom defaultRom(Model model, std::uint32_t ordinal);
     // The model's conversion time at the scratchpad's resolution, in microseconds.
     std::int64_t conversionMicros() const;
@@ -73,6 +76,7 @@ public:
     void setRom(const Rom& rom) { m_rom = rom; }
     // The temperature the next conversion measures; shown: the scratchpad holds it at once too.
     void setTemperature(double celsius, bool shown);
+    double temperature() const { return m_temperature; } // NaN after setScratchpad()
     // Bytes 0..7; byte 8 becomes their CRC. Conversions keep them as given from now on.
     void setScratchpad(const std::array<std::uint8_t, 8>& bytes);
     Scratchpad scratchpad() const { return m_pad; }
