@@ -286,6 +286,43 @@ TEST(ParasitePower, SeveralConvertingAtOnceNeedTheStrongPullUp)
     }
 }
 
+TEST(ParasitePower, TheStrongPullUpMustLastTheWholeConversion)
+{
+    // 9 bits: 93.75 ms at the datasheet's time, against the chip's pull-up durations.
+    struct Case
+    {
+        const char* name;
+        std::uint8_t duration;                // the chip's code for it
+        std::chrono::milliseconds endedAfter; // held until a byte ends it: that byte's delay
+        int brownOuts;
+    };
+    const Case cases[] = {
+        {"16.4 ms", 0, {}, 1},
+        {"131 ms", 2, {}, 0},
+        {"until a byte, sent at once", Ds2480Master::kUntilStopped, std::chrono::milliseconds(0), 1},
+        {"until a byte, sent after the conversion", Ds2480Master::kUntilStopped,
+         std::chrono::milliseconds(120), 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BusSimulator bus(Device::DS18B20, std::string(), Adapter::DS2480B);
+        bus.setParasitePower(true);
+        bus.setConversionTimeScale(1.0);
+        bus.setTemperature(15.5);
+        const auto master = WireMaster::open(bus.path(), Adapter::DS2480B);
+        auto& chip = static_cast<Ds2480Master&>(*master);
+        master->command(nullptr, {0x4E, 0x4B, 0x46, 0x1F});
+        chip.convertPulledUp(nullptr, c.duration);
+        if (c.duration == Ds2480Master::kUntilStopped) {
+            std::this_thread::sleep_for(c.endedAfter);
+            chip.endPullUp();
+        }
+        EXPECT_EQ(bus.brownOuts(), c.brownOuts);
+        EXPECT_EQ(rawTemperature(master->readScratchpad(nullptr)), c.brownOuts > 0 ? 85 * 16 : 248)
+            << "15.5 °C in sixteenths";
+    }
+}
+
 TEST(ParasitePower, MasterTalkingThroughAConversionOnThePassiveAdapterBrownsItOut)
 {
     BusSimulator bus(Device::DS18B20);

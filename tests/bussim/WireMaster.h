@@ -257,9 +257,10 @@ public:
         }
         return found;
     }
-    // CONVERT T after `rom` (SKIP ROM without one), its last bit followed by a strong pull-up that holds
-    // until endPullUp().
-    void convertPulledUp(const Rom* rom)
+    // CONVERT T after `rom` (SKIP ROM without one), its last bit followed by a strong pull-up for the
+    // duration the chip's code names (7, the default: until endPullUp()).
+    static constexpr std::uint8_t kUntilStopped = 7;
+    void convertPulledUp(const Rom* rom, std::uint8_t duration = kUntilStopped)
     {
         std::vector<std::uint8_t> head;
         if (rom) {
@@ -271,12 +272,14 @@ public:
         ASSERT_TRUE(reset());
         transfer(head);
         commandMode();
-        exchange({0x3F}, 1); // pull-up duration: until a byte ends it
+        exchange({static_cast<std::uint8_t>(0x31 | duration << 1)}, 1); // the pull-up's duration
         constexpr std::uint8_t kConvert = 0x44;
         for (int bit = 0; bit < 8; ++bit) {
             const bool one = (kConvert >> bit) & 1;
-            const std::uint8_t prime = bit == 7 ? 0x02 : 0x00;
-            exchange({static_cast<std::uint8_t>((one ? 0x91 : 0x81) | prime)}, 1);
+            const bool last = bit == 7;
+            // A pull-up of its own length reports its end as a second answer.
+            exchange({static_cast<std::uint8_t>((one ? 0x91 : 0x81) | (last ? 0x02 : 0x00))},
+                     last && duration != kUntilStopped ? 2 : 1);
         }
     }
     void endPullUp() { EXPECT_EQ(exchange({0xF1}, 1)[0], 0xEC); }
