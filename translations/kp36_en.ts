@@ -414,6 +414,28 @@ The program cannot go on!</translation>
 Measuring has stopped.</translation>
     </message>
     <message>
+        <source>Нет доступа к файлу
+%1
+
+Измерение остановлено.</source>
+        <translation>Cannot access the file
+%1
+
+Measuring has stopped.</translation>
+    </message>
+    <message>
+        <source>Невозможно создать каталог
+
+%1
+
+Измерение остановлено.</source>
+        <translation>Cannot create the folder
+
+%1
+
+Measuring has stopped.</translation>
+    </message>
+    <message>
         <source>Параметры</source>
         <translation>Options</translation>
     </message>

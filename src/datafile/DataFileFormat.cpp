@@ -4,6 +4,7 @@
 
 #include <QStringView>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -41,6 +42,38 @@ QString dailyFolder(const QString& dataDir)
 QString dailyFilePath(const QString& folder, const DataFileFormats& formats, const QDate& day)
 {
     return folder + dataFileDateName(formats.locale, day, formats.shortDate) + QStringLiteral(".csv");
+}
+
+bool isFileRomCode(const QString& rom)
+{
+    constexpr qsizetype kRomDigits = 16;
+    if (rom.size() != kRomDigits)
+        return false;
+    return std::all_of(rom.cbegin(), rom.cend(), [](QChar c) {
+        return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'F') || (c >= u'a' && c <= u'f');
+    });
+}
+
+QString sensorDailyFolder(const QString& dataDir, const LineSensor& sensor)
+{
+    if (sensor.primary)
+        return dailyFolder(dataDir);
+    if (!isFileRomCode(sensor.rom))
+        return {};
+    return dailyFolder(dataDir) + sensor.rom + u'/';
+}
+
+QString userSensorFilePath(const QString& userFile, const LineSensor& sensor)
+{
+    if (sensor.primary)
+        return userFile;
+    if (!isFileRomCode(sensor.rom))
+        return {};
+    // The extension is what follows the last dot of the file's own name, never a dot in a folder's.
+    const qsizetype nameStart = userFile.lastIndexOf(u'/') + 1;
+    const qsizetype dot = userFile.lastIndexOf(u'.');
+    const qsizetype cut = dot > nameStart ? dot : userFile.size();
+    return userFile.left(cut) + u'-' + sensor.rom + userFile.mid(cut);
 }
 
 std::vector<TimeFormatPiece> splitTimeFormat(const QString& format)
