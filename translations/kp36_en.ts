@@ -528,6 +528,10 @@ The program will close without saving its settings.</translation>
         <translation>MQTT: no link to %1: %2; retrying in %3 s</translation>
     </message>
     <message>
+        <source>MQTT: больше %1 датчиков не публикуется; датчик %2 пропущен</source>
+        <translation>MQTT: no more than %1 sensors are published; sensor %2 is left out</translation>
+    </message>
+    <message>
         <source>имя сервера не найдено</source>
         <translation>host name not found</translation>
     </message>

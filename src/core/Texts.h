@@ -152,6 +152,9 @@ inline constexpr Text MqttConnected{QT_TRANSLATE_NOOP("Texts", "MQTT: подкл
 inline constexpr Text MqttRefusedBy{"MQTT: %1: %2"};
 // "%2": why (the system's words, or MqttHostNotFound, MqttLinkLost), "%3": the wait in seconds.
 inline constexpr Text MqttRetrying{QT_TRANSLATE_NOOP("Texts", "MQTT: нет связи с %1: %2; повтор через %3 с")};
+// More sensors than the publishing takes ("%1" how many, "%2" the ROM code of the one left out).
+inline constexpr Text MqttTooManySensors{
+    QT_TRANSLATE_NOOP("Texts", "MQTT: больше %1 датчиков не публикуется; датчик %2 пропущен")};
 inline constexpr Text MqttHostNotFound{QT_TRANSLATE_NOOP("Texts", "имя сервера не найдено")};
 inline constexpr Text MqttLinkLost{QT_TRANSLATE_NOOP("Texts", "связь прервана")};
 inline constexpr Text MqttBadProtocol{QT_TRANSLATE_NOOP("Texts", "брокер не поддерживает версию протокола")};

@@ -1,10 +1,10 @@
 #include "datafile/DataFileFormat.h"
 
 #include "core/FormatTemp.h"
+#include "core/RomCodeText.h"
 
 #include <QStringView>
 
-#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -44,21 +44,11 @@ QString dailyFilePath(const QString& folder, const DataFileFormats& formats, con
     return folder + dataFileDateName(formats.locale, day, formats.shortDate) + QStringLiteral(".csv");
 }
 
-bool isFileRomCode(const QString& rom)
-{
-    constexpr qsizetype kRomDigits = 16;
-    if (rom.size() != kRomDigits)
-        return false;
-    return std::all_of(rom.cbegin(), rom.cend(), [](QChar c) {
-        return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'F') || (c >= u'a' && c <= u'f');
-    });
-}
-
 QString sensorDailyFolder(const QString& dataDir, const LineSensor& sensor)
 {
     if (sensor.primary)
         return dailyFolder(dataDir);
-    if (!isFileRomCode(sensor.rom))
+    if (!isRomCodeText(sensor.rom))
         return {};
     return dailyFolder(dataDir) + sensor.rom + u'/';
 }
@@ -67,7 +57,7 @@ QString userSensorFilePath(const QString& userFile, const LineSensor& sensor)
 {
     if (sensor.primary)
         return userFile;
-    if (!isFileRomCode(sensor.rom))
+    if (!isRomCodeText(sensor.rom))
         return {};
     // The extension is what follows the last dot of the file's own name, never a dot in a folder's.
     const qsizetype nameStart = userFile.lastIndexOf(u'/') + 1;
