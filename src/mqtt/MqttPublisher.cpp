@@ -178,9 +178,6 @@ void MqttPublisher::takeOther(const MqttSensor& sensor, std::optional<double> re
         }
         it = m_others.emplace(id, Published{}).first;
         it->second.Topics = MqttRules::topics(m_settings, sensor.SerialNumber);
-        // The link was up before it came: it is new to this connection.
-        if (m_state == State::Connected)
-            sendSensorOffline(it->second);
     }
     Published& other = it->second;
     const MqttDevice device = otherDevice(sensor);
@@ -195,8 +192,12 @@ void MqttPublisher::takeOther(const MqttSensor& sensor, std::optional<double> re
         other.Alarm = alarm;
     if (m_state != State::Connected)
         return;
-    if (!other.Discovered)
+    if (!other.Discovered) {
         sendDiscovery(other);
+        // What an earlier run left must not show as current: offline until its first reading.
+        if (!other.Reading && other.OnlineSent != false)
+            sendSensorOffline(other);
+    }
     if (reading)
         sendSensorState(other);
     if (alarmChanged)
