@@ -39,7 +39,9 @@ void MqttPublisher::start(const MqttSettings& settings, const QString& password,
     m_refusalNote = refusalNote;
     m_primary.Device = device;
     m_primary.Topics = MqttRules::topics(settings, device.SerialNumber);
-    // The others keep what they hold; their devices and topics follow the new settings.
+    // The others keep what they hold; their devices and topics follow the new settings. One that is the
+    // primary now is published as the primary alone.
+    m_others.erase(MqttRules::sensorId(device.SerialNumber));
     for (auto& [id, other] : m_others) {
         other.Device = otherDevice({other.Device.SerialNumber, other.Device.Model, other.Device.Name});
         other.Topics = MqttRules::topics(settings, other.Device.SerialNumber);
