@@ -414,6 +414,28 @@ The program cannot go on!</translation>
 Measuring has stopped.</translation>
     </message>
     <message>
+        <source>Нет доступа к файлу
+%1
+
+Измерение остановлено.</source>
+        <translation>Cannot access the file
+%1
+
+Measuring has stopped.</translation>
+    </message>
+    <message>
+        <source>Невозможно создать каталог
+
+%1
+
+Измерение остановлено.</source>
+        <translation>Cannot create the folder
+
+%1
+
+Measuring has stopped.</translation>
+    </message>
+    <message>
         <source>Параметры</source>
         <translation>Options</translation>
     </message>
@@ -504,6 +526,10 @@ The program will close without saving its settings.</translation>
     <message>
         <source>MQTT: нет связи с %1: %2; повтор через %3 с</source>
         <translation>MQTT: no link to %1: %2; retrying in %3 s</translation>
+    </message>
+    <message>
+        <source>MQTT: больше %1 датчиков не публикуется; датчик %2 пропущен</source>
+        <translation>MQTT: no more than %1 sensors are published; sensor %2 is left out</translation>
     </message>
     <message>
         <source>имя сервера не найдено</source>

@@ -92,6 +92,12 @@ inline constexpr Text DataFileFailed{
 // A line could not be written ("%1" the file, "%2" the system's reason).
 inline constexpr Text DataWriteFailed{
     QT_TRANSLATE_NOOP("Texts", "Ошибка записи в файл\n%1\n\n%2\n\nИзмерение остановлено.")};
+// The file or folder of a sensor other than the first could not be had ("%1" the path): measuring stops,
+// the window stays.
+inline constexpr Text DataSensorFileFailed{
+    QT_TRANSLATE_NOOP("Texts", "Нет доступа к файлу\n%1\n\nИзмерение остановлено.")};
+inline constexpr Text DataSensorFolderFailed{
+    QT_TRANSLATE_NOOP("Texts", "Невозможно создать каталог\n\n%1\n\nИзмерение остановлено.")};
 // The user's own file's day index could not be written ("%1" the index, "%2" the system's reason).
 inline constexpr Text DataIndexFailed{QT_TRANSLATE_NOOP(
     "Texts", "Не удалось записать начало дня в %1: %2. Дни файла будут определены по времени строк.")};
@@ -146,6 +152,9 @@ inline constexpr Text MqttConnected{QT_TRANSLATE_NOOP("Texts", "MQTT: подкл
 inline constexpr Text MqttRefusedBy{"MQTT: %1: %2"};
 // "%2": why (the system's words, or MqttHostNotFound, MqttLinkLost), "%3": the wait in seconds.
 inline constexpr Text MqttRetrying{QT_TRANSLATE_NOOP("Texts", "MQTT: нет связи с %1: %2; повтор через %3 с")};
+// More sensors than the publishing takes ("%1" how many, "%2" the ROM code of the one left out).
+inline constexpr Text MqttTooManySensors{
+    QT_TRANSLATE_NOOP("Texts", "MQTT: больше %1 датчиков не публикуется; датчик %2 пропущен")};
 inline constexpr Text MqttHostNotFound{QT_TRANSLATE_NOOP("Texts", "имя сервера не найдено")};
 inline constexpr Text MqttLinkLost{QT_TRANSLATE_NOOP("Texts", "связь прервана")};
 inline constexpr Text MqttBadProtocol{QT_TRANSLATE_NOOP("Texts", "брокер не поддерживает версию протокола")};
