@@ -24,7 +24,8 @@ bool startConversion(BusMaster& bus, const Address& address = {});
 bool readScratchpad(BusMaster& bus, Scratchpad& pad, const Address& address = {});
 bool writeScratchpad(BusMaster& bus, std::uint8_t th, std::uint8_t tl, std::uint8_t config,
                      const Address& address = {});
-// READ POWER SUPPLY of the one device; Unknown when it did not answer.
+// READ POWER SUPPLY of the one device; Unknown when the transfer failed. A device that is not there
+// leaves the slot high, as one with its own supply does: the caller asks only devices the search found.
 PowerSupply readPowerSupply(BusMaster& bus, const RomCode& rom);
 
 // Every device on the bus by SEARCH ROM, in the order the search meets them, each code once; a code whose
