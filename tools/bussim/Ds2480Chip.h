@@ -91,6 +91,7 @@ private:
     // The UART's timeline: when the last accepted byte begins its work (after `arrival` when it waits in
     // the buffer), when the chip is free again, and when its transmitter is.
     TimePoint m_lastStart{};
+    TimePoint m_workStart{}; // the byte under work began; its slots follow one another from there
     TimePoint m_freeAt{};
     TimePoint m_sendFreeAt{};
     std::deque<Answer> m_answers;
