@@ -58,8 +58,8 @@ public:
     // One pass of SEARCH ROM, reset included, taking the directions `cursor` gives at discrepancies.
     // `known`: codes found before, which an adapter may use to guess the bits ahead and save round
     // trips; the pass finds what is on the bus either way. BadEcho when no device was left in the pass.
-    virtual LinkStatus searchPass(const SearchCursor& cursor, std::span<const RomCode> known, SearchPass& pass,
-                                  Deadline deadline) = 0;
+    virtual LinkStatus searchPass(const SearchCursor& cursor, std::span<const RomCode> known,
+                                  SearchPass& pass, Deadline deadline) = 0;
 
     // Whether the adapter can hold the line at a strong pull-up after a transaction, which a
     // parasite-powered device needs through a conversion. Without one the line's own pull-up serves.

@@ -131,6 +131,10 @@ bool startConversion(BusMaster& bus, const Address& address)
     return withRetries([&](Deadline deadline) {
         if (!bus.hasStrongPullUp())
             return outcomeOf(bus.transaction(command.bytes(), {}, deadline));
+        // One device converts alone where a bulk conversion browned out or its supply is parasite: the
+        // pull-up, harmless to a device with its own supply, never depends on what was learnt before.
+        if (address)
+            return outcomeOf(bus.transactionThenPullUp(command.bytes(), deadline));
         if (bus.powerSupply() == PowerSupply::Unknown) {
             if (const LinkStatus status = learnPowerSupply(bus, deadline); status != LinkStatus::Ok)
                 return outcomeOf(status);
@@ -165,8 +169,9 @@ PowerSupply readPowerSupply(BusMaster& bus, const RomCode& rom)
 {
     const AddressedCommand command(rom, {kReadPowerSupply});
     std::uint8_t answer = 0;
-    const bool read = withRetries(
-        [&](Deadline deadline) { return outcomeOf(bus.transaction(command.bytes(), {&answer, 1}, deadline)); });
+    const bool read = withRetries([&](Deadline deadline) {
+        return outcomeOf(bus.transaction(command.bytes(), {&answer, 1}, deadline));
+    });
     // One read slot, which a parasite-powered device pulls low.
     if (!read)
         return PowerSupply::Unknown;

@@ -19,7 +19,8 @@ using Address = std::optional<RomCode>;
 bool readRom(BusMaster& bus, RomCode& rom);
 // Where the adapter has a strong pull-up and a device on the bus draws parasite power (READ POWER SUPPLY
 // after SKIP ROM, which any such device answers; asked once while the adapter and the devices the search
-// found stay the same), the pull-up holds the line from the last bit of CONVERT T until the next command.
+// found stay the same), the pull-up holds the line from the last bit of CONVERT T until the next command;
+// a conversion of one device (MATCH ROM) always gets it there.
 bool startConversion(BusMaster& bus, const Address& address = {});
 bool readScratchpad(BusMaster& bus, Scratchpad& pad, const Address& address = {});
 bool writeScratchpad(BusMaster& bus, std::uint8_t th, std::uint8_t tl, std::uint8_t config,

@@ -413,7 +413,8 @@ LinkStatus Ds2480Link::searchPass(const SearchCursor& cursor, std::span<const Ro
     std::array<std::uint8_t, kSearchBytes> paths{};
     for (int bit = 0; bit < 64; ++bit) {
         if (directionAt(cursor, bit))
-            paths.at(static_cast<std::size_t>(bit / 4)) |= static_cast<std::uint8_t>(1u << (2 * (bit % 4) + 1));
+            paths.at(static_cast<std::size_t>(bit / 4)) |=
+                static_cast<std::uint8_t>(1u << (2 * (bit % 4) + 1));
     }
     std::array<std::uint8_t, kSearchBytes> answers{};
     if (const LinkStatus status = acceleratedSearch(paths, answers, deadline); status != LinkStatus::Ok)

@@ -19,6 +19,9 @@ constexpr std::size_t kMaxSlots = std::size_t{32} * 8;
 
 constexpr std::uint8_t kSearchRom = 0xF0;
 constexpr int kRomBits = 64;
+// A pass takes up to 65 round trips and may have seconds for them all, but each one is answered within
+// milliseconds: an adapter that stays silent longer than this will not answer.
+constexpr auto kRoundTripWait = std::chrono::milliseconds(450);
 
 // A written slot came back as sent: a write-0 slot keeps the line low throughout; a write-1 slot must
 // read back as 1.
@@ -126,20 +129,23 @@ LinkStatus OneWireLink::exchange(std::span<const std::uint8_t> command, std::spa
     return LinkStatus::Ok;
 }
 
-LinkStatus OneWireLink::searchPass(const SearchCursor& cursor, std::span<const RomCode> known, SearchPass& pass,
-                                   Deadline deadline)
+LinkStatus OneWireLink::searchPass(const SearchCursor& cursor, std::span<const RomCode> known,
+                                   SearchPass& pass, Deadline deadline)
 {
     // Each attempt is a reset and a burst of slots for the bits whose directions are guessed, then, past
     // them, a round trip a bit. A wrong guess shows in the reads: from there the devices that stayed are
     // not the ones the guess meant, so the attempt ends and the next one knows one bit more. A pass thus
     // ends within 65 attempts even on a bus that changes under it.
+    const auto tripDeadline = [deadline] {
+        return std::min(deadline, std::chrono::steady_clock::now() + kRoundTripWait);
+    };
     RomCode path{};
     int sure = 0;
     SlotList out;
     std::array<std::uint8_t, kMaxSlots> in{};
     for (int attempt = 0; attempt <= kRomBits; ++attempt) {
         const int planned = guessDirections(cursor, path, sure, known);
-        if (const LinkStatus status = reset(deadline); status != LinkStatus::Ok)
+        if (const LinkStatus status = reset(tripDeadline()); status != LinkStatus::Ok)
             return status;
         out.clear();
         out.byte(kSearchRom);
@@ -154,7 +160,7 @@ LinkStatus OneWireLink::searchPass(const SearchCursor& cursor, std::span<const R
             out.put(kSlotOne);
         }
         const auto sent = out.slots();
-        if (const LinkStatus status = slots(sent, std::span(in).first(sent.size()), deadline);
+        if (const LinkStatus status = slots(sent, std::span(in).first(sent.size()), tripDeadline());
             status != LinkStatus::Ok)
             return status;
         for (std::size_t k = 0; k < 8; ++k) {
@@ -169,7 +175,7 @@ LinkStatus OneWireLink::searchPass(const SearchCursor& cursor, std::span<const R
         for (int bit = 0; bit < kRomBits; ++bit) {
             if (bit > planned) {
                 const std::array<std::uint8_t, 3> step = {slotFor(romBit(path, bit - 1)), kSlotOne, kSlotOne};
-                if (const LinkStatus status = slots(step, std::span(in).first(3), deadline);
+                if (const LinkStatus status = slots(step, std::span(in).first(3), tripDeadline());
                     status != LinkStatus::Ok)
                     return status;
                 if (!echoes(step[0], in[0]))

@@ -28,9 +28,9 @@ RomCode romOf(std::uint64_t bits)
 std::uint64_t searchKey(const RomCode& rom)
 {
     std::uint64_t key = 0;
-    for (std::size_t i = 0; i < rom.size(); ++i) {
+    for (std::uint8_t byte : rom) {
         for (int bit = 0; bit < 8; ++bit)
-            key = (key << 1) | ((rom.at(i) >> bit) & 1u);
+            key = (key << 1) | ((byte >> bit) & 1u);
     }
     return key;
 }
@@ -72,9 +72,10 @@ std::vector<SearchCase> searchCases()
         {"TwoApartInTheFirstBit", {0x10, 0x11}},
         {"TwoApartInTheLastBit", {0x0000'0000'0000'0028, 0x8000'0000'0000'0028}},
         {"AllZerosAndAllOnes", {0, ~std::uint64_t{0}}},
-        {"ThreeSharingAllButTheirTopBits", {0x3FFF'FFFF'FFFF'FF28, 0x7FFF'FFFF'FFFF'FF28, 0xFFFF'FFFF'FFFF'FF28}},
-        {"FamiliesMixed", {0x0000'0000'1234'5628, 0x0000'0000'1234'5610, 0x0000'0000'1234'5601,
-                           0x0000'0000'1234'5622}},
+        {"ThreeSharingAllButTheirTopBits",
+         {0x3FFF'FFFF'FFFF'FF28, 0x7FFF'FFFF'FFFF'FF28, 0xFFFF'FFFF'FFFF'FF28}},
+        {"FamiliesMixed",
+         {0x0000'0000'1234'5628, 0x0000'0000'1234'5610, 0x0000'0000'1234'5601, 0x0000'0000'1234'5622}},
     };
     // Twenty and thirty devices of random serials in a few families, as a real bus holds them.
     std::mt19937_64 random(29);
@@ -174,10 +175,10 @@ TEST(RomSearchCursorTest, TheNextBranchIsTheHighestDiscrepancyWhereZeroWasTaken)
         int branch;
     };
     const Case cases[] = {
-        {0x00, 0x00, -1},                           // no discrepancy: one device, done
-        {0x00, 0x01, 0},                            // 0 taken at bit 0
-        {0x01, 0x01, -1},                           // 1 taken at the only discrepancy: done
-        {0x04, 0x0D, 3},                            // 0 at bits 0 and 3, 1 at bit 2
+        {0x00, 0x00, -1},                                  // no discrepancy: one device, done
+        {0x00, 0x01, 0},                                   // 0 taken at bit 0
+        {0x01, 0x01, -1},                                  // 1 taken at the only discrepancy: done
+        {0x04, 0x0D, 3},                                   // 0 at bits 0 and 3, 1 at bit 2
         {0x8000'0000'0000'0000, 0x8000'0000'0000'0001, 0}, // 1 at bit 63, 0 at bit 0
         {0x0000'0000'0000'0000, 0x8000'0000'0000'0000, 63},
     };
