@@ -220,7 +220,7 @@ BENCHMARK(search)
     ->ArgNames({"ds2480b", "devices", "known"})
     ->Args({0, 20, 0})
     ->Args({0, 20, 1})
-    ->Args({1, 20, 0})
+    ->Args({1, 20, 1}) // the accelerator guesses nothing: the same found afresh, without the port's reopening
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond);
 
