@@ -59,8 +59,8 @@ KP36_API const uint16_t* kpSearchROM(void);
  * next call. On a kernel bus master, its bulk conversion where the master offers one. Nonzero when a
  * device answered the reset. The caller waits out the conversion time. */
 KP36_API int32_t kpConvertAll(void);
-/* Starts the conversion of one device only (MATCH ROM, CONVERT T), with the strong pull-up as
- * kpConvertAll gives it. Nonzero when a device answered the reset. */
+/* Starts the conversion of one device only (MATCH ROM, CONVERT T), with the strong pull-up wherever the
+ * adapter has one (held until the next call). Nonzero when a device answered the reset. */
 KP36_API int32_t kpConvertROM(const uint16_t* rom);
 /* Reads scratchpad bytes 0..7 of one device into buf (8 bytes, nothing written beyond); nonzero on a
  * good read (its CRC checked). TH, TL and the configuration are bytes 2, 3 and 4. */

@@ -1,6 +1,7 @@
 #include "DeviceCommands.h"
 
 #include "Crc8.h"
+#include "RomSearch.h"
 
 #include <algorithm>
 
@@ -9,6 +10,7 @@ namespace {
 
 constexpr std::uint8_t kReadRom = 0x33;
 constexpr std::uint8_t kSkipRom = 0xCC;
+constexpr std::uint8_t kMatchRom = 0x55;
 constexpr std::uint8_t kConvertT = 0x44;
 constexpr std::uint8_t kReadScratchpad = 0xBE;
 constexpr std::uint8_t kWriteScratchpad = 0x4E;
@@ -20,14 +22,20 @@ constexpr int kAttempts = 3;
 // whole budget for an answer, rather than a few ms, keeps a slow answer from being taken for silence,
 // while a silent adapter still fails within half a second.
 constexpr auto kCallBudget = std::chrono::milliseconds(450);
+// A pass of SEARCH ROM over a passive adapter that cannot guess ahead takes a round trip for each ROM
+// bit: 65 of them, a second at a USB bridge's slowest latency.
+constexpr auto kSearchPassBudget = std::chrono::seconds(2);
+// More passes than this: the answers make no sense, or the bus holds more devices than we serve.
+constexpr int kMaxSearchPasses = 128;
 
 enum class Outcome { Done, TryAgain, GiveUp };
 
 // Runs attempt() until it succeeds, the attempts or the time run out, or the adapter stops answering:
 // a silent or vanished adapter will not answer a second try either.
-template <typename Attempt> bool withRetries(Attempt attempt)
+template <typename Attempt>
+bool withRetries(Attempt attempt, std::chrono::steady_clock::duration budget = kCallBudget)
 {
-    const Deadline deadline = std::chrono::steady_clock::now() + kCallBudget;
+    const Deadline deadline = std::chrono::steady_clock::now() + budget;
     for (int i = 0; i < kAttempts && std::chrono::steady_clock::now() < deadline; ++i) {
         const Outcome outcome = attempt(deadline);
         if (outcome == Outcome::Done)
@@ -67,6 +75,38 @@ template <std::size_t N> bool allZero(const std::array<std::uint8_t, N>& bytes)
     return std::all_of(bytes.begin(), bytes.end(), [](std::uint8_t b) { return b == 0; });
 }
 
+// A ROM code as a device gives it: its CRC holds, and it is not the all-zero code of a shorted line.
+bool isSound(const RomCode& rom)
+{
+    return crc8(rom) == 0 && !allZero(rom);
+}
+
+// The bytes of a function command after the ROM command that addresses it.
+class AddressedCommand
+{
+public:
+    AddressedCommand(const Address& address, std::initializer_list<std::uint8_t> function)
+    {
+        if (address) {
+            put(kMatchRom);
+            for (std::uint8_t b : *address)
+                put(b);
+        } else {
+            put(kSkipRom);
+        }
+        for (std::uint8_t b : function)
+            put(b);
+    }
+    std::span<const std::uint8_t> bytes() const { return std::span(m_bytes).first(m_size); }
+
+private:
+    void put(std::uint8_t b) { m_bytes.at(m_size++) = b; }
+
+    // MATCH ROM, the code, and the longest function command: WRITE SCRATCHPAD and its three bytes.
+    std::array<std::uint8_t, 1 + 8 + 4> m_bytes{};
+    std::size_t m_size = 0;
+};
+
 } // namespace
 
 LinkStatus BusMaster::readSingleRom(RomCode& rom, Deadline deadline)
@@ -81,31 +121,35 @@ bool readRom(BusMaster& bus, RomCode& rom)
         const LinkStatus status = bus.readSingleRom(rom, deadline);
         if (status != LinkStatus::Ok)
             return outcomeOf(status);
-        return crc8(rom) == 0 && !allZero(rom) ? Outcome::Done : Outcome::TryAgain;
+        return isSound(rom) ? Outcome::Done : Outcome::TryAgain;
     });
 }
 
-bool startConversion(BusMaster& bus)
+bool startConversion(BusMaster& bus, const Address& address)
 {
-    const std::uint8_t command[] = {kSkipRom, kConvertT};
+    const AddressedCommand command(address, {kConvertT});
     return withRetries([&](Deadline deadline) {
         if (!bus.hasStrongPullUp())
-            return outcomeOf(bus.transaction(command, {}, deadline));
+            return outcomeOf(bus.transaction(command.bytes(), {}, deadline));
+        // One device converts alone where a bulk conversion browned out or its supply is parasite: the
+        // pull-up, harmless to a device with its own supply, never depends on what was learnt before.
+        if (address)
+            return outcomeOf(bus.transactionThenPullUp(command.bytes(), deadline));
         if (bus.powerSupply() == PowerSupply::Unknown) {
             if (const LinkStatus status = learnPowerSupply(bus, deadline); status != LinkStatus::Ok)
                 return outcomeOf(status);
         }
         if (bus.powerSupply() == PowerSupply::Parasite)
-            return outcomeOf(bus.transactionThenPullUp(command, deadline));
-        return outcomeOf(bus.transaction(command, {}, deadline));
+            return outcomeOf(bus.transactionThenPullUp(command.bytes(), deadline));
+        return outcomeOf(bus.transaction(command.bytes(), {}, deadline));
     });
 }
 
-bool readScratchpad(BusMaster& bus, Scratchpad& pad)
+bool readScratchpad(BusMaster& bus, Scratchpad& pad, const Address& address)
 {
-    const std::uint8_t command[] = {kSkipRom, kReadScratchpad};
+    const AddressedCommand command(address, {kReadScratchpad});
     return withRetries([&](Deadline deadline) {
-        const LinkStatus status = bus.transaction(command, pad, deadline);
+        const LinkStatus status = bus.transaction(command.bytes(), pad, deadline);
         if (status != LinkStatus::Ok)
             return outcomeOf(status);
         // A shorted line reads as zeros, whose CRC is zero too.
@@ -113,10 +157,59 @@ bool readScratchpad(BusMaster& bus, Scratchpad& pad)
     });
 }
 
-bool writeScratchpad(BusMaster& bus, std::uint8_t th, std::uint8_t tl, std::uint8_t config)
+bool writeScratchpad(BusMaster& bus, std::uint8_t th, std::uint8_t tl, std::uint8_t config,
+                     const Address& address)
 {
-    const std::uint8_t command[] = {kSkipRom, kWriteScratchpad, th, tl, config};
-    return withRetries([&](Deadline deadline) { return outcomeOf(bus.transaction(command, {}, deadline)); });
+    const AddressedCommand command(address, {kWriteScratchpad, th, tl, config});
+    return withRetries(
+        [&](Deadline deadline) { return outcomeOf(bus.transaction(command.bytes(), {}, deadline)); });
+}
+
+PowerSupply readPowerSupply(BusMaster& bus, const RomCode& rom)
+{
+    const AddressedCommand command(rom, {kReadPowerSupply});
+    std::uint8_t answer = 0;
+    const bool read = withRetries([&](Deadline deadline) {
+        return outcomeOf(bus.transaction(command.bytes(), {&answer, 1}, deadline));
+    });
+    // One read slot, which a parasite-powered device pulls low.
+    if (!read)
+        return PowerSupply::Unknown;
+    return (answer & 1u) != 0 ? PowerSupply::External : PowerSupply::Parasite;
+}
+
+bool searchRom(BusMaster& bus, std::span<const RomCode> known, std::vector<RomCode>& found)
+{
+    found.clear();
+    SearchCursor cursor;
+    for (int passes = 0; !cursor.done; ++passes) {
+        if (passes == kMaxSearchPasses) {
+            found.clear();
+            return false;
+        }
+        SearchPass pass;
+        LinkStatus status = LinkStatus::Ok;
+        // A code that fails its CRC is tried again, as a bit spoilt on the line would be; one that keeps
+        // failing is no device, and the search goes on past it.
+        const bool sound = withRetries(
+            [&](Deadline deadline) {
+                status = bus.searchPass(cursor, known, pass, deadline);
+                if (status != LinkStatus::Ok)
+                    return outcomeOf(status);
+                return isSound(pass.path) ? Outcome::Done : Outcome::TryAgain;
+            },
+            kSearchPassBudget);
+        if (status == LinkStatus::NoDevice && passes == 0)
+            return true; // nothing on the bus
+        if (status != LinkStatus::Ok) {
+            found.clear();
+            return false;
+        }
+        if (sound && std::find(found.begin(), found.end(), pass.path) == found.end())
+            found.push_back(pass.path);
+        cursor = nextCursor(pass.path, pass.discrepancies);
+    }
+    return true;
 }
 
 } // namespace kp36kernel

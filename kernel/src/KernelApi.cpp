@@ -10,8 +10,10 @@
 
 #include <algorithm>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 using namespace kp36kernel;
 
@@ -20,6 +22,9 @@ namespace {
 std::mutex g_mutex;
 SerialBus g_serial;
 W1Sensor g_sensor;
+// The codes the last search of the open serial port found: guesses for the next one, and whether the
+// devices changed since.
+std::vector<RomCode> g_found;
 
 // Text results live until the same operation is called again on the same thread.
 const uint16_t* toUtf16(std::u16string& buffer, std::string_view ascii)
@@ -37,6 +42,30 @@ std::string hexText(const RomCode& bytes)
         text += kDigits[b & 0x0F];
     }
     return text;
+}
+
+// A ROM code given as 16 hex digits of UTF-16, family code first; nullopt for anything else.
+std::optional<RomCode> romOf(const uint16_t* text)
+{
+    if (text == nullptr)
+        return std::nullopt;
+    RomCode rom{};
+    for (std::size_t i = 0; i < rom.size() * 2; ++i) {
+        const uint16_t c = text[i];
+        int digit = -1;
+        if (c >= '0' && c <= '9')
+            digit = c - '0';
+        else if (c >= 'A' && c <= 'F')
+            digit = c - 'A' + 10;
+        else if (c >= 'a' && c <= 'f')
+            digit = c - 'a' + 10;
+        if (digit < 0)
+            return std::nullopt; // the terminating zero too soon, or not a digit
+        rom.at(i / 2) = static_cast<std::uint8_t>((rom.at(i / 2) << 4) | digit);
+    }
+    if (text[rom.size() * 2] != 0)
+        return std::nullopt;
+    return rom;
 }
 
 // The scratchpad from whichever kind of port is open.
@@ -68,6 +97,7 @@ const uint16_t* kpCOMPortList(void)
 int32_t kpInit(int32_t port)
 {
     std::lock_guard lock(g_mutex);
+    g_found.clear();
     g_serial.close();
     g_sensor.close();
     if (port < 1 || port > kHighestPort)
@@ -81,6 +111,7 @@ int32_t kpInit(int32_t port)
 int32_t kpDone(void)
 {
     std::lock_guard lock(g_mutex);
+    g_found.clear();
     g_serial.close();
     g_sensor.close();
     return 1;
@@ -148,38 +179,103 @@ int32_t kpAdapterKind(void)
     return g_sensor.isOpen() ? KP36_ADAPTER_KERNEL_BUS : g_serial.kind();
 }
 
-// --- Every device on a bus of several (filled in by the search and addressing work) ---
+// --- Every device on a bus of several ---
+// Each function has a branch for the kernel's bus ports first, then the serial port's.
 
 const uint16_t* kpSearchROM(void)
 {
     thread_local std::u16string buffer;
     std::lock_guard lock(g_mutex);
+    std::string text;
+    if (g_sensor.isOpen()) {
+        // The kernel's bus ports: their own search.
+    } else if (BusMaster* bus = g_serial.bus()) {
+        std::vector<RomCode> found;
+        if (!searchRom(*bus, g_found, found))
+            found.clear();
+        // Other devices may draw their power otherwise: the next conversion asks the bus again.
+        if (found != g_found)
+            bus->notePowerSupply(PowerSupply::Unknown);
+        g_found = found;
+        for (const RomCode& rom : found) {
+            if (!text.empty())
+                text += ':';
+            text += hexText(rom);
+        }
+    }
     // NOLINTNEXTLINE(clang-analyzer-cplusplus.InnerPointer): buffer is thread_local, outlives the call
-    return toUtf16(buffer, std::string());
+    return toUtf16(buffer, text);
 }
 
 int32_t kpConvertAll(void)
 {
-    return 0;
+    std::lock_guard lock(g_mutex);
+    if (g_sensor.isOpen())
+        return 0; // the kernel's bus ports: their own bulk conversion
+    BusMaster* bus = g_serial.bus();
+    return bus != nullptr && startConversion(*bus) ? 1 : 0;
 }
 
-int32_t kpConvertROM(const uint16_t* /*rom*/)
+int32_t kpConvertROM(const uint16_t* rom)
 {
-    return 0;
+    std::lock_guard lock(g_mutex);
+    const std::optional<RomCode> code = romOf(rom);
+    if (!code)
+        return 0;
+    if (g_sensor.isOpen())
+        return 0; // the kernel's bus ports: their own conversion of one device
+    BusMaster* bus = g_serial.bus();
+    return bus != nullptr && startConversion(*bus, *code) ? 1 : 0;
 }
 
-int32_t kpReadMemROM(const uint16_t* /*rom*/, uint8_t* /*buf*/)
+int32_t kpReadMemROM(const uint16_t* rom, uint8_t* buf)
 {
-    return 0;
+    std::lock_guard lock(g_mutex);
+    const std::optional<RomCode> code = romOf(rom);
+    if (!code || buf == nullptr)
+        return 0;
+    if (g_sensor.isOpen())
+        return 0; // the kernel's bus ports: their own read of one device
+    Scratchpad pad{};
+    BusMaster* bus = g_serial.bus();
+    if (bus == nullptr || !readScratchpad(*bus, pad, *code))
+        return 0;
+    std::copy_n(pad.begin(), 8, buf);
+    return 1;
 }
 
-int32_t kpWriteScratchpadROM(const uint16_t* /*rom*/, int32_t /*th*/, int32_t /*tl*/, int32_t /*config*/)
+int32_t kpWriteScratchpadROM(const uint16_t* rom, int32_t th, int32_t tl, int32_t config)
 {
-    return 0;
+    std::lock_guard lock(g_mutex);
+    const std::optional<RomCode> code = romOf(rom);
+    if (!code)
+        return 0;
+    const auto low = [](int32_t v) { return static_cast<std::uint8_t>(v & 0xFF); };
+    if (g_sensor.isOpen())
+        return 0; // the kernel's bus ports: their own write to one device
+    BusMaster* bus = g_serial.bus();
+    return bus != nullptr && writeScratchpad(*bus, low(th), low(tl), low(config), *code) ? 1 : 0;
 }
 
-int32_t kpPowerSupplyROM(const uint16_t* /*rom*/)
+int32_t kpPowerSupplyROM(const uint16_t* rom)
 {
+    std::lock_guard lock(g_mutex);
+    const std::optional<RomCode> code = romOf(rom);
+    if (!code)
+        return KP36_POWER_UNKNOWN;
+    if (g_sensor.isOpen())
+        return KP36_POWER_UNKNOWN; // the kernel's bus ports: their own answer
+    BusMaster* bus = g_serial.bus();
+    if (bus == nullptr)
+        return KP36_POWER_UNKNOWN;
+    switch (readPowerSupply(*bus, *code)) {
+    case PowerSupply::External:
+        return KP36_POWER_EXTERNAL;
+    case PowerSupply::Parasite:
+        return KP36_POWER_PARASITE;
+    case PowerSupply::Unknown:
+        break;
+    }
     return KP36_POWER_UNKNOWN;
 }
 
