@@ -56,6 +56,9 @@ inline constexpr Text MeasuringTitle{"%1   (%2 °C)"};
 // "%1 (%2 °C)": sensor model and reading.
 inline constexpr Text MeasuringHint{"%1 (%2 °C)"};
 
+// A further sensor's first name: "%1" its model, "%2" the last digits of its ROM code.
+inline constexpr Text FurtherSensorName{"%1 …%2"};
+
 // Sensor models
 inline constexpr Text DS1820{"DS1820"};
 inline constexpr Text DS18S20{"DS18S20"};
