@@ -84,6 +84,9 @@ struct ProgramState
     // The primary sensor's ROM code (a setting), so a sensor that joins and sorts first in the search
     // never takes its place; empty until a sensor has been found.
     QString PrimarySN;
+    // Devices the last detection found on the port, thermometers or not: with more than one, every
+    // command is addressed to its device.
+    std::size_t BusDevices = 0;
     // ROM codes the user removed while a run measured, for its next refresh. User-interface thread only.
     QStringList RemovalsAsked;
 
