@@ -9,8 +9,10 @@
 #include "FakeClock.h"
 #include "MessageAnswerer.h"
 #include "TimerWatchingClock.h"
+#include "core/History.h"
 #include "core/ProgramState.h"
 #include "core/Types.h"
+#include "run/MeasuringRun.h"
 
 #include <QCoreApplication>
 
@@ -105,6 +107,99 @@ TEST(SensorSearch, StepsAndDelaysByAnswer)
         // Every delay is a timer step: nothing sleeps on this thread.
         EXPECT_EQ(s.clock.sleptMs(), 0);
     }
+}
+
+// A library that searches: the same attempts and delays, every device listed in the search's order.
+TEST(SensorSearch, ABusSearchListsEveryDeviceWithTheSameSteps)
+{
+    Search s;
+    s.adapter.searches = true;
+    int searches = 0;
+    s.adapter.onSearch = [&] {
+        // Nothing answers the first search, as a bus still powering up.
+        if (++searches == 2)
+            s.adapter.editBus([](auto& bus) {
+                for (const char* rom : {"28000000000000B2", "10000800000000C3", "01000000000000FE"})
+                    bus.push_back({QString::fromLatin1(rom), {}, {}, PowerSupply::External, true});
+            });
+    };
+    const DetectionResult result = s.run(3);
+    EXPECT_EQ(s.steps, QStringList({"port open", "attempt 1", "attempt 2", "finished"}));
+    EXPECT_EQ(s.elapsedMs(), 200 + 500 + 200);
+    EXPECT_EQ(s.adapter.calls(), QStringList({"kpDone", "kpInit(3)", "kpSearchROM", "kpSearchROM"}));
+    ASSERT_EQ(result.devices.size(), 3u);
+    EXPECT_TRUE(result.found);
+    EXPECT_EQ(result.serialNumber, QStringLiteral("28000000000000B2"));
+    EXPECT_EQ(result.devices[1].sensorType, kSensorDS18S20);
+    EXPECT_FALSE(result.devices[2].measured());
+}
+
+namespace {
+DetectionResult busResult(const QStringList& roms)
+{
+    DetectionResult r;
+    r.portOpen = true;
+    r.found = !roms.isEmpty();
+    for (const QString& rom : roms) {
+        const std::uint8_t type = rom.startsWith(QStringLiteral("28"))   ? kSensorDS18B20
+                                  : rom.startsWith(QStringLiteral("10")) ? kSensorDS18S20
+                                                                         : kSensorUnknown;
+        r.devices.push_back({rom, type});
+    }
+    if (r.found) {
+        r.serialNumber = r.devices.front().rom;
+        r.sensorType = r.devices.front().sensorType;
+    }
+    return r;
+}
+const QString kA = QStringLiteral("28000000000000A1");
+const QString kB = QStringLiteral("28000000000000B2");
+const QString kC = QStringLiteral("10000800000000C3");
+const QString kX = QStringLiteral("01000000000000FE"); // not a thermometer
+} // namespace
+
+TEST(TakeDetection, ThePrimaryStaysFirstWhereverItSortsAndOnlyThermometersAreListed)
+{
+    ProgramState state;
+    state.PrimarySN = kB;
+    state.primary().HiL = 30.0;
+    takeDetection(state, busResult({kA, kX, kB, kC}));
+    ASSERT_EQ(state.Sensors.size(), 3u);
+    EXPECT_EQ(state.BusDevices, 4u);
+    EXPECT_EQ(state.primary().SerialNumber, kB) << "the remembered primary, not the search's first";
+    EXPECT_EQ(state.primary().HiL, 30.0) << "with the stored settings";
+    EXPECT_EQ(state.primary().name(), QStringLiteral("DS18B20"));
+    EXPECT_EQ(state.Sensors[1].SerialNumber, kA);
+    EXPECT_EQ(state.Sensors[1].name(), QStringLiteral("DS18B20 …00A1"));
+    EXPECT_EQ(state.Sensors[2].SerialNumber, kC);
+    EXPECT_EQ(state.foundSensorCount(), 3u);
+
+    // Found again, a sensor keeps its record; one not found again goes with this new look at the bus.
+    recordValidReading(state.Sensors[2], 12.5);
+    state.Sensors[2].Name = QStringLiteral("Погреб");
+    takeDetection(state, busResult({kC, kB}));
+    ASSERT_EQ(state.Sensors.size(), 2u);
+    EXPECT_EQ(state.primary().SerialNumber, kB);
+    EXPECT_EQ(state.Sensors[1].name(), QStringLiteral("Погреб"));
+    EXPECT_EQ(state.Sensors[1].copyHistory().Samples[0].T, 12.5);
+
+    // A remembered primary that is gone gives its place to the search's first thermometer.
+    takeDetection(state, busResult({kX, kC, kA}));
+    EXPECT_EQ(state.primary().SerialNumber, kC);
+    EXPECT_EQ(state.PrimarySN, kC);
+    EXPECT_EQ(state.primary().name(), QStringLiteral("DS18S20"));
+
+    // No thermometer among several devices: nothing to measure.
+    takeDetection(state, busResult({kX, QStringLiteral("01000000000000AA")}));
+    EXPECT_EQ(state.Sensors.size(), 1u);
+    EXPECT_FALSE(state.primary().found());
+    EXPECT_EQ(state.BusDevices, 2u);
+
+    // One device, as a one-sensor program takes it.
+    takeDetection(state, busResult({kA}));
+    EXPECT_EQ(state.Sensors.size(), 1u);
+    EXPECT_EQ(state.primary().SerialNumber, kA);
+    EXPECT_EQ(state.BusDevices, 1u);
 }
 
 // The run without a window searches with the same steps, serving events meanwhile, and takes what it

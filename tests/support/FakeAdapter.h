@@ -144,12 +144,12 @@ public:
     bool addressesDevices() const override { return searches; }
     std::optional<QStringList> kpSearchROM() override
     {
+        if (!searches)
+            return std::nullopt; // a library without the search: nothing is called
         Scope s(this, QStringLiteral("kpSearchROM"));
         if (onSearch)
             onSearch();
         std::lock_guard lock(m_mutex);
-        if (!searches)
-            return std::nullopt;
         QStringList roms;
         for (const Device& d : bus)
             if (d.present)
