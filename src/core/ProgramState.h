@@ -78,9 +78,9 @@ struct ProgramState
     // by ROM code. A removal the user asks for while a run measures waits in RemovalsAsked for the
     // next refresh (MeasuringRun::removeSensor).
     std::deque<Sensor> Sensors = std::deque<Sensor>(1);
-    // The one the window shows, an index into Sensors. The measuring thread reads it as well, so it
-    // changes only on the user-interface thread, under the same rule as the list.
-    std::size_t ShownSensor = 0;
+    // The one the window shows, an index into Sensors. It changes only on the user-interface thread (the
+    // user's choice at any time, a removal under the rule above); the measuring thread reads it too.
+    std::atomic<std::size_t> ShownSensor{0};
     // The primary sensor's ROM code (a setting), so a sensor that joins and sorts first in the search
     // never takes its place; empty until a sensor has been found.
     QString PrimarySN;

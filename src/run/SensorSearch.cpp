@@ -34,13 +34,15 @@ void SensorSearch::beginAttempt()
 
 QStringList SensorSearch::askDevices()
 {
-    // A library that searches lists every device; one that cannot is asked for the one serial number.
+    // A library that searches lists every device; one that cannot, or whose search found none (it
+    // breaks off on a bus it cannot make out), is asked for the one serial number.
     if (const std::optional<QStringList> roms = m_adapter.kpSearchROM()) {
         QStringList codes;
         for (const QString& rom : *roms)
             if (isRomCode(rom) && !codes.contains(rom, Qt::CaseInsensitive) && codes.size() < kMostDevices)
                 codes << rom;
-        return codes;
+        if (!codes.isEmpty())
+            return codes;
     }
     const QString serial = m_adapter.kpReadSN();
     return serial.isEmpty() ? QStringList() : QStringList{serial};

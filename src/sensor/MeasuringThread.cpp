@@ -289,7 +289,7 @@ bool MeasuringThread::count(const std::vector<Measured>& measured, std::vector<R
     for (const Measured& m : measured) {
         SensorRun& run = m_runs[m.run];
         const std::optional<std::size_t> at =
-            run.rom.isEmpty() ? std::optional(s.ShownSensor) : s.sensorIndex(run.rom);
+            run.rom.isEmpty() ? std::optional(s.ShownSensor.load()) : s.sensorIndex(run.rom);
         if (!at)
             continue;
         Sensor& sensor = s.Sensors[*at];
@@ -365,8 +365,8 @@ void MeasuringThread::searchBus()
     m_lastSearch = now;
     m_searchDue = false;
     const std::optional<QStringList> found = m_adapter.kpSearchROM();
-    if (!found)
-        return;
+    if (!found || found->isEmpty())
+        return; // a search that broke off tells nothing of the bus
     std::size_t devices = 0;
     for (const QString& rom : *found) {
         if (!isRomCode(rom))

@@ -126,7 +126,9 @@ TEST(SensorSearch, ABusSearchListsEveryDeviceWithTheSameSteps)
     const DetectionResult result = s.run(3);
     EXPECT_EQ(s.steps, QStringList({"port open", "attempt 1", "attempt 2", "finished"}));
     EXPECT_EQ(s.elapsedMs(), 200 + 500 + 200);
-    EXPECT_EQ(s.adapter.calls(), QStringList({"kpDone", "kpInit(3)", "kpSearchROM", "kpSearchROM"}));
+    // A search that found none asks for the one serial number, as a library without the search.
+    EXPECT_EQ(s.adapter.calls(),
+              QStringList({"kpDone", "kpInit(3)", "kpSearchROM", "kpReadSN", "kpSearchROM"}));
     ASSERT_EQ(result.devices.size(), 3u);
     EXPECT_TRUE(result.found);
     EXPECT_EQ(result.serialNumber, QStringLiteral("28000000000000B2"));
