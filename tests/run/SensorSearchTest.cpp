@@ -251,6 +251,37 @@ TEST(HeadlessSearch, FindsOrGivesWay)
     }
 }
 
+// Without a window, a bus of several: every thermometer taken, and a bus of none is a search that
+// found no sensor.
+TEST(HeadlessSearch, TakesEveryThermometerOfABusAndNeedsOne)
+{
+    const struct
+    {
+        const char* what;
+        QStringList roms;
+        bool found;
+        std::size_t listed;
+    } cases[] = {
+        {"three thermometers and another device", {kA, kX, kB, kC}, true, 3},
+        {"no thermometer", {kX, QStringLiteral("01000000000000AA")}, false, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Search s;
+        s.adapter.searches = true;
+        for (const QString& rom : c.roms)
+            s.adapter.bus.push_back({rom, {}, {}, PowerSupply::External, true});
+        ProgramState state;
+        state.Port = 5;
+        HeadlessRun run(state, s.adapter, s.clock, s.messages, nullptr, nullptr);
+        EXPECT_EQ(run.findSensor(), c.found);
+        EXPECT_EQ(state.Sensors.size(), c.listed);
+        EXPECT_EQ(state.BusDevices, static_cast<std::size_t>(c.roms.size()));
+        EXPECT_EQ(state.primary().found(), c.found);
+        EXPECT_TRUE(s.messages.shown.empty());
+    }
+}
+
 TEST(openPort, ClosesTheLibraryAndOpensItOnThePort)
 {
     FakeAdapter adapter;
