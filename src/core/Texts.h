@@ -75,8 +75,8 @@ inline constexpr Text UnknownDeviceFound{QT_TRANSLATE_NOOP("Texts", "Найде�
 inline constexpr Text SensorFoundPrefix{QT_TRANSLATE_NOOP("Texts", "Найден датчик: ")};
 // Followed by the serial number.
 inline constexpr Text SerialNumberPrefix{QT_TRANSLATE_NOOP("Texts", "Серийный номер: ")};
-// With several devices found: how many, then one line per device, "%1" its model (or what it is not),
-// "%2" its ROM code.
+// With several devices found: how many, then one line per device, "%1" its ROM code (first, where the
+// lines align), "%2" its model (or what it is not).
 inline constexpr Text DevicesFound{QT_TRANSLATE_NOOP("Texts", "Найдено устройств: %1")};
 inline constexpr Text DeviceLine{"%1   %2"};
 // A device of a family the program has no model for: listed, never measured.

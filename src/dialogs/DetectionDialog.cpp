@@ -135,7 +135,7 @@ void DetectionDialog::showDevices(const std::vector<DetectedDevice>& devices)
     setLabel(m_ui->sensorLabel, Texts::DevicesFound.arg(devices.size()));
     QStringList lines;
     for (const DetectedDevice& d : devices)
-        lines << Texts::DeviceLine.arg(deviceName(d.rom), d.rom);
+        lines << Texts::DeviceLine.arg(d.rom, deviceName(d.rom));
     m_ui->serialNumberLabel->setFont(uiFont(kLabelFontPx));
     setLabel(m_ui->serialNumberLabel, lines.join(u'\n'));
     const QRect list = m_ui->serialNumberLabel->geometry();

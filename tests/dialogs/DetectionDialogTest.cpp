@@ -110,7 +110,7 @@ TEST(Detection, OutcomeByAnswer)
 }
 
 // A library that searches the bus: one device looks as it always did, several are listed a line each
-// (model, or what it is not, and ROM code), with the same steps on the clock.
+// (ROM code and model, or what it is not), with the same steps on the clock.
 TEST(Detection, ABusSearchShowsOneDeviceAsAlwaysAndListsSeveral)
 {
     const auto busOf = [](const QStringList& roms) {
@@ -147,10 +147,10 @@ TEST(Detection, ABusSearchShowsOneDeviceAsAlwaysAndListsSeveral)
     EXPECT_EQ(dialog.findChild<QLabel*>(QStringLiteral("sensorLabel"))->text(),
               QStringLiteral("Найдено устройств: 4"));
     EXPECT_EQ(dialog.findChild<QLabel*>(QStringLiteral("serialNumberLabel"))->text(),
-              QStringLiteral("DS18B20   2891A2B3C4D5E6F7\n"
-                             "DS18S20   10000800000000C3\n"
-                             "не термометр   3A00000000000012\n"
-                             "Неизвестное устройство   2200000000000034"));
+              QStringLiteral("2891A2B3C4D5E6F7   DS18B20\n"
+                             "10000800000000C3   DS18S20\n"
+                             "3A00000000000012   не термометр\n"
+                             "2200000000000034   Неизвестное устройство"));
     EXPECT_GT(dialog.height(), 96) << "tall enough for the list";
     EXPECT_EQ(several.elapsedMs(), 2200);
 }
