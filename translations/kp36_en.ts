@@ -356,6 +356,22 @@ Go on in demonstration mode?</translation>
         <translation>Unknown device found!</translation>
     </message>
     <message>
+        <source>Найдено устройств: %1</source>
+        <translation>Devices found: %1</translation>
+    </message>
+    <message>
+        <source>не термометр</source>
+        <translation>not a thermometer</translation>
+    </message>
+    <message>
+        <source>Найдено устройство %1 (не термометр), не измеряется</source>
+        <translation>Found device %1 (not a thermometer), not measured</translation>
+    </message>
+    <message>
+        <source>Подключён датчик %1, серийный номер %2</source>
+        <translation>Sensor %1 joined, serial number %2</translation>
+    </message>
+    <message>
         <source>Найден датчик: </source>
         <translation>Sensor found: </translation>
     </message>

@@ -56,6 +56,9 @@ inline constexpr Text MeasuringTitle{"%1   (%2 °C)"};
 // "%1 (%2 °C)": sensor model and reading.
 inline constexpr Text MeasuringHint{"%1 (%2 °C)"};
 
+// A further sensor's first name: "%1" its model, "%2" the last digits of its ROM code.
+inline constexpr Text FurtherSensorName{"%1 …%2"};
+
 // Sensor models
 inline constexpr Text DS1820{"DS1820"};
 inline constexpr Text DS18S20{"DS18S20"};
@@ -72,6 +75,12 @@ inline constexpr Text UnknownDeviceFound{QT_TRANSLATE_NOOP("Texts", "Найде�
 inline constexpr Text SensorFoundPrefix{QT_TRANSLATE_NOOP("Texts", "Найден датчик: ")};
 // Followed by the serial number.
 inline constexpr Text SerialNumberPrefix{QT_TRANSLATE_NOOP("Texts", "Серийный номер: ")};
+// With several devices found: how many, then one line per device, "%1" its ROM code (first, where the
+// lines align), "%2" its model (or what it is not).
+inline constexpr Text DevicesFound{QT_TRANSLATE_NOOP("Texts", "Найдено устройств: %1")};
+inline constexpr Text DeviceLine{"%1   %2"};
+// A device of a family the program has no model for: listed, never measured.
+inline constexpr Text NotThermometer{QT_TRANSLATE_NOOP("Texts", "не термометр")};
 // "%1": the port number.
 inline constexpr Text PortUnavailable{QT_TRANSLATE_NOOP("Texts", "Порт COM%1 недоступен!")};
 inline constexpr Text PortPanel{"COM%1"};
@@ -180,6 +189,13 @@ inline constexpr Text PluginMissing{
     QT_TRANSLATE_NOOP("Texts", "не удалось загрузить модуль публикации %1: %2")};
 // The program without a window: what it says on standard error.
 inline constexpr Text HeadlessFound{QT_TRANSLATE_NOOP("Texts", "Найден %1, серийный номер %2")};
+// Beside HeadlessFound, with several devices: one that is not measured ("%1" its ROM code), and a sensor
+// that joined while measuring ("%1" its name, "%2" its ROM code).
+inline constexpr Text HeadlessFoundOther{
+    QT_TRANSLATE_NOOP("Texts", "Найдено устройство %1 (не термометр), не измеряется")};
+inline constexpr Text HeadlessJoined{QT_TRANSLATE_NOOP("Texts", "Подключён датчик %1, серийный номер %2")};
+// A journal line of one sensor's event: "%1" its name, "%2" its ROM code, "%3" the event's line.
+inline constexpr Text SensorEventLine{"%1 (%2): %3"};
 inline constexpr Text HeadlessNotFound{QT_TRANSLATE_NOOP(
     "Texts", "Датчик на порте COM%1 не обнаружен; без датчика работа без окна невозможна.")};
 inline constexpr Text HeadlessMeasuring{

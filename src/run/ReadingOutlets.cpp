@@ -53,7 +53,7 @@ void ReadingOutlets::takeReading(const Reading& r)
     if (m_command)
         m_command->trigger({kind, r.t, r.low, r.high, r.sensor});
     if (m_eventLine)
-        m_eventLine(line);
+        m_eventLine(Texts::SensorEventLine.arg(r.name, r.sensor, line)); // whose event, on a bus of several
 }
 
 void ReadingOutlets::publish(const Reading& r, const std::optional<bool>& brokerAlarm)

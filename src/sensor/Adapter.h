@@ -62,3 +62,6 @@ public:
 
 // The kind of adapter as the status bar's hint names it; empty when not known.
 QString adapterKindText(AdapterKind kind);
+
+// A ROM code as the library gives it: 16 hex digits, the family code first.
+bool isRomCode(const QString& rom);
