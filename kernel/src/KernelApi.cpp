@@ -279,4 +279,30 @@ int32_t kpPowerSupplyROM(const uint16_t* rom)
     return KP36_POWER_UNKNOWN;
 }
 
+// --- A device's EEPROM ---
+
+int32_t kpCopyScratchpadROM(const uint16_t* rom)
+{
+    std::lock_guard lock(g_mutex);
+    const std::optional<RomCode> code = romOf(rom);
+    if (!code)
+        return 0;
+    if (g_sensor.isOpen())
+        return 0; // the kernel's bus ports: their own save
+    BusMaster* bus = g_serial.bus();
+    return bus != nullptr && copyScratchpad(*bus, *code) ? 1 : 0;
+}
+
+int32_t kpRecallEepromROM(const uint16_t* rom)
+{
+    std::lock_guard lock(g_mutex);
+    const std::optional<RomCode> code = romOf(rom);
+    if (!code)
+        return 0;
+    if (g_sensor.isOpen())
+        return 0; // the kernel's bus ports: their own restore
+    BusMaster* bus = g_serial.bus();
+    return bus != nullptr && recallEeprom(*bus, *code) ? 1 : 0;
+}
+
 } // extern "C"
