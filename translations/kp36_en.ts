@@ -86,6 +86,10 @@
 <context>
     <name>MainWindow</name>
     <message>
+        <source>Датчики</source>
+        <translation>Sensors</translation>
+    </message>
+    <message>
         <source>Текущее значение температуры</source>
         <translation>Current temperature</translation>
     </message>
@@ -298,6 +302,18 @@
     <message>
         <source>Доступных портов нет</source>
         <translation>No ports available</translation>
+    </message>
+    <message>
+        <source>Датчиков на шине: %1</source>
+        <translation>Sensors on the bus: %1</translation>
+    </message>
+    <message>
+        <source>Удалить датчик «%1»</source>
+        <translation>Remove sensor “%1”</translation>
+    </message>
+    <message>
+        <source>%1 (%2 из %3)</source>
+        <translation>%1 (%2 of %3)</translation>
     </message>
     <message>
         <source>Открыть</source>
