@@ -85,9 +85,12 @@ MainWindow::MainWindow(ProgramState& state, Adapter& adapter, Clock& clock, Mess
         [this] {
             std::vector<SensorMenuEntry> entries;
             for (const Sensor& sensor : m_state.Sensors)
-                if (sensor.found())
-                    entries.push_back({sensor.romCode(), sensor.name(), sensor.copyHistory().SensorError != 0,
-                                       &sensor == &m_state.shown()});
+                if (sensor.found()) {
+                    const bool failed = sensor.copyHistory().SensorError != 0;
+                    // Only a sensor that no longer answers may go, and never the primary.
+                    entries.push_back({sensor.romCode(), sensor.name(), failed, &sensor == &m_state.shown(),
+                                       failed && &sensor != &m_state.primary()});
+                }
             return entries;
         },
         [this](const QString& rom) { showSensor(rom); }, [this](const QString& rom) { removeSensor(rom); });

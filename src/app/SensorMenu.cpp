@@ -37,8 +37,7 @@ void SensorMenu::rebuild()
         connect(item, &QAction::triggered, this, [this, rom] { m_show(rom); });
     }
     m_menu.addSeparator();
-    // Only a sensor that no longer answers may go, and never the last one.
-    const bool removable = shownEntry != nullptr && shownEntry->failed && sensors.size() > 1;
+    const bool removable = shownEntry != nullptr && shownEntry->removable;
     QAction* remove = m_menu.addAction(Texts::RemoveSensor.arg(shownEntry ? shownEntry->name : QString()));
     remove->setEnabled(removable);
     if (removable)

@@ -14,8 +14,9 @@ struct SensorMenuEntry
 {
     QString rom;
     QString name;
-    bool failed = false; // it no longer answers: it may be removed
-    bool shown = false;  // the window shows it
+    bool failed = false;    // it no longer answers
+    bool shown = false;     // the window shows it
+    bool removable = false; // it no longer answers and is not the primary
 };
 
 // The "Датчики" menu: how many sensors the bus has, one checkable item per sensor (the one the window
