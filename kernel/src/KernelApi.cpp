@@ -1,15 +1,18 @@
 // The library's C entry points: one port at a time, every call serialised. A port is a serial device
-// with a 1-Wire line on it, or a thermometer the kernel's own 1-Wire master shows as a sysfs folder.
+// with a 1-Wire line on it, a thermometer the kernel's own 1-Wire master shows as a sysfs folder, or all
+// the devices of one such master.
 #include "KP36Kernel.h"
 
 #include "DeviceCommands.h"
 #include "PortMap.h"
 #include "SerialBus.h"
+#include "W1Bus.h"
 #include "W1Sensor.h"
 #include "W1Sysfs.h"
 
 #include <algorithm>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -20,6 +23,7 @@ namespace {
 std::mutex g_mutex;
 SerialBus g_serial;
 W1Sensor g_sensor;
+W1Bus g_bus;
 
 // Text results live until the same operation is called again on the same thread.
 const uint16_t* toUtf16(std::u16string& buffer, std::string_view ascii)
@@ -39,9 +43,40 @@ std::string hexText(const RomCode& bytes)
     return text;
 }
 
+// The ROM code of 16 hex digits, family code first, as hexText writes it (either case); nullopt for any
+// other text.
+std::optional<RomCode> romOfText(const uint16_t* text)
+{
+    if (text == nullptr)
+        return std::nullopt;
+    const auto digit = [](uint16_t c) -> int {
+        if (c >= '0' && c <= '9')
+            return c - '0';
+        if (c >= 'A' && c <= 'F')
+            return c - 'A' + 10;
+        if (c >= 'a' && c <= 'f')
+            return c - 'a' + 10;
+        return -1;
+    };
+    RomCode rom{};
+    for (std::size_t i = 0; i < 2 * rom.size(); ++i) {
+        const int value = digit(text[i]); // stops at the terminating zero, which is no digit
+        if (value < 0)
+            return std::nullopt;
+        rom[i / 2] = static_cast<std::uint8_t>(rom[i / 2] << 4 | value);
+    }
+    if (text[2 * rom.size()] != 0)
+        return std::nullopt;
+    return rom;
+}
+
 // The scratchpad from whichever kind of port is open.
 bool readOpenPortScratchpad(Scratchpad& pad)
 {
+    if (g_bus.isOpen()) {
+        const auto only = g_bus.onlyDevice();
+        return only && g_bus.readScratchpad(*only, pad);
+    }
     if (g_sensor.isOpen())
         return g_sensor.readScratchpad(pad);
     BusMaster* bus = g_serial.bus();
@@ -60,6 +95,9 @@ const uint16_t* kpCOMPortList(void)
         if (!text.empty())
             text += ':';
         text += "COM" + std::to_string(port);
+        // A port shown by a name of its own: "COM129=w1 bus 1".
+        if (const std::string name = portName(port); !name.empty())
+            text += '=' + name;
     }
     // NOLINTNEXTLINE(clang-analyzer-cplusplus.InnerPointer): buffer is thread_local, outlives the call
     return toUtf16(buffer, text);
@@ -70,11 +108,14 @@ int32_t kpInit(int32_t port)
     std::lock_guard lock(g_mutex);
     g_serial.close();
     g_sensor.close();
-    if (port < 1 || port > kHighestPort)
+    g_bus.close();
+    if (port < 1 || port > kHighestW1BusPort)
         return 0;
     const std::string path = portPath(port);
     if (path.empty())
         return 0;
+    if (busMasterNumber(lastPathPart(path)))
+        return g_bus.open(path) ? 1 : 0;
     return (isFolder(path) ? g_sensor.open(path) : g_serial.open(path)) ? 1 : 0;
 }
 
@@ -83,6 +124,7 @@ int32_t kpDone(void)
     std::lock_guard lock(g_mutex);
     g_serial.close();
     g_sensor.close();
+    g_bus.close();
     return 1;
 }
 
@@ -90,6 +132,11 @@ const uint16_t* kpReadSN(void)
 {
     thread_local std::u16string buffer;
     std::lock_guard lock(g_mutex);
+    if (g_bus.isOpen()) {
+        const auto only = g_bus.onlyDevice();
+        // NOLINTNEXTLINE(clang-analyzer-cplusplus.InnerPointer): buffer is thread_local, outlives the call
+        return toUtf16(buffer, only ? hexText(*only) : std::string());
+    }
     RomCode rom{};
     BusMaster* bus = g_sensor.isOpen() ? nullptr : g_serial.bus();
     const bool read = g_sensor.isOpen() ? g_sensor.readRom(rom) : bus != nullptr && readRom(*bus, rom);
@@ -100,6 +147,8 @@ const uint16_t* kpReadSN(void)
 int32_t kpConvertTempDS1820(void)
 {
     std::lock_guard lock(g_mutex);
+    if (g_bus.isOpen())
+        return g_bus.convertAll() ? 1 : 0;
     if (g_sensor.isOpen())
         return g_sensor.startConversion() ? 1 : 0;
     BusMaster* bus = g_serial.bus();
@@ -136,6 +185,10 @@ int32_t kpWriteScratchpadDS1820(int32_t th, int32_t tl, int32_t config)
 {
     std::lock_guard lock(g_mutex);
     const auto low = [](int32_t v) { return static_cast<std::uint8_t>(v & 0xFF); };
+    if (g_bus.isOpen()) {
+        const auto only = g_bus.onlyDevice();
+        return only && g_bus.writeScratchpad(*only, low(th), low(tl), low(config)) ? 1 : 0;
+    }
     if (g_sensor.isOpen())
         return g_sensor.writeScratchpad(low(th), low(tl), low(config)) ? 1 : 0;
     BusMaster* bus = g_serial.bus();
@@ -145,7 +198,7 @@ int32_t kpWriteScratchpadDS1820(int32_t th, int32_t tl, int32_t config)
 int32_t kpAdapterKind(void)
 {
     std::lock_guard lock(g_mutex);
-    return g_sensor.isOpen() ? KP36_ADAPTER_KERNEL_BUS : g_serial.kind();
+    return g_sensor.isOpen() || g_bus.isOpen() ? KP36_ADAPTER_KERNEL_BUS : g_serial.kind();
 }
 
 // --- Every device on a bus of several (filled in by the search and addressing work) ---
@@ -154,32 +207,103 @@ const uint16_t* kpSearchROM(void)
 {
     thread_local std::u16string buffer;
     std::lock_guard lock(g_mutex);
+    std::string text;
+    const auto add = [&text](const RomCode& rom) {
+        if (!text.empty())
+            text += ':';
+        text += hexText(rom);
+    };
+    if (g_bus.isOpen()) {
+        for (const RomCode& rom : g_bus.devices())
+            add(rom);
+    } else if (RomCode rom{}; g_sensor.isOpen() && g_sensor.readRom(rom)) {
+        add(rom);
+    }
     // NOLINTNEXTLINE(clang-analyzer-cplusplus.InnerPointer): buffer is thread_local, outlives the call
-    return toUtf16(buffer, std::string());
+    return toUtf16(buffer, text);
 }
 
 int32_t kpConvertAll(void)
 {
+    std::lock_guard lock(g_mutex);
+    if (g_bus.isOpen())
+        return g_bus.convertAll() ? 1 : 0;
+    if (g_sensor.isOpen())
+        return g_sensor.startConversion() ? 1 : 0;
     return 0;
 }
 
-int32_t kpConvertROM(const uint16_t* /*rom*/)
+int32_t kpConvertROM(const uint16_t* rom)
 {
+    std::lock_guard lock(g_mutex);
+    const auto code = romOfText(rom);
+    if (!code)
+        return 0;
+    if (g_bus.isOpen())
+        return g_bus.convert(*code) ? 1 : 0;
+    if (RomCode own{}; g_sensor.isOpen())
+        return g_sensor.readRom(own) && own == *code && g_sensor.startConversion() ? 1 : 0;
     return 0;
 }
 
-int32_t kpReadMemROM(const uint16_t* /*rom*/, uint8_t* /*buf*/)
+int32_t kpReadMemROM(const uint16_t* rom, uint8_t* buf)
 {
+    std::lock_guard lock(g_mutex);
+    const auto code = romOfText(rom);
+    Scratchpad pad{};
+    if (!code || buf == nullptr)
+        return 0;
+    if (g_bus.isOpen()) {
+        if (!g_bus.readScratchpad(*code, pad))
+            return 0;
+    } else if (RomCode own{}; g_sensor.isOpen()) {
+        if (!g_sensor.readRom(own) || own != *code || !g_sensor.readScratchpad(pad))
+            return 0;
+    } else {
+        return 0;
+    }
+    std::copy_n(pad.begin(), 8, buf);
+    return 1;
+}
+
+int32_t kpWriteScratchpadROM(const uint16_t* rom, int32_t th, int32_t tl, int32_t config)
+{
+    std::lock_guard lock(g_mutex);
+    const auto code = romOfText(rom);
+    const auto low = [](int32_t v) { return static_cast<std::uint8_t>(v & 0xFF); };
+    if (!code)
+        return 0;
+    if (g_bus.isOpen())
+        return g_bus.writeScratchpad(*code, low(th), low(tl), low(config)) ? 1 : 0;
+    if (RomCode own{}; g_sensor.isOpen())
+        return g_sensor.readRom(own) && own == *code &&
+                       g_sensor.writeScratchpad(low(th), low(tl), low(config))
+                   ? 1
+                   : 0;
     return 0;
 }
 
-int32_t kpWriteScratchpadROM(const uint16_t* /*rom*/, int32_t /*th*/, int32_t /*tl*/, int32_t /*config*/)
+int32_t kpPowerSupplyROM(const uint16_t* rom)
 {
-    return 0;
-}
-
-int32_t kpPowerSupplyROM(const uint16_t* /*rom*/)
-{
+    std::lock_guard lock(g_mutex);
+    const auto code = romOfText(rom);
+    const auto codeOf = [](PowerSupply supply) {
+        switch (supply) {
+        case PowerSupply::External:
+            return KP36_POWER_EXTERNAL;
+        case PowerSupply::Parasite:
+            return KP36_POWER_PARASITE;
+        case PowerSupply::Unknown:
+            break;
+        }
+        return KP36_POWER_UNKNOWN;
+    };
+    if (!code)
+        return KP36_POWER_UNKNOWN;
+    if (g_bus.isOpen())
+        return codeOf(g_bus.powerSupply(*code));
+    if (RomCode own{}; g_sensor.isOpen())
+        return g_sensor.readRom(own) && own == *code ? codeOf(g_sensor.powerSupply()) : KP36_POWER_UNKNOWN;
     return KP36_POWER_UNKNOWN;
 }
 

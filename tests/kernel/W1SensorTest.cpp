@@ -18,7 +18,6 @@
 #include <thread>
 
 #include <fcntl.h>
-#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -43,8 +42,7 @@ constexpr const char* kOtherSerial = "021CB801000000A2";
 // The serial number text of a folder "ff-<48-bit serial>", through the bus simulator's ROM code.
 std::string serialOf(const std::string& folder)
 {
-    const auto family = static_cast<std::uint8_t>(std::stoul(folder.substr(0, 2), nullptr, 16));
-    return hexOf(BusSimulator::makeRom(family, std::stoull(folder.substr(3), nullptr, 16)));
+    return hexOf(FakeW1Tree::romOf(folder));
 }
 
 std::string serial()
@@ -72,7 +70,8 @@ std::map<int, std::string> sensorPorts()
 {
     std::map<int, std::string> serials;
     for (int port : listedPorts()) {
-        if (port < 97)
+        // The ports of whole buses come after 128 (W1BusTest's).
+        if (port < 97 || port > 128)
             continue;
         serials[port] = kpInit(port) ? serial() : "<no init>";
         kpDone();
@@ -102,36 +101,6 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_changed;
     bool m_set = false;
-};
-
-// Makes a file refuse writes, as the kernel does to a user without root, for the life of the object.
-// Root writes past file modes, so for root a read-only bind mount does it.
-class ReadOnlyFile
-{
-public:
-    explicit ReadOnlyFile(std::string path) : m_path(std::move(path))
-    {
-        if (::geteuid() != 0) {
-            m_ok = ::chmod(m_path.c_str(), 0444) == 0;
-            return;
-        }
-        m_bound = ::mount(m_path.c_str(), m_path.c_str(), nullptr, MS_BIND, nullptr) == 0;
-        m_ok = m_bound &&
-               ::mount(nullptr, m_path.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) == 0;
-    }
-    ~ReadOnlyFile()
-    {
-        if (m_bound)
-            ::umount2(m_path.c_str(), MNT_DETACH);
-    }
-    ReadOnlyFile(const ReadOnlyFile&) = delete;
-    ReadOnlyFile& operator=(const ReadOnlyFile&) = delete;
-    bool ok() const { return m_ok; }
-
-private:
-    std::string m_path;
-    bool m_bound = false;
-    bool m_ok = false;
 };
 
 class W1SensorTest : public ::testing::Test
