@@ -147,23 +147,32 @@ bool W1Sensor::writeScratchpad(std::uint8_t th, std::uint8_t tl, std::uint8_t co
     return true;
 }
 
-bool W1Sensor::writeAlarms(std::uint8_t th, std::uint8_t tl) const
+bool W1Sensor::writeAlarms(std::uint8_t th, std::uint8_t tl)
 {
     const int high = static_cast<std::int8_t>(th);
     const int low = static_cast<std::int8_t>(tl);
     // Values the kernel would clip or swap would not land as asked.
     if (low < kLowestAlarm || high > kHighestAlarm || low > high)
         return false;
-    return writeText(attribute("alarms"), std::to_string(low) + ' ' + std::to_string(high) + '\n');
+    return writeAttribute(attribute("alarms"), std::to_string(low) + ' ' + std::to_string(high) + '\n');
 }
 
-bool W1Sensor::writeResolution(std::uint8_t config) const
+bool W1Sensor::writeResolution(std::uint8_t config)
 {
     const int bits = kFewestBits + ((config & kResolutionBits) >> kResolutionShift);
     const std::string text = std::to_string(bits) + '\n';
     const std::string resolution = attribute("resolution");
     // Kernels before the resolution attribute took the number of bits written to w1_slave.
-    return writeText(exists(resolution) ? resolution : attribute("w1_slave"), text);
+    return writeAttribute(exists(resolution) ? resolution : attribute("w1_slave"), text);
+}
+
+bool W1Sensor::writeAttribute(const std::string& path, const std::string& text)
+{
+    // The kernel sends a setting to the sensor on the bus, behind any conversion under way there; a write
+    // it never lets end fails here in time, as a stuck read does.
+    auto write = m_reader.startWrite(path, text);
+    return write &&
+           BackgroundReader::collect(*write, std::chrono::steady_clock::now() + kReadAllowance).has_value();
 }
 
 } // namespace kp36kernel

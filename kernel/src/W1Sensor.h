@@ -64,8 +64,9 @@ private:
     std::string attribute(const char* name) const;
     // Nullopt when the reader refuses: too many earlier reads are stuck in the kernel.
     std::optional<PendingRead> startRead(Deadline deadline);
-    bool writeAlarms(std::uint8_t th, std::uint8_t tl) const;
-    bool writeResolution(std::uint8_t config) const;
+    bool writeAlarms(std::uint8_t th, std::uint8_t tl);
+    bool writeResolution(std::uint8_t config);
+    bool writeAttribute(const std::string& path, const std::string& text);
 
     std::string m_folder;
     std::optional<RomCode> m_rom;

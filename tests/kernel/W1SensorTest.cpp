@@ -18,6 +18,7 @@
 #include <thread>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -465,6 +466,30 @@ TEST_F(W1SensorTest, ProcessEndsAtOnceWithAReadThatNeverReturns)
 }
 
 // ---- writing the scratchpad ----
+
+TEST_F(W1SensorTest, SettingTheKernelNeverTakesFailsInTime)
+{
+    tree.addDevice(kB20Folder, FakeW1Tree::w1Slave(kB20NineBits));
+    // A FIFO nobody reads: the write blocks in open(), as one held by a stuck bus does.
+    const std::string resolution = tree.path(kB20Folder, "resolution");
+    ASSERT_EQ(::mkfifo(resolution.c_str(), 0644), 0);
+    ASSERT_NE(kpInit(97), 0);
+    Bytes8 pad{};
+    ASSERT_TRUE(readMem(pad));
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(kpWriteScratchpadDS1820(0x4B, 0x46, 0x7F), 0);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 3s);
+    // Readings go on meanwhile; then the write lands and its thread ends.
+    EXPECT_TRUE(readMem(pad));
+    const int fd = ::open(resolution.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    pollfd ready{fd, POLLIN, 0};
+    EXPECT_EQ(::poll(&ready, 1, 5000), 1);
+    char text[8] = {};
+    EXPECT_EQ(::read(fd, text, sizeof text), 3);
+    EXPECT_STREQ(text, "12\n");
+    ::close(fd);
+}
 
 struct WriteCase
 {
