@@ -237,6 +237,7 @@ TEST_P(W1BusSearchTest, ListsTheMastersDevicesOfEveryFamilyAndNoOtherMasters)
     if (c.withOther)
         folders.insert(kNotAThermometer);
     std::vector<std::string> expected;
+    expected.reserve(folders.size());
     for (const std::string& folder : folders)
         expected.push_back(romText(folder));
 
