@@ -368,13 +368,13 @@ inline constexpr Text HelpHeadless{QT_TRANSLATE_NOOP(
     "Texts", "Работа без окна: измерение на сохранённом порте, запись и публикация до сигнала завершения. "
              "Код выхода 1, если датчик не найден.")};
 inline constexpr Text HelpPort{QT_TRANSLATE_NOOP(
-    "Texts", "С --headless: последовательный порт для этого запуска (COM1 ... COM128) вместо сохранённого.")};
+    "Texts", "С --headless: последовательный порт для этого запуска (COM1 ... COM255) вместо сохранённого.")};
 inline constexpr Text HelpUsage{QT_TRANSLATE_NOOP("Texts", "Использование: %1 [параметры]")};
 // "%2": the argument.
 inline constexpr Text UnexpectedArgument{QT_TRANSLATE_NOOP("Texts", "%1: лишний аргумент «%2»")};
 // "%2": the port as given.
 inline constexpr Text PortOutOfRange{
-    QT_TRANSLATE_NOOP("Texts", "%1: --port принимает COM1 ... COM128, а не «%2»")};
+    QT_TRANSLATE_NOOP("Texts", "%1: --port принимает COM1 ... COM255, а не «%2»")};
 inline constexpr Text PortWithoutHeadless{
     QT_TRANSLATE_NOOP("Texts", "%1: --port только для запуска с --headless")};
 
