@@ -86,6 +86,10 @@
 <context>
     <name>MainWindow</name>
     <message>
+        <source>Датчики</source>
+        <translation>Sensors</translation>
+    </message>
+    <message>
         <source>Текущее значение температуры</source>
         <translation>Current temperature</translation>
     </message>
@@ -298,6 +302,18 @@
     <message>
         <source>Доступных портов нет</source>
         <translation>No ports available</translation>
+    </message>
+    <message>
+        <source>Датчиков на шине: %1</source>
+        <translation>Sensors on the bus: %1</translation>
+    </message>
+    <message>
+        <source>Удалить датчик «%1»</source>
+        <translation>Remove sensor “%1”</translation>
+    </message>
+    <message>
+        <source>%1 (%2 из %3)</source>
+        <translation>%1 (%2 of %3)</translation>
     </message>
     <message>
         <source>Открыть</source>
@@ -1010,8 +1026,8 @@ Keep it to yourself: chmod 600 &quot;%1&quot;</translation>
         <translation>Run without a window: measure on the stored port, log and publish, until a termination signal. Exits with code 1 when no sensor is found.</translation>
     </message>
     <message>
-        <source>С --headless: последовательный порт для этого запуска (COM1 ... COM128) вместо сохранённого.</source>
-        <translation>With --headless: the serial port for this run (COM1 ... COM128) instead of the stored one.</translation>
+        <source>С --headless: последовательный порт для этого запуска (COM1 ... COM255) вместо сохранённого.</source>
+        <translation>With --headless: the serial port for this run (COM1 ... COM255) instead of the stored one.</translation>
     </message>
     <message>
         <source>Использование: %1 [параметры]</source>
@@ -1022,8 +1038,8 @@ Keep it to yourself: chmod 600 &quot;%1&quot;</translation>
         <translation>%1: unexpected argument &apos;%2&apos;</translation>
     </message>
     <message>
-        <source>%1: --port принимает COM1 ... COM128, а не «%2»</source>
-        <translation>%1: --port takes COM1 ... COM128, not &apos;%2&apos;</translation>
+        <source>%1: --port принимает COM1 ... COM255, а не «%2»</source>
+        <translation>%1: --port takes COM1 ... COM255, not &apos;%2&apos;</translation>
     </message>
     <message>
         <source>%1: --port только для запуска с --headless</source>

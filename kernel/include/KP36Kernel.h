@@ -1,6 +1,8 @@
 /* KP36Kernel: a 1-Wire bus master over a serial port (a passive UART adapter or a DS2480B line driver,
- * told apart when the port opens), with a plain C interface. Ports COM97 and up can
- * also be thermometers on the Linux kernel's own 1-Wire bus, served through sysfs by the same calls.
+ * told apart when the port opens), with a plain C interface. Ports COM97 to COM128 can
+ * also be thermometers on the Linux kernel's own 1-Wire bus, served through sysfs by the same calls, and
+ * COM129 to COM255 the kernel's bus masters, each a port of every device on its bus: w1_bus_masterN is
+ * COM(128 + N), listed by the name "w1 bus N".
  *
  * Text results are zero-terminated UTF-16 strings owned by the library; they stay valid until
  * the next call of the same operation. Callers copy them at once and never free them.
@@ -16,7 +18,8 @@ extern "C" {
 
 #define KP36_API __attribute__((visibility("default")))
 
-/* Available ports as "COM1:COM3:COM12"; empty text when there are none. */
+/* Available ports as "COM1:COM3:COM12", in ascending order; a port shown by a name of its own has it
+ * after '=' ("COM97:COM129=w1 bus 1"). Empty text when there are none. */
 KP36_API const uint16_t* kpCOMPortList(void);
 /* Opens port COMn (1..255); nonzero when it is open. */
 KP36_API int32_t kpInit(int32_t port);

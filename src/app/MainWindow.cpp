@@ -5,6 +5,7 @@
 #include "app/Icons.h"
 #include "app/PortMenu.h"
 #include "app/RangeEditors.h"
+#include "app/SensorMenu.h"
 #include "app/TrayIcon.h"
 #include "core/Colors.h"
 #include "core/FormatTemp.h"
@@ -34,8 +35,12 @@
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QScreen>
 #include <QUrl>
+
+#include <algorithm>
+#include <vector>
 
 namespace {
 constexpr int kClientWidth = 634;
@@ -75,6 +80,23 @@ MainWindow::MainWindow(ProgramState& state, Adapter& adapter, Clock& clock, Mess
     m_portMenu = std::make_unique<PortMenu>(
         *m_ui->portMenu, [this] { return m_adapter.kpCOMPortList(); },
         [this](std::uint8_t port) { selectPort(port); });
+    m_sensorMenu = std::make_unique<SensorMenu>(
+        *m_ui->sensorsMenu,
+        [this] {
+            std::vector<SensorMenuEntry> entries;
+            for (const Sensor& sensor : m_state.Sensors)
+                if (sensor.found()) {
+                    const bool failed = sensor.copyHistory().SensorError != 0;
+                    // Only a sensor that no longer answers may go, and never the primary.
+                    entries.push_back({sensor.romCode(), sensor.name(), failed, &sensor == &m_state.shown(),
+                                       failed && &sensor != &m_state.primary()});
+                }
+            return entries;
+        },
+        [this](const QString& rom) { showSensor(rom); }, [this](const QString& rom) { removeSensor(rom); });
+    m_sensorMenu->showCount(m_state.foundSensorCount());
+    // The model panel opens the same menu once there is a choice to make.
+    m_ui->sensorStatusLabel->installEventFilter(this);
     initialize();
 }
 
@@ -256,6 +278,60 @@ void MainWindow::checkPort(std::uint8_t port)
 void MainWindow::setSensorPanel(const QString& text)
 {
     m_ui->sensorStatusLabel->setText(text);
+    showSensorPanel();
+}
+
+void MainWindow::sensorsChanged()
+{
+    m_sensorMenu->showCount(m_state.foundSensorCount());
+    showSensorPanel();
+}
+
+void MainWindow::showSensorPanel()
+{
+    const std::size_t count = m_state.foundSensorCount();
+    if (count > 1)
+        m_ui->sensorStatusLabel->setText(
+            Texts::SensorPanelOfMany.arg(m_state.shown().name()).arg(m_state.ShownSensor + 1).arg(count));
+}
+
+void MainWindow::showSensor(const QString& rom)
+{
+    if (!m_session->showSensor(rom))
+        return;
+    m_ui->watchPermittedCheckBox->setChecked(m_state.shown().ControlT != 0);
+    showSensorPanel();
+    refreshDisplay();
+    showShownSensorReading();
+}
+
+void MainWindow::removeSensor(const QString& rom)
+{
+    if (m_session->removeSensor(rom))
+        showShownSensorReading();
+}
+
+void MainWindow::showShownSensorReading()
+{
+    if (m_state.Measuring == 0)
+        return; // the title and the tray show the product while nothing is measured
+    const HistoryGroup history = m_state.shown().copyHistory();
+    if (history.SensorError != 0)
+        showSensorError(false);
+    else if (history.SampleCount > 0)
+        showReading(history.Samples[0].T);
+    else
+        showProductTitle();
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_ui->sensorStatusLabel && event->type() == QEvent::MouseButtonPress &&
+        m_ui->sensorsMenu->menuAction()->isVisible()) {
+        m_ui->sensorsMenu->popup(static_cast<QMouseEvent*>(event)->globalPosition().toPoint());
+        return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void MainWindow::setPortPanel(const QString& text, const QString& hint)
@@ -485,10 +561,14 @@ void MainWindow::refreshDisplay()
 
 void MainWindow::showCycle(std::span<const Reading> readings)
 {
-    // The window shows one sensor, the cycle's only one.
-    if (readings.empty())
-        return;
-    const Reading& reading = readings.front();
+    // The window shows one sensor: the cycle's reading of the shown one, when it was read.
+    const QString& shown = m_state.shown().romCode();
+    const auto it = std::find_if(readings.begin(), readings.end(),
+                                 [&shown](const Reading& r) { return r.sensor == shown; });
+    if (it == readings.end())
+        return; // not counted this cycle (the run's first, or an allowed failure): nothing to show
+
+    const Reading& reading = *it;
     const ReadingReactions reactions = reactionsTo(reading);
     m_display->refresh(reactions);
     if (m_colorSettings)

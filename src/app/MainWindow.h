@@ -23,6 +23,7 @@ class PortMenu;
 class Publishing;
 class RangeEditors;
 class ReadingSink;
+class SensorMenu;
 class TrayIcon;
 class VersionInfo;
 struct ProgramState;
@@ -107,6 +108,7 @@ public:
     // SessionView: what a detection found, and what starting, stopping and closing show.
     void checkPort(std::uint8_t port) override;
     void setSensorPanel(const QString& text) override;
+    void sensorsChanged() override;
     void setPortPanel(const QString& text, const QString& hint) override;
     void showRunStarted() override;
     void showRunStopping() override;
@@ -138,6 +140,14 @@ private:
     void applyOutletSettings(bool passwordChanged);
     // The status bar's panel for the broker and the alarm command, shown while either is in use.
     void showOutletStatus();
+    // The window shows another of the bus's sensors, or forgets one that no longer answers.
+    void showSensor(const QString& rom);
+    void removeSensor(const QString& rom);
+    // The status bar's model panel: the shown sensor, and with several its place among them.
+    void showSensorPanel();
+    // The title and the tray for the shown sensor's newest reading (the product name when it has none).
+    void showShownSensorReading();
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
     ProgramState& m_state;
     Adapter& m_adapter;
@@ -153,6 +163,7 @@ private:
     std::unique_ptr<DisplayPanel> m_display;
     std::unique_ptr<RangeEditors> m_editors; // the chart-range and permitted-range editors
     std::unique_ptr<PortMenu> m_portMenu;
+    std::unique_ptr<SensorMenu> m_sensorMenu; // "Датчики", in the menu bar with more than one sensor
     std::unique_ptr<TrayIcon> m_tray;
     DataFile* m_dataFile = nullptr;
     std::unique_ptr<HistoryWindow> m_history; // made when first opened

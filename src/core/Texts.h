@@ -38,6 +38,12 @@ inline constexpr Text WindowCaption{QT_TRANSLATE_NOOP("Texts", "Виртуаль
 inline constexpr Text Start{QT_TRANSLATE_NOOP("Texts", "Пуск")};
 inline constexpr Text Stop{QT_TRANSLATE_NOOP("Texts", "Стоп")};
 inline constexpr Text NoPorts{QT_TRANSLATE_NOOP("Texts", "Доступных портов нет")};
+// The "Датчики" menu and the status bar's panel of the shown sensor, with several sensors on the bus.
+inline constexpr Text SensorCount{QT_TRANSLATE_NOOP("Texts", "Датчиков на шине: %1")};
+inline constexpr Text SensorMenuItem{"%1 (%2)"};       // name, ROM code
+inline constexpr Text SensorMenuItemFailed{"%1 — %2"}; // the item, the sensor's error
+inline constexpr Text RemoveSensor{QT_TRANSLATE_NOOP("Texts", "Удалить датчик «%1»")};
+inline constexpr Text SensorPanelOfMany{QT_TRANSLATE_NOOP("Texts", "%1 (%2 из %3)")}; // name, place, count
 // The tray menu's default item, which brings the window back.
 inline constexpr Text TrayOpen{QT_TRANSLATE_NOOP("Texts", "Открыть")};
 inline constexpr Text VersionPrefix{QT_TRANSLATE_NOOP("Texts", "Версия: ")};
@@ -399,13 +405,13 @@ inline constexpr Text HelpHeadless{QT_TRANSLATE_NOOP(
     "Texts", "Работа без окна: измерение на сохранённом порте, запись и публикация до сигнала завершения. "
              "Код выхода 1, если датчик не найден.")};
 inline constexpr Text HelpPort{QT_TRANSLATE_NOOP(
-    "Texts", "С --headless: последовательный порт для этого запуска (COM1 ... COM128) вместо сохранённого.")};
+    "Texts", "С --headless: последовательный порт для этого запуска (COM1 ... COM255) вместо сохранённого.")};
 inline constexpr Text HelpUsage{QT_TRANSLATE_NOOP("Texts", "Использование: %1 [параметры]")};
 // "%2": the argument.
 inline constexpr Text UnexpectedArgument{QT_TRANSLATE_NOOP("Texts", "%1: лишний аргумент «%2»")};
 // "%2": the port as given.
 inline constexpr Text PortOutOfRange{
-    QT_TRANSLATE_NOOP("Texts", "%1: --port принимает COM1 ... COM128, а не «%2»")};
+    QT_TRANSLATE_NOOP("Texts", "%1: --port принимает COM1 ... COM255, а не «%2»")};
 inline constexpr Text PortWithoutHeadless{
     QT_TRANSLATE_NOOP("Texts", "%1: --port только для запуска с --headless")};
 
