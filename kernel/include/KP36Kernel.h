@@ -87,14 +87,15 @@ KP36_API int32_t kpPowerSupplyROM(const uint16_t* rom);
  * EEPROM. On a DS2480B the strong pull-up is armed on the command's last bit, as a parasite-powered
  * device needs it through the write, and held until the next call; on a passive adapter the UART's idle
  * level holds the line up. The call returns after the EEPROM's write time (10 ms), so the next command
- * does not cut it short. On a kernel bus port, the sensor's `eeprom_cmd` "save" (its w1_slave "0" on
- * kernels before that). Nonzero when the command went out; whether the EEPROM took it, only a recall
- * and a read tell. */
+ * does not cut it short. On the kernel's ports (one sensor, or a bus master's), the sensor's
+ * `eeprom_cmd` "save" (`eeprom` on kernels of mid-2020, w1_slave "0" on older ones). Nonzero when the
+ * command went out; whether the EEPROM took it, only a recall and a read tell. */
 KP36_API int32_t kpCopyScratchpadROM(const uint16_t* rom);
 /* RECALL E² (MATCH ROM, 0xB8): the EEPROM's TH, TL and configuration byte back into the scratchpad, then
- * read slots until the device answers 1 (an externally powered device answers 0 while it recalls). On a
- * kernel bus port, the sensor's `eeprom_cmd` "restore". Nonzero when the recall went out and ended; a code
- * no device on the bus has reads as ended too, so callers read the scratchpad back (kpReadMemROM). */
+ * read slots until the device answers 1 (an externally powered device answers 0 while it recalls). On
+ * the kernel's ports, the sensor's `eeprom_cmd` "restore" (zero on kernels without one). Nonzero when
+ * the recall went out and ended; a code no device on the bus has reads as ended too, so callers read the
+ * scratchpad back (kpReadMemROM). */
 KP36_API int32_t kpRecallEepromROM(const uint16_t* rom);
 
 #ifdef __cplusplus

@@ -341,8 +341,10 @@ int32_t kpCopyScratchpadROM(const uint16_t* rom)
     const std::optional<RomCode> code = romOf(rom);
     if (!code)
         return 0;
-    if (g_sensor.isOpen())
-        return 0; // the kernel's bus ports: their own save
+    if (g_bus.isOpen())
+        return g_bus.saveToEeprom(*code) ? 1 : 0;
+    if (RomCode own{}; g_sensor.isOpen())
+        return g_sensor.readRom(own) && own == *code && g_sensor.saveToEeprom() ? 1 : 0;
     BusMaster* bus = g_serial.bus();
     return bus != nullptr && copyScratchpad(*bus, *code) ? 1 : 0;
 }
@@ -353,8 +355,10 @@ int32_t kpRecallEepromROM(const uint16_t* rom)
     const std::optional<RomCode> code = romOf(rom);
     if (!code)
         return 0;
-    if (g_sensor.isOpen())
-        return 0; // the kernel's bus ports: their own restore
+    if (g_bus.isOpen())
+        return g_bus.restoreFromEeprom(*code) ? 1 : 0;
+    if (RomCode own{}; g_sensor.isOpen())
+        return g_sensor.readRom(own) && own == *code && g_sensor.restoreFromEeprom() ? 1 : 0;
     BusMaster* bus = g_serial.bus();
     return bus != nullptr && recallEeprom(*bus, *code) ? 1 : 0;
 }

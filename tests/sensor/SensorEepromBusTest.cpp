@@ -3,6 +3,7 @@
 // save is confirmed by a recall, and clones that ignore the resolution or wear out are told apart.
 #include "BusSimulator.h"
 #include "FakeAdapter.h"
+#include "FakeW1Tree.h"
 
 #include "core/Types.h"
 #include "sensor/KernelBinding.h"
@@ -162,4 +163,34 @@ TEST(SensorEeprom, ResolutionAndConfigurationByteTellEachOther)
     EXPECT_EQ(configurationForResolution(12), 0x7F);
     EXPECT_EQ(resolutionOfConfiguration(0xFF), 12); // bit 7 and the fixed bits do not count
     EXPECT_TRUE(saveResultText({SaveOutcome::Ignored, 12, false}).contains(QLatin1String("12")));
+}
+
+// On the kernel's bus the kernel reads and writes the sensor; the save goes through its commands, and
+// never as far as "save" when nothing differs or the sensor does not take the resolution.
+TEST(SensorEeprom, OnTheKernelsBusNothingIsSavedThatNeedNotBe)
+{
+    FakeW1Tree tree;
+    constexpr const char* kFolder = "28-000008c1a2b3";
+    tree.addDevice(kFolder, FakeW1Tree::w1Slave({0x68, 0x01, 0x4B, 0x46, 0x3F, 0xFF, 0x08, 0x10}));
+    tree.write(kFolder, "resolution", "10\n");
+    tree.write(kFolder, "eeprom_cmd", "");
+    qputenv("KP36_PORTS", QByteArray("COM100=") + QByteArray::fromStdString(tree.path(kFolder)));
+    QString error;
+    const auto kernel = KernelBinding::load(KernelBinding::defaultLibraryPath(), &error);
+    ASSERT_TRUE(kernel) << error.toStdString();
+    ASSERT_EQ(kernel->kpInit(100), 1);
+    const QString code = kernel->kpReadSN();
+    ASSERT_EQ(code.size(), 16);
+
+    EXPECT_EQ(saveResolution(*kernel, code, kSensorDS18B20, 10).outcome, SaveOutcome::AlreadyStored);
+    EXPECT_EQ(tree.read(kFolder, "eeprom_cmd"), "restore\n");
+    EXPECT_EQ(tree.read(kFolder, "resolution"), "10\n");
+    // Asked for 9 bits, it still reads 10 back (this tree's w1_slave never changes): nothing saved.
+    const SaveResult ignored = saveResolution(*kernel, code, kSensorDS18B20, 9);
+    EXPECT_EQ(ignored.outcome, SaveOutcome::Ignored);
+    EXPECT_EQ(ignored.bits, 10);
+    EXPECT_EQ(tree.read(kFolder, "resolution"), "9\n");
+    EXPECT_EQ(tree.read(kFolder, "eeprom_cmd"), "restore\n");
+    kernel->kpDone();
+    qunsetenv("KP36_PORTS");
 }
