@@ -178,17 +178,18 @@ bool writeScratchpad(BusMaster& bus, std::uint8_t th, std::uint8_t tl, std::uint
 bool copyScratchpad(BusMaster& bus, const Address& address)
 {
     const AddressedCommand command(address, {kCopyScratchpad});
-    const bool sent = withRetries([&](Deadline deadline) {
+    return withRetries([&](Deadline deadline) {
         // As with a conversion of one device: the pull-up, harmless to one with its own supply, never
-        // depends on what was learnt of the bus before.
-        if (bus.hasStrongPullUp())
-            return outcomeOf(bus.transactionThenPullUp(command.bytes(), deadline));
-        // A passive adapter's UART idles at the high level, which holds the line up meanwhile.
-        return outcomeOf(bus.transaction(command.bytes(), {}, deadline));
+        // depends on what was learnt of the bus before. A passive adapter's UART idles at the high level,
+        // which holds the line up meanwhile.
+        const LinkStatus status = bus.hasStrongPullUp() ? bus.transactionThenPullUp(command.bytes(), deadline)
+                                                        : bus.transaction(command.bytes(), {}, deadline);
+        // Unless no device answered the reset, the command may have reached one: neither a retry nor the
+        // next command may cut its write short.
+        if (status != LinkStatus::NoDevice && status != LinkStatus::Shorted)
+            std::this_thread::sleep_for(kEepromWriteTime);
+        return outcomeOf(status);
     });
-    if (sent)
-        std::this_thread::sleep_for(kEepromWriteTime); // the next reset would cut the write short
-    return sent;
 }
 
 bool recallEeprom(BusMaster& bus, const Address& address)

@@ -206,7 +206,8 @@ void SimDevice::endCopy()
 {
     m_copying = false;
     ++m_eepromWrites;
-    if (m_fewWrites && m_eepromWrites > kFewEepromWrites)
+    // The cells' wear, unlike the record of writes, stays when the records are cleared.
+    if (m_fewWrites && ++m_wear > kFewEepromWrites)
         return; // worn out: the cells keep what they last took
     m_eeprom[0] = m_pad[2];
     m_eeprom[1] = m_pad[3];

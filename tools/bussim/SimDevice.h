@@ -183,4 +183,5 @@ private:
     int m_matches = 0;
     int m_brownOuts = 0;
     int m_eepromWrites = 0;
+    int m_wear = 0; // writes a FewEepromWrites clone's cells have taken
 };
