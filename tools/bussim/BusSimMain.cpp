@@ -118,6 +118,10 @@ void printDevice(const BusSimulator& bus, std::size_t i)
         std::snprintf(temperature, sizeof temperature, "  %.4f °C", bus.temperature(i));
         line += temperature;
         line += bus.parasitePower(i) ? "  parasite" : "  own supply";
+        for (const char* name : {"fixed12", "fewwrites", "power25"}) {
+            if (bus.hasCloneTrait(i, *cloneTraitNamed(name)))
+                line += std::string("  clone ") + name;
+        }
     }
     line += bus.devicePlugged(i) ? "" : "  unplugged";
     std::printf("%s\n", line.c_str());
@@ -159,7 +163,7 @@ int usage(const char* program)
                  "  conversions take the datasheet's time times X (1 unless given; 0: at once)\n"
                  "  commands on standard input: temp, list, add, remove, unplug, plug, replug, parasite,\n"
                  "  poweron, dips, stored, clone [N] [hex|fixed12|fewwrites|power25], genuine, eeprom,\n"
-                 "  garbagerom, badcrc, scale, garbage, silent, ok, quit (see the program's source)\n",
+                 "  garbagerom, badcrc, scale, garbage, silent, ok, quit (the README tells each)\n",
                  program);
     return 2;
 }

@@ -519,6 +519,12 @@ void BusSimulator::setCloneTrait(std::size_t i, CloneTrait trait, bool on)
     at(i).setCloneTrait(trait, on);
 }
 
+bool BusSimulator::hasCloneTrait(std::size_t i, CloneTrait trait) const
+{
+    std::lock_guard lock(m_mutex);
+    return at(i).hasCloneTrait(trait);
+}
+
 void BusSimulator::makeGenuine(std::size_t i)
 {
     std::lock_guard lock(m_mutex);

@@ -146,6 +146,7 @@ public:
     // A DS18B20 clone's other departures from the genuine chip (see SimDevice.h), each on or off.
     using CloneTrait = SimDevice::CloneTrait;
     void setCloneTrait(std::size_t i, CloneTrait trait, bool on);
+    bool hasCloneTrait(std::size_t i, CloneTrait trait) const;
     // No clone trait, and byte 6 as the genuine chip's.
     void makeGenuine(std::size_t i);
     // The device's EEPROM: TH, TL and the configuration byte (0xFF on a DS18S20, which has none). It
