@@ -1106,8 +1106,8 @@ Keep it to yourself: chmod 600 &quot;%1&quot;</translation>
         <translation>not checked:</translation>
     </message>
     <message>
-        <source>код ROM (у подлинного байты 6 и 7 кода — 00 00)</source>
-        <translation>ROM code (a genuine chip's bytes 6 and 7 are 00 00)</translation>
+        <source>код ROM (у подлинного он вида 28-xx-xx-xx-xx-00-00-crc)</source>
+        <translation>ROM code (a genuine chip's reads 28-xx-xx-xx-xx-00-00-crc)</translation>
     </message>
     <message>
         <source>байты 5 и 7 памяти (у подлинного FF и 10)</source>

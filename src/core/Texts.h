@@ -122,7 +122,7 @@ inline constexpr Text CloneMismatches{QT_TRANSLATE_NOOP("Texts", "не совп�
 inline constexpr Text CloneNotChecked{QT_TRANSLATE_NOOP("Texts", "не проверено:")};
 inline constexpr Text CloneListItem{"– %1"};
 inline constexpr Text CloneRomPattern{
-    QT_TRANSLATE_NOOP("Texts", "код ROM (у подлинного байты 6 и 7 кода — 00 00)")};
+    QT_TRANSLATE_NOOP("Texts", "код ROM (у подлинного он вида 28-xx-xx-xx-xx-00-00-crc)")};
 inline constexpr Text CloneReservedBytes{
     QT_TRANSLATE_NOOP("Texts", "байты 5 и 7 памяти (у подлинного FF и 10)")};
 inline constexpr Text CloneByte6{
