@@ -220,8 +220,10 @@ TEST(ConversionTime, FollowsTheModelAndResolutionAndShowsOnlyWhenDone)
             master->command(&rom, {0x44});
             EXPECT_EQ(master->readScratchpad(&rom), before) << "the scratchpad changes only when it ends";
         }
-        master->command(&rom, {0x44});
+        // The conversion starts on the command's last bit: timed from before the command goes out, the
+        // wait is never shorter than the conversion however slowly the command's answer comes back.
         const auto start = std::chrono::steady_clock::now();
+        master->command(&rom, {0x44});
         int polls = 0;
         while (!master->slot(true) && std::chrono::steady_clock::now() - start < std::chrono::seconds(5))
             ++polls;
