@@ -66,9 +66,9 @@ std::optional<int> readResolution(Adapter& adapter, const QString& rom, std::uin
 SaveResult saveResolution(Adapter& adapter, const QString& rom, std::uint8_t SensorType, int bits)
 {
     if (!modelOf(SensorType).setUpTo12Bits || bits < kFewestResolutionBits || bits > kMostResolutionBits)
-        return {SaveOutcome::NotOffered, std::nullopt, false};
+        return {SaveOutcome::NotOffered, std::nullopt, false, std::nullopt};
     if (!adapter.reachesEeprom())
-        return {SaveOutcome::NoEepromCalls, std::nullopt, false};
+        return {SaveOutcome::NoEepromCalls, std::nullopt, false, std::nullopt};
     const std::uint8_t wanted = configurationForResolution(bits);
     const auto stored = readEeprom(adapter, rom);
     if (!stored)
@@ -79,7 +79,7 @@ SaveResult saveResolution(Adapter& adapter, const QString& rom, std::uint8_t Sen
     const auto taken = readSettings(adapter, rom);
     if (!taken)
         return {};
-    SaveResult result{SaveOutcome::Failed, resolutionOfConfiguration(taken->config), false};
+    SaveResult result{SaveOutcome::Failed, resolutionOfConfiguration(taken->config), false, taken->config};
     if (!sameResolution(taken->config, wanted)) {
         result.outcome = SaveOutcome::Ignored;
         return result;

@@ -37,6 +37,9 @@ struct SaveResult
     SaveOutcome outcome = SaveOutcome::Failed;
     std::optional<int> bits; // what the sensor measures at afterwards, as read back; nullopt: not known
     bool copied = false;     // COPY SCRATCHPAD was sent
+    // The configuration byte read back right after the resolution's was written: the clone check's
+    // evidence (ConfigurationChange{configurationForResolution(bits), *writtenReadBack}).
+    std::optional<std::uint8_t> writtenReadBack;
 };
 
 // Puts `bits` into the sensor's EEPROM, which it powers up with: reads the EEPROM (RECALL E², then the

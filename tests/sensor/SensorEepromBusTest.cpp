@@ -106,6 +106,7 @@ TEST_P(SensorEepromBusTest, ClonesThatIgnoreTheResolutionOrWearOutAreSaidSo)
     const SaveResult ignored = save(0, 10);
     EXPECT_EQ(ignored.outcome, SaveOutcome::Ignored);
     EXPECT_EQ(ignored.bits, 12);
+    EXPECT_EQ(ignored.writtenReadBack, 0x7F);
     EXPECT_FALSE(ignored.copied);
     EXPECT_EQ(sim.eepromWrites(0), 0);
     EXPECT_EQ(save(0, 12).outcome, SaveOutcome::AlreadyStored);
@@ -162,7 +163,7 @@ TEST(SensorEeprom, ResolutionAndConfigurationByteTellEachOther)
     EXPECT_EQ(configurationForResolution(9), 0x1F);
     EXPECT_EQ(configurationForResolution(12), 0x7F);
     EXPECT_EQ(resolutionOfConfiguration(0xFF), 12); // bit 7 and the fixed bits do not count
-    EXPECT_TRUE(saveResultText({SaveOutcome::Ignored, 12, false}).contains(QLatin1String("12")));
+    EXPECT_TRUE(saveResultText({SaveOutcome::Ignored, 12, false, 0x7F}).contains(QLatin1String("12")));
 }
 
 // On the kernel's bus the kernel reads and writes the sensor; the save goes through its commands, and
