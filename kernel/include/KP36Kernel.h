@@ -78,6 +78,26 @@ enum {
 };
 KP36_API int32_t kpPowerSupplyROM(const uint16_t* rom);
 
+/* Beside the eight and the six above: a thermometer's EEPROM, which holds TH, TL and (DS18B20 and kin)
+ * the configuration byte the device powers up with. Its cells take a limited number of writes (tens of
+ * thousands on genuine parts, a handful on some clones): callers copy only what differs from what a
+ * recall reads back. A ROM code as above; a code that is not 16 hex digits is refused (zero result). */
+
+/* COPY SCRATCHPAD (MATCH ROM, 0x48): the scratchpad's TH, TL and configuration byte into the device's
+ * EEPROM. On a DS2480B the strong pull-up is armed on the command's last bit, as a parasite-powered
+ * device needs it through the write, and held until the next call; on a passive adapter the UART's idle
+ * level holds the line up. The call returns after the EEPROM's write time (10 ms), so the next command
+ * does not cut it short. On the kernel's ports (one sensor, or a bus master's), the sensor's
+ * `eeprom_cmd` "save" (`eeprom` on kernels of mid-2020, w1_slave "0" on older ones). Nonzero when the
+ * command went out; whether the EEPROM took it, only a recall and a read tell. */
+KP36_API int32_t kpCopyScratchpadROM(const uint16_t* rom);
+/* RECALL E² (MATCH ROM, 0xB8): the EEPROM's TH, TL and configuration byte back into the scratchpad, then
+ * read slots until the device answers 1 (an externally powered device answers 0 while it recalls). On
+ * the kernel's ports, the sensor's `eeprom_cmd` "restore" (zero on kernels without one). Nonzero when
+ * the recall went out and ended; a code no device on the bus has reads as ended too, so callers read the
+ * scratchpad back (kpReadMemROM). */
+KP36_API int32_t kpRecallEepromROM(const uint16_t* rom);
+
 #ifdef __cplusplus
 }
 #endif

@@ -333,4 +333,34 @@ int32_t kpPowerSupplyROM(const uint16_t* rom)
     return bus != nullptr ? powerCode(readPowerSupply(*bus, *code)) : KP36_POWER_UNKNOWN;
 }
 
+// --- A device's EEPROM ---
+
+int32_t kpCopyScratchpadROM(const uint16_t* rom)
+{
+    std::lock_guard lock(g_mutex);
+    const std::optional<RomCode> code = romOf(rom);
+    if (!code)
+        return 0;
+    if (g_bus.isOpen())
+        return g_bus.saveToEeprom(*code) ? 1 : 0;
+    if (RomCode own{}; g_sensor.isOpen())
+        return g_sensor.readRom(own) && own == *code && g_sensor.saveToEeprom() ? 1 : 0;
+    BusMaster* bus = g_serial.bus();
+    return bus != nullptr && copyScratchpad(*bus, *code) ? 1 : 0;
+}
+
+int32_t kpRecallEepromROM(const uint16_t* rom)
+{
+    std::lock_guard lock(g_mutex);
+    const std::optional<RomCode> code = romOf(rom);
+    if (!code)
+        return 0;
+    if (g_bus.isOpen())
+        return g_bus.restoreFromEeprom(*code) ? 1 : 0;
+    if (RomCode own{}; g_sensor.isOpen())
+        return g_sensor.readRom(own) && own == *code && g_sensor.restoreFromEeprom() ? 1 : 0;
+    BusMaster* bus = g_serial.bus();
+    return bus != nullptr && recallEeprom(*bus, *code) ? 1 : 0;
+}
+
 } // extern "C"

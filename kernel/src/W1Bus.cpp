@@ -207,6 +207,18 @@ bool W1Bus::writeScratchpad(const RomCode& rom, std::uint8_t th, std::uint8_t tl
     return thermometer != nullptr && thermometer->writeScratchpad(th, tl, config);
 }
 
+bool W1Bus::saveToEeprom(const RomCode& rom)
+{
+    W1Sensor* thermometer = sensor(rom);
+    return thermometer != nullptr && thermometer->saveToEeprom();
+}
+
+bool W1Bus::restoreFromEeprom(const RomCode& rom)
+{
+    W1Sensor* thermometer = sensor(rom);
+    return thermometer != nullptr && thermometer->restoreFromEeprom();
+}
+
 PowerSupply W1Bus::powerSupply(const RomCode& rom)
 {
     W1Sensor* thermometer = sensor(rom);

@@ -51,6 +51,9 @@ public:
     bool readScratchpad(const RomCode& rom, Scratchpad& pad);
     // Writes one thermometer's settings as W1Sensor does.
     bool writeScratchpad(const RomCode& rom, std::uint8_t th, std::uint8_t tl, std::uint8_t config);
+    // One thermometer's EEPROM, as W1Sensor saves and restores it.
+    bool saveToEeprom(const RomCode& rom);
+    bool restoreFromEeprom(const RomCode& rom);
     // One thermometer's supply, as the kernel's ext_power tells it.
     PowerSupply powerSupply(const RomCode& rom);
 

@@ -147,6 +147,33 @@ bool W1Sensor::writeScratchpad(std::uint8_t th, std::uint8_t tl, std::uint8_t co
     return true;
 }
 
+std::string W1Sensor::eepromCommandFile() const
+{
+    for (const char* name : {"eeprom_cmd", "eeprom"}) {
+        if (std::string path = attribute(name); exists(path))
+            return path;
+    }
+    return {};
+}
+
+bool W1Sensor::saveToEeprom()
+{
+    if (!isThermometer() || !present())
+        return false;
+    const std::string command = eepromCommandFile();
+    // Kernels before the command file saved to EEPROM on a 0 written to w1_slave.
+    return command.empty() ? writeAttribute(attribute("w1_slave"), "0\n") : writeAttribute(command, "save\n");
+}
+
+bool W1Sensor::restoreFromEeprom()
+{
+    if (!isThermometer() || !present())
+        return false;
+    const std::string command = eepromCommandFile();
+    m_settings.reset();
+    return !command.empty() && writeAttribute(command, "restore\n");
+}
+
 bool W1Sensor::writeAlarms(std::uint8_t th, std::uint8_t tl)
 {
     const int high = static_cast<std::int8_t>(th);

@@ -52,6 +52,12 @@ public:
     // attribute, the resolution through `resolution` or, on older kernels, through w1_slave. False when
     // the kernel refuses (writes take root there) or has no way to set it.
     bool writeScratchpad(std::uint8_t th, std::uint8_t tl, std::uint8_t config);
+    // The kernel's copy of the scratchpad into the sensor's EEPROM: `eeprom_cmd` "save" (named `eeprom`
+    // in the kernels of mid-2020), or w1_slave "0" on kernels before either. False when the kernel refuses.
+    bool saveToEeprom();
+    // The kernel's recall of the EEPROM into the scratchpad: `eeprom_cmd` "restore". False where the kernel
+    // has no such command, or refuses. The settings known are forgotten: the next read tells them.
+    bool restoreFromEeprom();
 
 private:
     struct PendingRead
@@ -67,6 +73,8 @@ private:
     bool writeAlarms(std::uint8_t th, std::uint8_t tl);
     bool writeResolution(std::uint8_t config);
     bool writeAttribute(const std::string& path, const std::string& text);
+    // The EEPROM's command file of this kernel; empty where it has none.
+    std::string eepromCommandFile() const;
 
     std::string m_folder;
     std::optional<RomCode> m_rom;
