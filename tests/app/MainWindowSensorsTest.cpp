@@ -114,7 +114,9 @@ TEST_F(MainWindowSensorsTest, TheMenuCountsTheSensorsAndShowsTheOneChosen)
 TEST_F(MainWindowSensorsTest, ASensorThatNoLongerAnswersIsRemovedThroughTheMenu)
 {
     busOf({{kFirst, ds18b20(20 * 16)}, {kSecond, ds18b20(21 * 16)}, {kThird, ds18b20(22 * 16)}});
-    adapter.bus[2].steady = {false, false, {}};
+    // Pulled out: it answers neither the search nor its reads (one that still answered the search would
+    // join again at the next one).
+    adapter.bus[2].present = false;
     MainWindow& w = window();
     w.onStartStopClicked();
     ASSERT_TRUE(waitFor([&] { return state.Sensors[2].copyHistory().SensorError != 0; }));
