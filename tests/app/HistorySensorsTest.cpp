@@ -1,0 +1,201 @@
+// The history window over several sensors, through the mouse: the list of those with files, their check
+// boxes putting their curves on the chart and taking them off, the chosen one's day table, and the exports
+// of the checked ones.
+#include "PixelTest.h"
+#include "TestFiles.h"
+#include "WaitFor.h"
+#include "WindowTestBase.h"
+
+#include "core/Colors.h"
+#include "core/FormatTemp.h"
+#include "core/Texts.h"
+#include "datafile/DataFileFormat.h"
+#include "historyui/HistoryChart.h"
+#include "historyui/HistoryChartImage.h"
+#include "historyui/HistoryWindow.h"
+
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+const QString kKnownRom = QStringLiteral("28FF0A1B2C3D4E5F");
+const QString kUnknownRom = QStringLiteral("42000000000000AB");
+constexpr TColor kKnownColor = 0x80FFFF;
+
+class HistorySensorsTest : public WindowTestBase
+{
+protected:
+    HistorySensorsTest()
+    {
+        state.DataDir = dataDir.path() + u'/';
+        state.FileType = FileKind::Daily;
+        Sensor& known = state.addSensor(kKnownRom, kSensorDS18B20);
+        known.Name = QStringLiteral("Улица");
+        known.TempColor = kKnownColor;
+        // The primary at 20 °C, the one the program knows at 30 °C, one removed since at 10 °C, each
+        // with readings a minute apart over yesterday and today, and two folders that are no sensor's.
+        writeDays({QString(), true}, 20.0, 15.0, 25.0);
+        writeDays({kKnownRom, false}, 30.0, 28.0, 32.0);
+        writeDays({kUnknownRom, false}, 10.0, 5.0, 15.0);
+        for (const QString& garbage : {QStringLiteral("notasensor"), QStringLiteral("28FF0A1B2C3D4E5")})
+            QDir().mkpath(dailyFolder(state.DataDir) + garbage);
+    }
+
+    void writeDays(const LineSensor& sensor, double t, double lo, double hi)
+    {
+        const DataFileFormats formats = DataFileFormats::system();
+        const QString folder = sensorDailyFolder(state.DataDir, sensor);
+        ASSERT_TRUE(QDir().mkpath(folder));
+        const QDateTime now = clock.now();
+        for (QDate day = now.date().addDays(-1); day <= now.date(); day = day.addDays(1)) {
+            QByteArray bytes;
+            for (QTime at(0, 0); QDateTime(day, at) <= now && at >= QTime(0, 0); at = at.addSecs(60)) {
+                bytes += formatDataLine(formats.locale.toString(at, formats.time), t, lo, hi);
+                if (at == QTime(23, 59))
+                    break;
+            }
+            writeFile(dailyFilePath(folder, formats, day), bytes);
+        }
+    }
+
+    // Whether the chart as shown has a pixel of the colour in its plot.
+    bool chartShows(TColor color)
+    {
+        const QImage image = history.chart().image();
+        const QRect plot = historyPlotRect(image.size());
+        for (int y = plot.top(); y <= plot.bottom(); ++y)
+            for (int x = plot.left(); x <= plot.right(); ++x)
+                if (pixelAt(image, x, y) == color)
+                    return true;
+        return false;
+    }
+
+    // Clicks an item's check box, at the left of its line.
+    void clickCheckBox(int row)
+    {
+        QListWidget& list = history.sensorList();
+        const QRect line = list.visualItemRect(list.item(row));
+        QTest::mouseClick(list.viewport(), Qt::LeftButton, {},
+                          QPoint(line.left() + line.height() / 2, line.center().y()));
+    }
+
+    void clickName(int row)
+    {
+        QListWidget& list = history.sensorList();
+        QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, list.visualItemRect(list.item(row)).center());
+    }
+
+    bool loaded()
+    {
+        return waitFor([this] { return !history.loading(); });
+    }
+
+    QTemporaryDir dataDir;
+    HistoryWindow history{state, clock, messages};
+};
+} // namespace
+
+TEST_F(HistorySensorsTest, CheckBoxesPutEachSensorsCurveOnTheChartInItsColour)
+{
+    history.open();
+    ASSERT_TRUE(loaded());
+    QListWidget& list = history.sensorList();
+    ASSERT_TRUE(list.isVisible());
+    ASSERT_EQ(list.count(), 3);
+    EXPECT_EQ(list.item(0)->text(), state.primary().name());
+    EXPECT_EQ(list.item(1)->text(), QStringLiteral("Улица"));
+    EXPECT_EQ(list.item(1)->toolTip(), kKnownRom);
+    EXPECT_EQ(list.item(2)->text(), kUnknownRom); // no record: its ROM code, a colour of the palette
+    const TColor unknownColor = Colors::HistorySensorPalette[2];
+    for (int row = 0; row < 3; ++row)
+        EXPECT_EQ(list.item(row)->checkState(), Qt::Checked) << row;
+    EXPECT_TRUE(chartShows(state.primary().TempColor));
+    EXPECT_TRUE(chartShows(kKnownColor));
+    EXPECT_TRUE(chartShows(unknownColor));
+
+    clickCheckBox(2);
+    EXPECT_EQ(list.item(2)->checkState(), Qt::Unchecked);
+    EXPECT_FALSE(chartShows(unknownColor));
+    EXPECT_TRUE(chartShows(kKnownColor));
+    clickCheckBox(2);
+    EXPECT_FALSE(history.loading()); // read already
+    EXPECT_TRUE(chartShows(unknownColor));
+
+    // The day table is the chosen sensor's; choosing it keeps the zoom.
+    history.chart().span().zoom(history.chart().span().to(), 0.5);
+    const WallSeconds shownFrom = history.chart().span().from();
+    clickName(1);
+    ASSERT_TRUE(loaded());
+    EXPECT_EQ(history.dayTable().item(0, 1)->text(), formatTemp(30.0));
+    EXPECT_EQ(history.series().temps.front(), 30.0f);
+    EXPECT_EQ(history.chart().span().from(), shownFrom);
+
+    // A sensor left unchecked over another span is read once it is checked again.
+    clickCheckBox(2);
+    history.showRecent(HistoryWindow::Recent::Week);
+    ASSERT_TRUE(loaded());
+    EXPECT_FALSE(chartShows(unknownColor));
+    clickCheckBox(2);
+    EXPECT_TRUE(history.loading());
+    ASSERT_TRUE(loaded());
+    EXPECT_TRUE(chartShows(unknownColor));
+    EXPECT_EQ(history.checkedRecent(), HistoryWindow::Recent::Week);
+}
+
+// With several sensors "Сохранить данные..." offers the chosen one's readings as before and the checked
+// ones' in one table of either shape.
+TEST_F(HistorySensorsTest, TheDataButtonOffersTheThreeShapes)
+{
+    history.open();
+    ASSERT_TRUE(loaded());
+    clickCheckBox(0); // the primary off: the tables hold the two others
+    QPushButton* button = nullptr;
+    for (auto* b : history.findChildren<QPushButton*>())
+        if (b->text() == Texts::HistorySaveData)
+            button = b;
+    ASSERT_NE(button, nullptr);
+    ASSERT_NE(button->menu(), nullptr);
+    const QList<QAction*> shapes = button->menu()->actions();
+    ASSERT_EQ(shapes.size(), 3);
+
+    QTemporaryDir out;
+    QString name;
+    history.setChooser([&](const QString&, const QString&) { return out.filePath(name); });
+    const auto save = [&](int shape, const QString& file) {
+        name = file;
+        shapes[shape]->trigger();
+        return readAll(out.filePath(file + QStringLiteral(".csv"))).split('\n');
+    };
+    const QList<QByteArray> one = save(0, QStringLiteral("one"));
+    EXPECT_EQ(one.first(), Texts::HistoryCsvHeader.toUtf8() + '\r');
+    EXPECT_TRUE(one[1].endsWith(",20.0,15.0,25.0\r")) << one[1].toStdString();
+    const QList<QByteArray> longRows = save(1, QStringLiteral("long"));
+    EXPECT_EQ(longRows.first(), Texts::HistoryLongCsvHeader.toUtf8() + '\r');
+    EXPECT_TRUE(
+        longRows[1].endsWith(QStringLiteral(",%1,\"Улица\",30.0,28.0,32.0\r").arg(kKnownRom).toUtf8()))
+        << longRows[1].toStdString();
+    EXPECT_TRUE(longRows[2].endsWith(QStringLiteral(",%1,\"%1\",10.0,5.0,15.0\r").arg(kUnknownRom).toUtf8()))
+        << longRows[2].toStdString();
+    const QList<QByteArray> wide = save(2, QStringLiteral("wide"));
+    EXPECT_EQ(wide.first(), QStringLiteral("datetime,\"Улица\",\"%1\"\r").arg(kUnknownRom).toUtf8());
+    EXPECT_TRUE(wide[1].endsWith(",30.0,10.0\r")) << wide[1].toStdString();
+    EXPECT_TRUE(messages.shown.empty());
+}
+
+// Without files of other sensors the window is the one-sensor window: no list, the button saves at once.
+TEST_F(HistorySensorsTest, TheOneSensorWindowHasNoList)
+{
+    QDir(dailyFolder(state.DataDir) + kKnownRom).removeRecursively();
+    QDir(dailyFolder(state.DataDir) + kUnknownRom).removeRecursively();
+    history.open();
+    ASSERT_TRUE(loaded());
+    EXPECT_FALSE(history.sensorList().isVisible());
+    for (auto* b : history.findChildren<QPushButton*>())
+        EXPECT_EQ(b->menu(), nullptr);
+    EXPECT_TRUE(chartShows(state.primary().TempColor));
+}
