@@ -199,3 +199,56 @@ TEST_F(HistorySensorsTest, TheOneSensorWindowHasNoList)
         EXPECT_EQ(b->menu(), nullptr);
     EXPECT_TRUE(chartShows(state.primary().TempColor));
 }
+
+// Two sensors on one chart: each column keeps each sensor's own extremes in its own colour, on one scale
+// that holds both; the failures of either are marked; the permitted range is the one curve's asked for.
+TEST(HistoryOverlayTest, EachCurveKeepsItsOwnLowestAndHighestPerColumn)
+{
+    const WallSeconds day = wallSeconds(QDate(2026, 12, 15));
+    const WallSeconds spike = day + 12 * kSecondsPerHour;
+    const WallSeconds dip = day + 18 * kSecondsPerHour;
+    const WallSeconds failed = day + 6 * kSecondsPerHour;
+    HistorySeries a;
+    HistorySeries b;
+    for (WallSeconds t = day; t < day + kSecondsPerDay; t += 10) {
+        a.append(t, t == spike ? 40.0f : 20.0f, 15.0f, 25.0f);
+        b.append(t, t == dip ? -20.0f : (t == failed ? HistorySeries::kFailed : 0.0f), -5.0f, 5.0f);
+    }
+    constexpr TColor kA = 0x00FF00;
+    constexpr TColor kB = 0xFF00FF;
+    const HistoryChartStyle style{0, Colors::DefaultLPTColor, Colors::DefaultHPTColor,
+                                  QLocale(QLocale::Russian)};
+    const QSize size(500, 300);
+    const QImage image = drawHistoryChart({{&a, kA}, {&b, kB}}, 0, day, day + kSecondsPerDay, size, style);
+    const QRect plot = historyPlotRect(size);
+    const auto x = [&](WallSeconds t) {
+        return plot.left() + historyColumnOf(t, day, day + kSecondsPerDay, size);
+    };
+    // Whether the colour is in column cx between the rows top..bottom.
+    const auto inColumn = [&](TColor color, int cx, int top, int bottom) {
+        for (int y = top; y <= bottom; ++y)
+            if (pixelAt(image, cx, y) == color)
+                return true;
+        return false;
+    };
+    const int tenth = plot.height() / 10;
+    EXPECT_TRUE(inColumn(kA, x(spike), plot.top(), plot.top() + tenth));
+    EXPECT_FALSE(inColumn(kA, x(spike) - 3, plot.top(), plot.top() + 3 * tenth));
+    EXPECT_FALSE(inColumn(kB, x(spike), plot.top(), plot.top() + 5 * tenth)); // B's column stays at 0
+    EXPECT_TRUE(inColumn(kB, x(dip), plot.bottom() - tenth, plot.bottom()));
+    EXPECT_FALSE(inColumn(kB, x(dip) + 3, plot.bottom() - 3 * tenth, plot.bottom()));
+    EXPECT_FALSE(inColumn(kA, x(dip), plot.bottom() - 5 * tenth, plot.bottom()));
+    EXPECT_EQ(pixelAt(image, x(failed), plot.bottom() + 2), Colors::HistoryFailureMark);
+    EXPECT_NE(pixelAt(image, x(failed) + 3, plot.bottom() + 2), Colors::HistoryFailureMark);
+
+    // The lower limit's line is A's alone: one row of its colour.
+    const auto limitRows = [&](const QImage& chart) {
+        int rows = 0;
+        for (int y = plot.top(); y <= plot.bottom(); ++y)
+            rows += pixelAt(chart, plot.left() + plot.width() / 4, y) == style.lower ? 1 : 0;
+        return rows;
+    };
+    EXPECT_EQ(limitRows(image), 1);
+    EXPECT_EQ(limitRows(drawHistoryChart({{&a, kA}, {&b, kB}}, 2, day, day + kSecondsPerDay, size, style)),
+              0);
+}
