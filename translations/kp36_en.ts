@@ -956,6 +956,10 @@ Keep it to yourself: chmod 600 &quot;%1&quot;</translation>
         <translation>At most %1 sensors are shown at a time</translation>
     </message>
     <message>
+        <source>Датчиков с файлами больше, чем умещается в списке: показаны %1</source>
+        <translation>More sensors have files than the list holds: %1 are shown</translation>
+    </message>
+    <message>
         <source>Файл CSV (*.csv)</source>
         <translation>CSV file (*.csv)</translation>
     </message>

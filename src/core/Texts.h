@@ -339,6 +339,8 @@ inline constexpr Text HistorySaveWide{
     QT_TRANSLATE_NOOP("Texts", "Отмеченные датчики, столбец на каждый датчик...")};
 inline constexpr Text HistoryTooManyChecked{
     QT_TRANSLATE_NOOP("Texts", "Одновременно показываются не более %1 датчиков")};
+inline constexpr Text HistoryListCut{
+    QT_TRANSLATE_NOOP("Texts", "Датчиков с файлами больше, чем умещается в списке: показаны %1")};
 inline constexpr Text HistoryDataFilter{QT_TRANSLATE_NOOP("Texts", "Файл CSV (*.csv)")};
 // "%1": the lines of the data files that could not be read.
 inline constexpr Text HistorySkipped{QT_TRANSLATE_NOOP("Texts", "пропущено строк: %1")};

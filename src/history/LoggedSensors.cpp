@@ -13,18 +13,20 @@ namespace {
 // rule of the files' places puts them: the entry's path is the one `pathOf(rom)` gives.
 template <typename Candidate, typename PathOf>
 std::vector<LoggedSensor> findIn(const QString& folder, QDir::Filters filters, Candidate candidate,
-                                 PathOf pathOf)
+                                 PathOf pathOf, bool& cut)
 {
     std::vector<LoggedSensor> found;
     QDirIterator entries(folder, filters | QDir::NoDotAndDotDot | QDir::Hidden);
-    for (int looked = 0; entries.hasNext() && looked < kMaxFolderEntries; ++looked) {
+    for (int looked = 0; entries.hasNext(); ++looked) {
+        if (looked == kMaxFolderEntries || found.size() + 1 == kMaxLoggedSensors) {
+            cut = true;
+            break;
+        }
         const QFileInfo entry = entries.nextFileInfo();
         const QString rom = candidate(entry.fileName());
         if (!isRomCodeText(rom) || pathOf(rom) != entry.filePath())
             continue;
         found.push_back({rom, false});
-        if (found.size() + 1 >= kMaxLoggedSensors)
-            break;
     }
     std::sort(found.begin(), found.end(),
               [](const LoggedSensor& a, const LoggedSensor& b) { return a.rom < b.rom; });
@@ -32,8 +34,9 @@ std::vector<LoggedSensor> findIn(const QString& folder, QDir::Filters filters, C
 }
 } // namespace
 
-std::vector<LoggedSensor> LoggedFiles::find() const
+std::vector<LoggedSensor> LoggedFiles::find(bool* cut) const
 {
+    bool stopped = false;
     std::vector<LoggedSensor> sensors{{QString(), true}};
     std::vector<LoggedSensor> others;
     if (daily) {
@@ -44,7 +47,8 @@ std::vector<LoggedSensor> LoggedFiles::find() const
                 QString path = sensorDailyFolder(dataDir, {rom, false});
                 path.chop(1); // the folder's path without its "/"
                 return path;
-            });
+            },
+            stopped);
     } else if (!userFile.isEmpty()) {
         const QFileInfo file(userFile);
         // The part of a name where userSensorFilePath puts a ROM code: after the user's name and "-".
@@ -55,10 +59,13 @@ std::vector<LoggedSensor> LoggedFiles::find() const
             file.absolutePath(), QDir::Files,
             [at](const QString& name) { return at < 0 ? QString() : name.mid(at, kRomCodeDigits); },
             [this, &file](const QString& rom) {
-                return QFileInfo(userSensorFilePath(file.absoluteFilePath(), {rom, false})).filePath();
-            });
+                return userSensorFilePath(file.absoluteFilePath(), {rom, false});
+            },
+            stopped);
     }
     sensors.insert(sensors.end(), others.begin(), others.end());
+    if (cut)
+        *cut = stopped;
     return sensors;
 }
 

@@ -36,7 +36,8 @@ struct LoggedFiles
     // The sensors with logged files: the primary first (its files are where they always were), then every
     // other one whose folder (daily files) or file beside the user's (userSensorFilePath) is there, in the
     // order of their ROM codes. A name that is not 16 hex digits where the ROM code goes is passed over.
-    std::vector<LoggedSensor> find() const;
+    // `cut` tells whether the list stopped at kMaxLoggedSensors or kMaxFolderEntries.
+    std::vector<LoggedSensor> find(bool* cut = nullptr) const;
     // The sensor's readings of the days from..to (daily files) or of its whole file (the user's own).
     ReadResult read(const HistoryReader& reader, const LoggedSensor& sensor, const QDate& from,
                     const QDate& to, const std::atomic<bool>* cancel = nullptr) const;
@@ -51,6 +52,7 @@ struct LoggedRead
     std::vector<LoggedSensor> sensors;
     std::vector<ReadResult> reads;
     std::vector<bool> read;
+    bool cut = false; // more lay there than a list holds (LoggedFiles::find)
 };
 
 // Lists the sensors and reads those `wanted` says (called with each sensor and its place in the list), one
@@ -61,7 +63,7 @@ LoggedRead readLogged(const HistoryReader& reader, const LoggedFiles& files, con
                       const QDate& to, Wanted wanted, const std::atomic<bool>* cancel = nullptr)
 {
     LoggedRead result;
-    result.sensors = files.find();
+    result.sensors = files.find(&result.cut);
     result.reads.resize(result.sensors.size());
     result.read.resize(result.sensors.size(), false);
     for (std::size_t i = 0; i < result.sensors.size(); ++i) {

@@ -320,6 +320,7 @@ void HistoryWindow::showLoaded()
     LoggedRead read = std::move(*taken);
     m_sensors.clear();
     m_sensors.resize(read.sensors.size());
+    m_listCut = read.cut;
     for (std::size_t i = 0; i < read.sensors.size(); ++i) {
         SensorView& view = m_sensors[i];
         view.sensor = read.sensors[i];
@@ -543,7 +544,10 @@ void HistoryWindow::showStatus()
     else
         m_readingsLabel->setText(shown == 0 ? Texts::HistoryNoData : Texts::HistoryReadings.arg(shown));
     m_skippedLabel->setText(Texts::HistorySkipped.arg(skipped));
-    const QString first = m_notes.empty() ? QString() : noteText(m_notes.front());
+    QString first = m_notes.empty() ? QString() : noteText(m_notes.front());
+    if (m_listCut)
+        first = Texts::HistoryListCut.arg(kMaxLoggedSensors) +
+                (first.isEmpty() ? QString() : QStringLiteral("; ") + first);
     m_notesLabel->setText(m_notes.size() > 1 ? Texts::HistoryMoreNotes.arg(first).arg(m_notes.size() - 1)
                                              : first);
     QStringList all;

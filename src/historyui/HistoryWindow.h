@@ -141,6 +141,7 @@ private:
     std::optional<QSet<QString>> m_checked;
     QString m_chosenKey;
     std::vector<FileNote> m_notes;
+    bool m_listCut = false; // the folder held more sensors than the list
     // The span of the reading under way.
     struct Loading
     {

@@ -65,7 +65,13 @@ TEST(LoggedSensorsTest, AFolderOfManySensorsListsAtMostTheBound)
     for (int i = 0; i < 120; ++i)
         ASSERT_TRUE(QDir().mkpath(dailyFolder(files.dataDir) +
                                   QStringLiteral("28%1").arg(i, 14, 16, QLatin1Char('0'))));
-    EXPECT_EQ(files.find().size(), kMaxLoggedSensors);
+    bool cut = false;
+    EXPECT_EQ(files.find(&cut).size(), kMaxLoggedSensors);
+    EXPECT_TRUE(cut);
+    ASSERT_TRUE(QDir(dailyFolder(files.dataDir)).removeRecursively());
+    ASSERT_TRUE(QDir().mkpath(dailyFolder(files.dataDir) + QStringLiteral("28FF0A1B2C3D4E5F")));
+    EXPECT_EQ(files.find(&cut).size(), 2u);
+    EXPECT_FALSE(cut);
 }
 
 // Each sensor's readings come from its own files, and only the sensors asked for are read.
