@@ -94,6 +94,7 @@ bool writeLongCsv(const std::vector<CsvSeries>& sensors, WallSeconds from, WallS
 {
     QByteArray chunk = Texts::HistoryLongCsvHeader.toUtf8() + "\r\n";
     std::vector<QByteArray> who; // each sensor's ROM code and name, made once
+    who.reserve(sensors.size());
     for (const CsvSeries& s : sensors)
         who.push_back(',' + s.rom.toUtf8() + ',' + quotedCsvField(s.name) + ',');
     DateText date;
