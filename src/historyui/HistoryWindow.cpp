@@ -149,14 +149,13 @@ void HistoryWindow::build()
             saveData();
     });
     // With several sensors the button offers the three shapes (showSensors gives it the menu).
-    auto* dataMenu = new QMenu(this);
-    connect(dataMenu->addAction(Texts::HistorySaveChosen), &QAction::triggered, this,
+    m_dataMenu = new QMenu(this);
+    connect(m_dataMenu->addAction(Texts::HistorySaveChosen), &QAction::triggered, this,
             &HistoryWindow::saveData);
-    connect(dataMenu->addAction(Texts::HistorySaveLong), &QAction::triggered, this,
+    connect(m_dataMenu->addAction(Texts::HistorySaveLong), &QAction::triggered, this,
             &HistoryWindow::saveLongData);
-    connect(dataMenu->addAction(Texts::HistorySaveWide), &QAction::triggered, this,
+    connect(m_dataMenu->addAction(Texts::HistorySaveWide), &QAction::triggered, this,
             &HistoryWindow::saveWideData);
-    m_saveDataButton->setProperty("sensorsMenu", QVariant::fromValue(static_cast<QObject*>(dataMenu)));
     top->addWidget(saveImageButton);
     top->addWidget(m_saveDataButton);
 
@@ -385,8 +384,7 @@ void HistoryWindow::showSensors()
     m_sensorList->setCurrentRow(static_cast<int>(m_chosen));
     const bool several = m_sensors.size() > 1;
     m_sensorList->setVisible(several);
-    auto* menu = qobject_cast<QMenu*>(m_saveDataButton->property("sensorsMenu").value<QObject*>());
-    m_saveDataButton->setMenu(several ? menu : nullptr);
+    m_saveDataButton->setMenu(several ? m_dataMenu : nullptr);
 }
 
 // The chart's curves: the checked sensors read, the chosen one last (on top) and with its permitted range.

@@ -26,6 +26,7 @@ class QFileDialog;
 class QLabel;
 class QListWidget;
 class QListWidgetItem;
+class QMenu;
 class QPushButton;
 class QTableWidget;
 struct ProgramState;
@@ -163,6 +164,7 @@ private:
     HistoryChart* m_chart = nullptr;
     QListWidget* m_sensorList = nullptr;
     QPushButton* m_saveDataButton = nullptr;
+    QMenu* m_dataMenu = nullptr; // the data button's shapes, while there are several sensors
     QTableWidget* m_table = nullptr;
     QButtonGroup* m_recentButtons = nullptr;
     QDateEdit* m_fromEdit = nullptr;

@@ -14,6 +14,7 @@
 #include "historyui/HistoryChartImage.h"
 #include "historyui/HistoryWindow.h"
 
+#include <QLabel>
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
@@ -185,6 +186,43 @@ TEST_F(HistorySensorsTest, TheDataButtonOffersTheThreeShapes)
     EXPECT_EQ(wide.first(), QStringLiteral("datetime,\"Улица\",\"%1\"\r").arg(kUnknownRom).toUtf8());
     EXPECT_TRUE(wide[1].endsWith(",30.0,10.0\r")) << wide[1].toStdString();
     EXPECT_TRUE(messages.shown.empty());
+}
+
+// Past kMaxChecked a check box stays unchecked and the status bar says why.
+TEST_F(HistorySensorsTest, NoMoreThanTheBoundAreCheckedAtOnce)
+{
+    for (int i = 0; i < HistoryWindow::kMaxChecked; ++i)
+        writeDays({QStringLiteral("43%1").arg(i, 14, 16, QLatin1Char('0')).toUpper(), false}, 11.0 + i, 0.0,
+                  50.0);
+    history.open();
+    ASSERT_TRUE(loaded());
+    QListWidget& list = history.sensorList();
+    ASSERT_EQ(list.count(), 3 + HistoryWindow::kMaxChecked);
+    int checked = 0;
+    for (int row = 0; row < list.count(); ++row)
+        checked += list.item(row)->checkState() == Qt::Checked ? 1 : 0;
+    EXPECT_EQ(checked, HistoryWindow::kMaxChecked);
+    const int last = list.count() - 1;
+    clickCheckBox(last);
+    EXPECT_EQ(list.item(last)->checkState(), Qt::Unchecked);
+    const QString note = Texts::HistoryTooManyChecked.arg(HistoryWindow::kMaxChecked);
+    EXPECT_TRUE(waitFor([&] {
+        for (const QLabel* label : history.findChildren<QLabel*>())
+            if (label->text() == note)
+                return true;
+        return false;
+    }));
+    // With one taken off, it can be; its colour is the one it takes over from the palette.
+    const TColor lastColor =
+        Colors::HistorySensorPalette[static_cast<std::size_t>(last) % Colors::HistorySensorPalette.size()];
+    clickCheckBox(2);
+    ASSERT_TRUE(loaded());
+    EXPECT_FALSE(chartShows(lastColor));
+    clickCheckBox(last);
+    EXPECT_EQ(list.item(last)->checkState(), Qt::Checked);
+    ASSERT_TRUE(loaded());
+    EXPECT_TRUE(chartShows(
+        Colors::HistorySensorPalette[static_cast<std::size_t>(last) % Colors::HistorySensorPalette.size()]));
 }
 
 // Without files of other sensors the window is the one-sensor window: no list, the button saves at once.
