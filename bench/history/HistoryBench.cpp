@@ -143,8 +143,9 @@ void BM_OpenMonthOfFourSensors(benchmark::State& state)
     const double before = peakRssMb();
     std::size_t bytes = 0;
     for (auto _ : state) {
-        const LoggedRead read = readLogged(four.reader, four.files, kFirstDay, kFirstDay.addDays(kDays - 1),
-                                           [](const LoggedSensor&, std::size_t) { return true; });
+        const LoggedRead read =
+            readLogged(four.reader, four.files, kFirstDay, kFirstDay.addDays(kDays - 1),
+                       [](const std::vector<LoggedSensor>&, std::size_t) { return true; });
         bytes = 0;
         double lines = 0;
         double skipped = 0;

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <utility>
 #include <vector>
 
 // A sensor whose logged files the history can read: the primary, whose files are a one-sensor program's,
@@ -55,7 +56,7 @@ struct LoggedRead
     bool cut = false; // more lay there than a list holds (LoggedFiles::find)
 };
 
-// Lists the sensors and reads those `wanted` says (called with each sensor and its place in the list), one
+// Lists the sensors and reads those `wanted` says (called with the list and a place in it), one
 // after another, each one's daily files side by side (HistoryReader::readDailyFiles). A set `cancel` ends
 // it after the piece being read.
 template <typename Wanted>
@@ -69,7 +70,7 @@ LoggedRead readLogged(const HistoryReader& reader, const LoggedFiles& files, con
     for (std::size_t i = 0; i < result.sensors.size(); ++i) {
         if (cancel && cancel->load(std::memory_order_relaxed))
             break;
-        if (!wanted(result.sensors[i], i))
+        if (!wanted(std::as_const(result.sensors), i))
             continue;
         result.reads[i] = files.read(reader, result.sensors[i], from, to, cancel);
         result.read[i] = true;

@@ -30,6 +30,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -289,9 +290,16 @@ void HistoryWindow::load(WallSeconds from, WallSeconds to, bool live, bool keepS
     const std::optional<QSet<QString>> checked = m_checked;
     const QString chosen = m_chosenKey;
     m_reading.start([reader = m_reader, files, checked, chosen, from, to](const std::atomic<bool>* cancel) {
-        const auto wanted = [&](const LoggedSensor& sensor, std::size_t index) {
-            const QString key = sensorKey(sensor);
-            return checked ? checked->contains(key) || key == chosen : index < kMaxChecked;
+        // The checked ones and the chosen one (the first, when the chosen one's files are gone); the first
+        // kMaxChecked before the user has checked any; a sensor alone always.
+        const auto wanted = [&](const std::vector<LoggedSensor>& sensors, std::size_t index) {
+            const auto keyOf = [&](std::size_t i) { return sensorKey(sensors[i]); };
+            if (!checked || sensors.size() == 1)
+                return index < kMaxChecked;
+            const bool chosenListed = std::any_of(sensors.begin(), sensors.end(), [&](const LoggedSensor& s) {
+                return sensorKey(s) == chosen;
+            });
+            return checked->contains(keyOf(index)) || keyOf(index) == chosen || (!chosenListed && index == 0);
         };
         return readLogged(reader, files, wallDate(from), wallDate(to - 1), wanted, cancel);
     });
@@ -348,6 +356,9 @@ void HistoryWindow::showLoaded()
         for (std::size_t i = 0; i < m_sensors.size() && i < kMaxChecked; ++i)
             m_checked->insert(sensorKey(m_sensors[i].sensor));
     }
+    // A sensor alone has no list to check it in: it is shown.
+    if (m_sensors.size() == 1)
+        m_checked->insert(sensorKey(m_sensors.front().sensor));
     m_chosen = 0;
     for (std::size_t i = 0; i < m_sensors.size(); ++i)
         if (sensorKey(m_sensors[i].sensor) == m_chosenKey)
@@ -391,19 +402,18 @@ void HistoryWindow::showSensors()
 void HistoryWindow::showCurves()
 {
     std::vector<ChartCurve> curves;
-    std::size_t limitsOf = 0;
+    std::size_t limitsOf = m_sensors.size(); // none, unless the chosen sensor's curve is shown
     for (std::size_t pass = 0; pass < 2; ++pass) {
         for (std::size_t i = 0; i < m_sensors.size(); ++i) {
             const SensorView& view = m_sensors[i];
             const bool checked = m_checked && m_checked->contains(sensorKey(view.sensor));
             if (!view.read || !checked || (i == m_chosen) != (pass == 1))
                 continue;
-            limitsOf = curves.size();
+            if (i == m_chosen)
+                limitsOf = curves.size();
             curves.push_back({&view.series, view.color});
         }
     }
-    if (curves.empty() || !m_checked->contains(sensorKey(m_sensors[m_chosen].sensor)))
-        limitsOf = curves.size(); // no limits without the chosen sensor's curve
     m_chart->setCurves(std::move(curves), limitsOf);
 }
 

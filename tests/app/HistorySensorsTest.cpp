@@ -24,6 +24,7 @@
 #include <gtest/gtest.h>
 
 namespace {
+const QString kPrimaryRom = QStringLiteral("2800000000000001");
 const QString kKnownRom = QStringLiteral("28FF0A1B2C3D4E5F");
 const QString kUnknownRom = QStringLiteral("42000000000000AB");
 constexpr TColor kKnownColor = 0x80FFFF;
@@ -35,6 +36,8 @@ protected:
     {
         state.DataDir = dataDir.path() + u'/';
         state.FileType = FileKind::Daily;
+        // The primary found first, in the colour the settings give it (not the plot's black).
+        state.addSensor(kPrimaryRom, kSensorDS18B20).TempColor = Colors::DefaultTempColor;
         Sensor& known = state.addSensor(kKnownRom, kSensorDS18B20);
         known.Name = QStringLiteral("Улица");
         known.TempColor = kKnownColor;
@@ -109,6 +112,7 @@ TEST_F(HistorySensorsTest, CheckBoxesPutEachSensorsCurveOnTheChartInItsColour)
     ASSERT_TRUE(list.isVisible());
     ASSERT_EQ(list.count(), 3);
     EXPECT_EQ(list.item(0)->text(), state.primary().name());
+    EXPECT_EQ(list.item(0)->toolTip(), kPrimaryRom);
     EXPECT_EQ(list.item(1)->text(), QStringLiteral("Улица"));
     EXPECT_EQ(list.item(1)->toolTip(), kKnownRom);
     EXPECT_EQ(list.item(2)->text(), kUnknownRom); // no record: its ROM code, a colour of the palette
@@ -223,6 +227,27 @@ TEST_F(HistorySensorsTest, NoMoreThanTheBoundAreCheckedAtOnce)
     ASSERT_TRUE(loaded());
     EXPECT_TRUE(chartShows(
         Colors::HistorySensorPalette[static_cast<std::size_t>(last) % Colors::HistorySensorPalette.size()]));
+}
+
+// The other sensors' files gone (moved away) while the primary was unchecked and another chosen: the
+// window the next span opens is the one-sensor window with the primary's curve and days.
+TEST_F(HistorySensorsTest, ASensorLeftAloneIsShownWhateverWasCheckedBefore)
+{
+    history.open();
+    ASSERT_TRUE(loaded());
+    clickCheckBox(0);
+    ASSERT_EQ(history.sensorList().item(0)->checkState(), Qt::Unchecked);
+    clickName(1);
+    ASSERT_TRUE(loaded());
+    ASSERT_EQ(history.sensorList().currentRow(), 1);
+    ASSERT_FALSE(chartShows(state.primary().TempColor));
+    QDir(dailyFolder(state.DataDir) + kKnownRom).removeRecursively();
+    QDir(dailyFolder(state.DataDir) + kUnknownRom).removeRecursively();
+    history.showRecent(HistoryWindow::Recent::Week);
+    ASSERT_TRUE(loaded());
+    EXPECT_FALSE(history.sensorList().isVisible());
+    EXPECT_TRUE(chartShows(state.primary().TempColor));
+    EXPECT_EQ(history.dayTable().item(0, 1)->text(), formatTemp(20.0));
 }
 
 // Without files of other sensors the window is the one-sensor window: no list, the button saves at once.

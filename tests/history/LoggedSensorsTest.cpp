@@ -89,8 +89,9 @@ TEST(LoggedSensorsTest, ReadsTheWantedSensorsFromTheirOwnFiles)
     write({kRomA, false}, 30.0);
     write({kRomB, false}, 40.0);
 
-    const LoggedRead read = readLogged(data.reader, files, kDay, kDay,
-                                       [](const LoggedSensor& s, std::size_t) { return s.rom != kRomB; });
+    const LoggedRead read =
+        readLogged(data.reader, files, kDay, kDay,
+                   [](const std::vector<LoggedSensor>& s, std::size_t i) { return s[i].rom != kRomB; });
     ASSERT_EQ(roms(read.sensors), (QStringList{QStringLiteral("primary"), kRomB, kRomA}));
     EXPECT_EQ(read.read, (std::vector<bool>{true, false, true}));
     ASSERT_EQ(read.reads[0].series.size(), 2u);
