@@ -940,6 +940,26 @@ Keep it to yourself: chmod 600 &quot;%1&quot;</translation>
         <translation>PNG image (*.png)</translation>
     </message>
     <message>
+        <source>Выбранный датчик...</source>
+        <translation>Chosen sensor...</translation>
+    </message>
+    <message>
+        <source>Отмеченные датчики, строка на каждое показание...</source>
+        <translation>Checked sensors, a row per reading...</translation>
+    </message>
+    <message>
+        <source>Отмеченные датчики, столбец на каждый датчик...</source>
+        <translation>Checked sensors, a column per sensor...</translation>
+    </message>
+    <message>
+        <source>Одновременно показываются не более %1 датчиков</source>
+        <translation>At most %1 sensors are shown at a time</translation>
+    </message>
+    <message>
+        <source>Датчиков с файлами больше, чем умещается в списке: показаны %1</source>
+        <translation>More sensors have files than the list holds: %1 are shown</translation>
+    </message>
+    <message>
         <source>Файл CSV (*.csv)</source>
         <translation>CSV file (*.csv)</translation>
     </message>

@@ -367,6 +367,17 @@ inline constexpr Text HistoryTo{QT_TRANSLATE_NOOP("Texts", "по")};
 inline constexpr Text HistorySaveImage{QT_TRANSLATE_NOOP("Texts", "Сохранить изображение...")};
 inline constexpr Text HistorySaveData{QT_TRANSLATE_NOOP("Texts", "Сохранить данные...")};
 inline constexpr Text HistoryImageFilter{QT_TRANSLATE_NOOP("Texts", "Изображение PNG (*.png)")};
+// The shapes of "Сохранить данные..." with several sensors: the chosen one's readings as with one sensor,
+// or the checked ones' in one table, a line per reading or a column per sensor.
+inline constexpr Text HistorySaveChosen{QT_TRANSLATE_NOOP("Texts", "Выбранный датчик...")};
+inline constexpr Text HistorySaveLong{
+    QT_TRANSLATE_NOOP("Texts", "Отмеченные датчики, строка на каждое показание...")};
+inline constexpr Text HistorySaveWide{
+    QT_TRANSLATE_NOOP("Texts", "Отмеченные датчики, столбец на каждый датчик...")};
+inline constexpr Text HistoryTooManyChecked{
+    QT_TRANSLATE_NOOP("Texts", "Одновременно показываются не более %1 датчиков")};
+inline constexpr Text HistoryListCut{
+    QT_TRANSLATE_NOOP("Texts", "Датчиков с файлами больше, чем умещается в списке: показаны %1")};
 inline constexpr Text HistoryDataFilter{QT_TRANSLATE_NOOP("Texts", "Файл CSV (*.csv)")};
 // "%1": the lines of the data files that could not be read.
 inline constexpr Text HistorySkipped{QT_TRANSLATE_NOOP("Texts", "пропущено строк: %1")};
@@ -397,6 +408,9 @@ inline constexpr Text HistoryHoursMinutes{QT_TRANSLATE_NOOP("Texts", "%1 ч %2 �
 // The header line of the exported readings: field names for the programs that read the file, the same in
 // every language.
 inline const QString HistoryCsvHeader = QStringLiteral("datetime,temperature,low_limit,high_limit");
+// The same for the readings of several sensors in one table of a line per reading.
+inline const QString HistoryLongCsvHeader =
+    QStringLiteral("datetime,sensor,name,temperature,low_limit,high_limit");
 
 // The command line's help and its refusals ("%1" the program's name).
 inline constexpr Text HelpDescription{
