@@ -26,6 +26,9 @@ inline constexpr TColor HistoryFailureMark = kRed;
 // The history chart's grid.
 inline constexpr TColor HistoryGrid = 0x404040;
 
+// The sensors panel: the row of the probe found by warming.
+inline constexpr TColor FoundSensorRow = 0x80FFFF; // light yellow
+
 // Defaults of the colour settings.
 inline constexpr TColor DefaultTempColor = 0x0080FF;      // orange: the chart's temperature curve
 inline constexpr TColor DefaultTempValueColor = 0x000000; // black: the indicator's text

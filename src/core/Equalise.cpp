@@ -31,6 +31,7 @@ Result offsets(const std::vector<std::vector<double>>& readings)
     if (std::abs(*far) > kMaxChange) {
         result.refusal = Refusal::TooFar;
         result.farthest = static_cast<std::size_t>(far - result.changes.begin());
+        result.farthestBy = std::abs(*far);
         result.changes.clear();
     }
     return result;

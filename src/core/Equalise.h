@@ -25,6 +25,7 @@ struct Result
     double mean = 0.0;
     std::vector<double> changes; // per probe, what its offset gains; empty when refused
     std::size_t farthest = 0;    // with TooFar: the probe farthest from the mean
+    double farthestBy = 0.0;     // and how far (°C, not signed)
 };
 
 // `readings`: per probe its held good readings, newest first.

@@ -61,4 +61,5 @@ TEST(Equalise, TheLimitLiesAtTheLargestChange)
     const Equalise::Result far = Equalise::offsets({{10.0}, {10.0}, {10.0}, {22.0}});
     EXPECT_EQ(far.refusal, Refusal::TooFar);
     EXPECT_EQ(far.farthest, 3U);
+    EXPECT_DOUBLE_EQ(far.farthestBy, 9.0);
 }
