@@ -118,9 +118,6 @@ MainWindow::MainWindow(ProgramState& state, Adapter& adapter, Clock& clock, Mess
     m_sensorsDock->setFixedWidth(kSensorsPanelWidth);
     addDockWidget(Qt::RightDockWidgetArea, m_sensorsDock);
     m_sensorsDock->hide();
-    // The panel's alarming rows blink on the alarm's own ticks.
-    connect(&m_display->alarm().blinkTimer(), &QTimer::timeout, m_sensorsPanel,
-            [this] { refreshSensorsPanel(); });
     // The model panel opens the same menu once there is a choice to make.
     m_ui->sensorStatusLabel->installEventFilter(this);
     initialize();
@@ -347,6 +344,7 @@ void MainWindow::checkPort(std::uint8_t port)
 
 void MainWindow::setSensorPanel(const QString& text)
 {
+    m_sensorPanelText = text;
     m_ui->sensorStatusLabel->setText(text);
     showSensorPanel();
 }
@@ -361,9 +359,11 @@ void MainWindow::sensorsChanged()
 void MainWindow::showSensorPanel()
 {
     const std::size_t count = m_state.foundSensorCount();
-    if (count > 1)
-        m_ui->sensorStatusLabel->setText(
-            Texts::SensorPanelOfMany.arg(m_state.shown().name()).arg(m_state.ShownSensor + 1).arg(count));
+    // With one sensor again, the panel says what the detection said.
+    m_ui->sensorStatusLabel->setText(
+        count > 1
+            ? Texts::SensorPanelOfMany.arg(m_state.shown().name()).arg(m_state.ShownSensor + 1).arg(count)
+            : m_sensorPanelText);
 }
 
 void MainWindow::showSensor(const QString& rom)
@@ -659,6 +659,12 @@ void MainWindow::showSignalUse(bool on)
 {
     m_ui->alarmSignalAction->setChecked(on);
     m_ui->alarmSignalAction->setIcon(Icons::picture(on ? Icons::AlarmOn : Icons::AlarmOff));
+}
+
+void MainWindow::blinked()
+{
+    // The panel's alarming rows blink on the alarm's own ticks.
+    refreshSensorsPanel();
 }
 
 void MainWindow::restoreAndRaise()

@@ -120,6 +120,7 @@ public:
     // AlarmView: the alarm brings the window back and shows SignalUse on its menu item.
     void restoreAndRaise() override;
     void showSignalUse(bool on) override;
+    void blinked() override;
 
     // The application title (taskbar text and message-box caption).
     void setApplicationTitle(const QString& title);
@@ -141,6 +142,7 @@ public:
     TrayIcon& tray() { return *m_tray; }
     MeasuringSession& session() { return *m_session; }
     const Alarm& alarm() const { return m_display->alarm(); }
+    Alarm& alarm() { return m_display->alarm(); }
     SensorsPanel& sensorsPanel() { return *m_sensorsPanel; }
     QDockWidget& sensorsDock() { return *m_sensorsDock; }
 
@@ -196,6 +198,7 @@ private:
     QDockWidget* m_sensorsDock = nullptr; // beside the display with more than one sensor; owned by the window
     SensorsPanel* m_sensorsPanel = nullptr; // in the dock
     ChangeOffsets m_changeOffsets;
+    QString m_sensorPanelText; // the model panel's text as the detection set it
     std::function<void(const QString& rom)> m_replaceSensor;
     std::unique_ptr<TrayIcon> m_tray;
     DataFile* m_dataFile = nullptr;

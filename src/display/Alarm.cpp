@@ -44,6 +44,7 @@ void Alarm::onTimerTick()
     m_state.BlinkPhase = !m_state.BlinkPhase;
     if (m_indicatorBlinks)
         m_indicator.setColor(m_state.BlinkPhase ? m_state.shown().AlarmColor : m_state.NormalColor);
+    m_view.blinked();
 }
 
 void Alarm::toggleSignalUse()

@@ -17,6 +17,8 @@ public:
     // Shows SignalUse on the menu item "Аварийная сигнализация": checked with picture 12, or
     // unchecked with picture 13.
     virtual void showSignalUse(bool on) = 0;
+    // A tick of the blink timer has passed (BlinkPhase changed): whatever else blinks with it follows.
+    virtual void blinked() {}
 };
 
 // The alarm: active exactly while its blink timer runs. Starting it restores the window, loops the
