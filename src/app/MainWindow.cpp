@@ -473,14 +473,15 @@ void MainWindow::openSensorSettings(const QString& rom)
 
 void MainWindow::equaliseChecked()
 {
-    const QStringList roms = m_sensorsPanel->checkedSensors();
+    QStringList roms;
     std::vector<std::vector<double>> readings;
     QStringList names;
-    for (const QString& rom : roms) {
+    for (const QString& rom : m_sensorsPanel->checkedSensors()) {
         const std::optional<std::size_t> index = m_state.sensorIndex(rom);
         if (!index)
             continue;
         const Sensor& sensor = m_state.Sensors[*index];
+        roms << rom;
         names << sensor.name();
         const HistoryGroup history = sensor.copyHistory();
         std::vector<double>& r = readings.emplace_back();

@@ -150,7 +150,11 @@ void SensorsPanel::refresh()
 
         QTableWidgetItem* name = m_table->item(row, NameColumn);
         name->setText(sensor.name());
-        name->setIcon(swatch(sensor.TempColor));
+        // The swatch is drawn again only when the colour changed (this runs on every blink).
+        if (name->data(Qt::UserRole) != QVariant(sensor.TempColor)) {
+            name->setData(Qt::UserRole, QVariant(sensor.TempColor));
+            name->setIcon(swatch(sensor.TempColor));
+        }
         name->setToolTip(sensor.romCode());
         m_table->item(row, ReadingColumn)
             ->setText(failed || !measured ? Texts::PanelNoReading.toString()

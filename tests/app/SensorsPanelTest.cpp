@@ -365,6 +365,7 @@ TEST_F(SensorsPanelTest, TheRowMenuOffersRemovalOnlyForAPlaceThatNoLongerAnswers
 TEST_F(SensorsPanelTest, TwentySensorsFitA1024By768Screen)
 {
     std::vector<FakeAdapter::Reading> readings;
+    readings.reserve(20);
     for (int i = 0; i < 20; ++i)
         readings.push_back(ds18b20((18 + i % 7) * 16 + i));
     busOf(readings);
