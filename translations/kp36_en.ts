@@ -1122,8 +1122,8 @@ Keep it to yourself: chmod 600 &quot;%1&quot;</translation>
         <translation>Run without a window: measure on the stored port, log and publish, until a termination signal. Exits with code 1 when no sensor is found.</translation>
     </message>
     <message>
-        <source>С --headless: последовательный порт для этого запуска (COM1 ... COM128) вместо сохранённого.</source>
-        <translation>With --headless: the serial port for this run (COM1 ... COM128) instead of the stored one.</translation>
+        <source>С --headless: последовательный порт для этого запуска (COM1 ... COM255) вместо сохранённого.</source>
+        <translation>With --headless: the serial port for this run (COM1 ... COM255) instead of the stored one.</translation>
     </message>
     <message>
         <source>Использование: %1 [параметры]</source>
@@ -1134,8 +1134,8 @@ Keep it to yourself: chmod 600 &quot;%1&quot;</translation>
         <translation>%1: unexpected argument &apos;%2&apos;</translation>
     </message>
     <message>
-        <source>%1: --port принимает COM1 ... COM128, а не «%2»</source>
-        <translation>%1: --port takes COM1 ... COM128, not &apos;%2&apos;</translation>
+        <source>%1: --port принимает COM1 ... COM255, а не «%2»</source>
+        <translation>%1: --port takes COM1 ... COM255, not &apos;%2&apos;</translation>
     </message>
     <message>
         <source>%1: --port только для запуска с --headless</source>
@@ -1152,6 +1152,74 @@ Keep it to yourself: chmod 600 &quot;%1&quot;</translation>
     <message>
         <source>Шина 1-Wire ядра Linux</source>
         <translation>The Linux kernel&apos;s 1-Wire bus</translation>
+    </message>
+    <message>
+        <source>Разрешение %1 бит сохранено в датчике.</source>
+        <translation>The sensor now stores a resolution of %1 bits.</translation>
+    </message>
+    <message>
+        <source>Датчик уже хранит разрешение %1 бит: записывать нечего.</source>
+        <translation>The sensor already stores a resolution of %1 bits: nothing to write.</translation>
+    </message>
+    <message>
+        <source>Датчик не принимает разрешение: он читает %1 бит, что бы ни было записано (так ведут себя некоторые копии). В датчик ничего не записано.</source>
+        <translation>The sensor does not take the resolution: it reads %1 bits whatever is written (as some clones do). Nothing was written to the sensor.</translation>
+    </message>
+    <message>
+        <source>Датчик не сохранил разрешение: после восстановления из EEPROM в нём прежнее. Его EEPROM, возможно, изношена.</source>
+        <translation>The sensor did not keep the resolution: recalled from its EEPROM, the old one is back. Its EEPROM may be worn out.</translation>
+    </message>
+    <message>
+        <source>Разрешение этого датчика не настраивается.</source>
+        <translation>This sensor's resolution cannot be set.</translation>
+    </message>
+    <message>
+        <source>Библиотека адаптера не умеет записывать EEPROM датчика.</source>
+        <translation>The adapter library cannot write a sensor's EEPROM.</translation>
+    </message>
+    <message>
+        <source>Не удалось сохранить в датчике: он не ответил как следует.</source>
+        <translation>Could not save to the sensor: it did not answer properly.</translation>
+    </message>
+    <message>
+        <source>похоже на подлинный</source>
+        <translation>looks genuine</translation>
+    </message>
+    <message>
+        <source>не проверено</source>
+        <translation>not checked</translation>
+    </message>
+    <message>
+        <source>проверка только для DS18B20</source>
+        <translation>checked for the DS18B20 only</translation>
+    </message>
+    <message>
+        <source>не совпало с подлинным:</source>
+        <translation>does not match a genuine chip:</translation>
+    </message>
+    <message>
+        <source>не проверено:</source>
+        <translation>not checked:</translation>
+    </message>
+    <message>
+        <source>код ROM (у подлинного он вида 28-xx-xx-xx-xx-00-00-crc)</source>
+        <translation>ROM code (a genuine chip's reads 28-xx-xx-xx-xx-00-00-crc)</translation>
+    </message>
+    <message>
+        <source>байты 5 и 7 памяти (у подлинного FF и 10)</source>
+        <translation>scratchpad bytes 5 and 7 (a genuine chip's are FF and 10)</translation>
+    </message>
+    <message>
+        <source>байт 6 после измерения (у подлинного 10h минус младшие 4 бита байта 0)</source>
+        <translation>byte 6 after a conversion (a genuine chip's is 10h minus the low 4 bits of byte 0)</translation>
+    </message>
+    <message>
+        <source>разрешение, прочитанное после записи (у подлинного — записанное)</source>
+        <translation>resolution read back after a write (a genuine chip's is the one written)</translation>
+    </message>
+    <message>
+        <source>значение после включения (у подлинного 85,0 °C)</source>
+        <translation>value at power-up (a genuine chip's is 85.0 °C)</translation>
     </message>
 </context>
 </TS>
