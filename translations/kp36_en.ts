@@ -384,8 +384,8 @@ Apply?</translation>
         <translation>Check at least two sensors in the list that lie together.</translation>
     </message>
     <message>
-        <source>У датчика «%1» нет показаний: выравнивать не по чему.</source>
-        <translation>Sensor “%1” has no readings: there is nothing to equalise by.</translation>
+        <source>У датчика «%1» нет показаний после последнего изменения поправки: выравнивать не по чему.</source>
+        <translation>Sensor “%1” has no readings since its offset last changed: there is nothing to equalise by.</translation>
     </message>
     <message>
         <source>Датчик «%1» расходится с общим средним на %2 °C: датчики лежат не вместе или один неисправен. Поправки не изменены.</source>

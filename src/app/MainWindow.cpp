@@ -485,8 +485,13 @@ void MainWindow::equaliseChecked()
         names << sensor.name();
         const HistoryGroup history = sensor.copyHistory();
         std::vector<double>& r = readings.emplace_back();
+        // Readings held from before the last change of its offset no longer say what it reads now:
+        // equalising again on them would add the same change twice.
+        std::size_t usable = std::min<std::size_t>(history.SampleCount, Equalise::kReadings);
+        if (const auto since = m_readingsSinceEqualise.find(rom); since != m_readingsSinceEqualise.end())
+            usable = std::min(usable, since->second);
         if (m_state.Measuring != 0 && history.SensorError == 0)
-            for (int k = 0; k < std::min<int>(history.SampleCount, Equalise::kReadings); ++k)
+            for (std::size_t k = 0; k < usable; ++k)
                 r.push_back(history.Samples[k].T);
     }
     const Equalise::Result result = Equalise::offsets(readings);
@@ -519,9 +524,13 @@ void MainWindow::equaliseChecked()
         return;
     const std::optional<QString> refused =
         m_changeOffsets ? m_changeOffsets(changes) : std::optional<QString>(Texts::CalibrationUnavailable);
-    if (refused)
+    if (refused) {
         m_messages.show(MsgIcon::Warning,
                         Texts::EqualiseFailed.arg(names.join(QStringLiteral(", ")), *refused));
+        return;
+    }
+    for (const QString& rom : roms)
+        m_readingsSinceEqualise[rom] = 0;
 }
 
 void MainWindow::onColorSettingsClicked()
@@ -722,6 +731,10 @@ void MainWindow::showCycle(std::span<const Reading> readings)
     const bool elsewhere = alarmElsewhere();
     m_display->setAlarmElsewhere(elsewhere);
     m_sensorsPanel->takeCycle(readings);
+    for (const Reading& r : readings)
+        if (const auto since = m_readingsSinceEqualise.find(r.sensor);
+            since != m_readingsSinceEqualise.end() && !r.failed())
+            ++since->second;
 
     // The display shows one sensor: the cycle's reading of the shown one, when it was read.
     if (!shownReading) {

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -198,6 +199,8 @@ private:
     QDockWidget* m_sensorsDock = nullptr; // beside the display with more than one sensor; owned by the window
     SensorsPanel* m_sensorsPanel = nullptr; // in the dock
     ChangeOffsets m_changeOffsets;
+    // Good readings each sensor has made since "Выровнять" last changed its offset.
+    std::map<QString, std::size_t> m_readingsSinceEqualise;
     QString m_sensorPanelText; // the model panel's text as the detection set it
     std::function<void(const QString& rom)> m_replaceSensor;
     std::unique_ptr<TrayIcon> m_tray;

@@ -75,8 +75,8 @@ inline constexpr Text EqualiseAsk{
 inline constexpr Text EqualiseLine{"«%1»: %2 °C"}; // name, signed change
 inline constexpr Text EqualiseTooFew{
     QT_TRANSLATE_NOOP("Texts", "Отметьте в списке датчиков хотя бы два датчика, которые лежат вместе.")};
-inline constexpr Text EqualiseNoReading{
-    QT_TRANSLATE_NOOP("Texts", "У датчика «%1» нет показаний: выравнивать не по чему.")};
+inline constexpr Text EqualiseNoReading{QT_TRANSLATE_NOOP(
+    "Texts", "У датчика «%1» нет показаний после последнего изменения поправки: выравнивать не по чему.")};
 inline constexpr Text EqualiseTooFar{QT_TRANSLATE_NOOP(
     "Texts", "Датчик «%1» расходится с общим средним на %2 °C: датчики лежат не вместе или один неисправен. "
              "Поправки не изменены.")};

@@ -325,6 +325,21 @@ TEST_F(SensorsPanelTest, EqualiseAsksWithTheOffsetsAndHandsThemOver)
     w.equaliseChecked();
     ASSERT_EQ(handed.size(), 1U);
     EXPECT_EQ(handed[0], (MainWindow::OffsetChanges{{rom(1), 0.5}, {rom(2), -0.5}}));
+    // At once again: the readings held were made before the change, so nothing is added twice.
+    w.equaliseChecked();
+    EXPECT_EQ(messages.shown.back().text, Texts::EqualiseNoReading.arg(QStringLiteral("Место 1")));
+    EXPECT_EQ(handed.size(), 1U);
+    // After a new reading the level is the new readings' (the fake bus ignores the offset here, so
+    // the same change is asked for: what a probe reads after the change decides).
+    // (Two readings on: the cycle of the first has then been shown, since the loop waits for each refresh.)
+    const int phase = state.Sensors[1].copyHistory().Phase;
+    ASSERT_TRUE(waitFor([&] { return (state.Sensors[1].copyHistory().Phase - phase + 140) % 140 >= 2; }));
+    messages.answers.push_back(MsgButton::No);
+    w.equaliseChecked();
+    EXPECT_EQ(messages.shown.back().text.toStdString(),
+              Texts::EqualiseAsk
+                  .arg(QStringLiteral("20.5"), QStringLiteral("«Место 1»: +0.50 °C\n«Место 2»: -0.50 °C"))
+                  .toStdString());
 
     // A probe far from the others is refused by name.
     clickCell(2, 0);
