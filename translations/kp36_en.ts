@@ -304,6 +304,102 @@
         <translation>No ports available</translation>
     </message>
     <message>
+        <source>Датчик</source>
+        <translation>Sensor</translation>
+    </message>
+    <message>
+        <source>Сейчас</source>
+        <translation>Now</translation>
+    </message>
+    <message>
+        <source>Состояние</source>
+        <translation>State</translation>
+    </message>
+    <message>
+        <source>Показать кривую датчика на графике</source>
+        <translation>Show the sensor's curve on the chart</translation>
+    </message>
+    <message>
+        <source>В норме</source>
+        <translation>In range</translation>
+    </message>
+    <message>
+        <source>Вне диапазона</source>
+        <translation>Out of range</translation>
+    </message>
+    <message>
+        <source>Ошибка датчика</source>
+        <translation>Sensor error</translation>
+    </message>
+    <message>
+        <source>Без контроля</source>
+        <translation>Not watched</translation>
+    </message>
+    <message>
+        <source>Параметры датчика...</source>
+        <translation>Sensor settings...</translation>
+    </message>
+    <message>
+        <source>Заменить датчик...</source>
+        <translation>Replace sensor...</translation>
+    </message>
+    <message>
+        <source>Удалить</source>
+        <translation>Remove</translation>
+    </message>
+    <message>
+        <source>Найти датчик</source>
+        <translation>Find sensor</translation>
+    </message>
+    <message>
+        <source>Выровнять отмеченные</source>
+        <translation>Equalise the checked</translation>
+    </message>
+    <message>
+        <source>Щелчок по строке показывает датчик; отметка рисует его кривую на графике.</source>
+        <translation>Click a row to show the sensor; a check draws its curve on the chart.</translation>
+    </message>
+    <message>
+        <source>Согрейте искомый датчик в руке: его строка выделится. Щелчок заканчивает поиск.</source>
+        <translation>Warm the sensor you look for in your hand: its row will be highlighted. A click ends the search.</translation>
+    </message>
+    <message>
+        <source>Согретый датчик: «%1». Щелчок заканчивает поиск.</source>
+        <translation>The warmed sensor: “%1”. A click ends the search.</translation>
+    </message>
+    <message>
+        <source>Показания отмеченных датчиков станут их общим средним, %1 °C. Поправки изменятся так:
+
+%2
+
+Применить?</source>
+        <translation>The checked sensors will read their common mean, %1 °C. Their offsets change by:
+
+%2
+
+Apply?</translation>
+    </message>
+    <message>
+        <source>Отметьте в списке датчиков хотя бы два датчика, которые лежат вместе.</source>
+        <translation>Check at least two sensors in the list that lie together.</translation>
+    </message>
+    <message>
+        <source>У датчика «%1» нет показаний после последнего изменения поправки: выравнивать не по чему.</source>
+        <translation>Sensor “%1” has no readings since its offset last changed: there is nothing to equalise by.</translation>
+    </message>
+    <message>
+        <source>Датчик «%1» расходится с общим средним на %2 °C: датчики лежат не вместе или один неисправен. Поправки не изменены.</source>
+        <translation>Sensor “%1” is %2 °C away from the common mean: the sensors do not lie together or one is faulty. The offsets are unchanged.</translation>
+    </message>
+    <message>
+        <source>Поправку датчика «%1» изменить не удалось: %2</source>
+        <translation>The offset of sensor “%1” could not be changed: %2</translation>
+    </message>
+    <message>
+        <source>калибровка недоступна</source>
+        <translation>calibration is not available</translation>
+    </message>
+    <message>
         <source>Датчиков на шине: %1</source>
         <translation>Sensors on the bus: %1</translation>
     </message>

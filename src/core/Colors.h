@@ -33,6 +33,9 @@ inline constexpr std::array<TColor, 8> HistorySensorPalette = {
     0x00FF00, 0xFFFF00, 0xFF00FF, 0x00FFFF, 0xFFFFFF, 0x80FF80, 0xC080FF, 0xFFC080,
 };
 
+// The sensors panel: the row of the probe found by warming.
+inline constexpr TColor FoundSensorRow = 0x80FFFF; // light yellow
+
 // Defaults of the colour settings.
 inline constexpr TColor DefaultTempColor = 0x0080FF;      // orange: the chart's temperature curve
 inline constexpr TColor DefaultTempValueColor = 0x000000; // black: the indicator's text

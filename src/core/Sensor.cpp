@@ -20,6 +20,8 @@ void Sensor::takeOver(const Sensor& other)
     LoL = other.LoL.load();
     HiL = other.HiL.load();
     AlarmColor = other.AlarmColor;
+    ChartOverlay = other.ChartOverlay;
+    WindowAlarm = other.WindowAlarm;
     const HistoryGroup history = other.copyHistory();
     std::lock_guard lock(HistoryLock);
     History = history;

@@ -44,6 +44,48 @@ inline constexpr Text SensorMenuItem{"%1 (%2)"};       // name, ROM code
 inline constexpr Text SensorMenuItemFailed{"%1 — %2"}; // the item, the sensor's error
 inline constexpr Text RemoveSensor{QT_TRANSLATE_NOOP("Texts", "Удалить датчик «%1»")};
 inline constexpr Text SensorPanelOfMany{QT_TRANSLATE_NOOP("Texts", "%1 (%2 из %3)")}; // name, place, count
+// The sensors panel beside the display, with several sensors on the bus.
+inline constexpr Text PanelColumnName{QT_TRANSLATE_NOOP("Texts", "Датчик")};
+inline constexpr Text PanelColumnReading{QT_TRANSLATE_NOOP("Texts", "Сейчас")};
+inline constexpr Text PanelColumnMin{"MIN"};
+inline constexpr Text PanelColumnMax{"MAX"};
+inline constexpr Text PanelColumnState{QT_TRANSLATE_NOOP("Texts", "Состояние")};
+inline constexpr Text PanelOverlayHint{QT_TRANSLATE_NOOP("Texts", "Показать кривую датчика на графике")};
+inline constexpr Text PanelTemp{"%1 °C"};
+inline constexpr Text PanelNoReading{"—"};
+inline constexpr Text PanelStateInRange{QT_TRANSLATE_NOOP("Texts", "В норме")};
+inline constexpr Text PanelStateOutOfRange{QT_TRANSLATE_NOOP("Texts", "Вне диапазона")};
+inline constexpr Text PanelStateError{QT_TRANSLATE_NOOP("Texts", "Ошибка датчика")};
+inline constexpr Text PanelStateUnwatched{QT_TRANSLATE_NOOP("Texts", "Без контроля")};
+inline constexpr Text PanelSensorSettings{QT_TRANSLATE_NOOP("Texts", "Параметры датчика...")};
+inline constexpr Text PanelReplaceSensor{QT_TRANSLATE_NOOP("Texts", "Заменить датчик...")};
+inline constexpr Text PanelRemoveSensor{QT_TRANSLATE_NOOP("Texts", "Удалить")};
+inline constexpr Text PanelFindSensor{QT_TRANSLATE_NOOP("Texts", "Найти датчик")};
+inline constexpr Text PanelEqualise{QT_TRANSLATE_NOOP("Texts", "Выровнять отмеченные")};
+inline constexpr Text PanelHint{
+    QT_TRANSLATE_NOOP("Texts", "Щелчок по строке показывает датчик; отметка рисует его кривую на графике.")};
+inline constexpr Text FindPrompt{QT_TRANSLATE_NOOP(
+    "Texts", "Согрейте искомый датчик в руке: его строка выделится. Щелчок заканчивает поиск.")};
+inline constexpr Text FindFound{
+    QT_TRANSLATE_NOOP("Texts", "Согретый датчик: «%1». Щелчок заканчивает поиск.")};
+// "Выровнять": what is asked before the offsets change, and why it is refused.
+inline constexpr Text EqualiseAsk{
+    QT_TRANSLATE_NOOP("Texts", "Показания отмеченных датчиков станут их общим средним, %1 °C. Поправки "
+                               "изменятся так:\n\n%2\n\nПрименить?")};
+inline constexpr Text EqualiseLine{"«%1»: %2 °C"}; // name, signed change
+inline constexpr Text EqualiseTooFew{
+    QT_TRANSLATE_NOOP("Texts", "Отметьте в списке датчиков хотя бы два датчика, которые лежат вместе.")};
+inline constexpr Text EqualiseNoReading{QT_TRANSLATE_NOOP(
+    "Texts", "У датчика «%1» нет показаний после последнего изменения поправки: выравнивать не по чему.")};
+inline constexpr Text EqualiseTooFar{QT_TRANSLATE_NOOP(
+    "Texts", "Датчик «%1» расходится с общим средним на %2 °C: датчики лежат не вместе или один неисправен. "
+             "Поправки не изменены.")};
+inline constexpr Text EqualiseFailed{
+    QT_TRANSLATE_NOOP("Texts", "Поправку датчика «%1» изменить не удалось: %2")};
+inline constexpr Text CalibrationUnavailable{QT_TRANSLATE_NOOP("Texts", "калибровка недоступна")};
+// The title with several sensors names the shown one.
+inline constexpr Text MeasuringTitleOfMany{"%1 — %2   (%3 °C)"}; // product, sensor, reading
+inline constexpr Text SensorErrorTitleOfMany{"%1 — %2"};         // the error title, sensor
 // The tray menu's default item, which brings the window back.
 inline constexpr Text TrayOpen{QT_TRANSLATE_NOOP("Texts", "Открыть")};
 inline constexpr Text VersionPrefix{QT_TRANSLATE_NOOP("Texts", "Версия: ")};
