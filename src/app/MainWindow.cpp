@@ -17,9 +17,9 @@
 #include "core/VersionInfo.h"
 #include "datafile/DataFile.h"
 #include "dialogs/AboutDialog.h"
-#include "dialogs/ColorSettingsDialog.h"
 #include "dialogs/MqttDialog.h"
 #include "dialogs/OptionsDialog.h"
+#include "dialogs/SensorSettingsDialog.h"
 #include "display/Thermometer.h"
 #include "events/AlarmCommand.h"
 #include "historyui/HistoryWindow.h"
@@ -393,14 +393,53 @@ void MainWindow::setDialogCommandsEnabled(bool enabled)
 
 void MainWindow::onColorSettingsClicked()
 {
-    ColorSettingsDialog dialog(m_state, m_display->indicator().text(), chooseColorOnDesktop, this);
+    SensorSettingsDialog dialog(m_state, placeSettingsOf(m_state.shown()), m_display->indicator().text(),
+                                SensorSettingsDialog::Services{nullptr, nullptr, &m_messages},
+                                chooseColorOnDesktop, this);
     m_colorSettings = &dialog;
     m_session->showModal(dialog);
     m_colorSettings = nullptr;
+    if (dialog.result() == QDialog::Accepted)
+        storePlaceSettings(dialog.settings());
     // Whatever closed the dialog, the range labels and the display take the colours now held: a
     // repaint only shows the images already drawn.
     showRangeLabelColors();
     refreshDisplay();
+}
+
+void MainWindow::storePlaceSettings(const SensorSettingsModel& place)
+{
+    // The record may have gone while the dialog was open (a removal): then there is nothing to store.
+    const auto index = m_state.sensorIndex(place.rom);
+    if (!index && !place.rom.isEmpty())
+        return;
+    Sensor& sensor = index ? m_state.Sensors[*index] : m_state.shown(); // no code: the demonstration's
+    sensor.TempColor = place.color;
+    sensor.LoL = place.low;
+    sensor.HiL = place.high;
+    sensor.ControlT = place.watched ? 1 : 0;
+    // The measuring thread reads the name while it measures: it changes in a cycle's refresh, or now
+    // when no run measures.
+    if (place.name != sensor.Name) {
+        m_namesAsked.insert(place.rom, place.name);
+        if (m_state.Measuring == 0)
+            applyNamesAsked();
+    }
+    if (&sensor == &m_state.shown()) {
+        m_ui->permittedHighEdit->setText(formatTemp(sensor.HiL));
+        m_ui->permittedLowEdit->setText(formatTemp(sensor.LoL));
+        m_ui->watchPermittedCheckBox->setChecked(sensor.ControlT != 0);
+        m_editors->setPermittedRangeEnabled(sensor.ControlT != 0);
+    }
+}
+
+void MainWindow::applyNamesAsked()
+{
+    for (auto it = m_namesAsked.cbegin(); it != m_namesAsked.cend(); ++it)
+        if (const auto index = m_state.sensorIndex(it.key()); index || it.key().isEmpty())
+            (index ? m_state.Sensors[*index] : m_state.shown()).Name = it.value();
+    m_namesAsked.clear();
+    showSensorPanel();
 }
 
 void MainWindow::onOptionsClicked()
@@ -561,6 +600,8 @@ void MainWindow::refreshDisplay()
 
 void MainWindow::showCycle(std::span<const Reading> readings)
 {
+    if (!m_namesAsked.isEmpty())
+        applyNamesAsked(); // the measuring thread waits for this refresh
     // The window shows one sensor: the cycle's reading of the shown one, when it was read.
     const QString& shown = m_state.shown().romCode();
     const auto it = std::find_if(readings.begin(), readings.end(),

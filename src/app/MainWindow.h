@@ -5,6 +5,7 @@
 #include "display/Alarm.h"
 #include "settings/SettingsStore.h"
 
+#include <QHash>
 #include <QMainWindow>
 
 #include <cstdint>
@@ -14,7 +15,7 @@ class Adapter;
 class AlarmCommand;
 class AlarmSound;
 class Clock;
-class ColorSettingsDialog;
+class SensorSettingsDialog;
 class DataFile;
 class HistoryWindow;
 class MessageBoxes;
@@ -27,6 +28,7 @@ class SensorMenu;
 class TrayIcon;
 class VersionInfo;
 struct ProgramState;
+struct SensorSettingsModel;
 
 namespace Ui {
 class MainWindow;
@@ -148,6 +150,10 @@ private:
     // The title and the tray for the shown sensor's newest reading (the product name when it has none).
     void showShownSensorReading();
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // The sensor dialog's place values after OK: the colour, the range and its watch at once, the name
+    // (which the measuring thread reads) at the next cycle's refresh or now when no run measures.
+    void storePlaceSettings(const SensorSettingsModel& place);
+    void applyNamesAsked();
 
     ProgramState& m_state;
     Adapter& m_adapter;
@@ -156,8 +162,9 @@ private:
     Outlets m_outlets;
     std::unique_ptr<Ui::MainWindow> m_ui;
     SettingsLocation m_settings;
-    std::unique_ptr<VersionInfo> m_versionInfo;     // the program's VersionInfo, from start-up to closing
-    ColorSettingsDialog* m_colorSettings = nullptr; // while it is shown: told of every new reading
+    std::unique_ptr<VersionInfo> m_versionInfo;      // the program's VersionInfo, from start-up to closing
+    SensorSettingsDialog* m_colorSettings = nullptr; // while it is shown: told of every new reading
+    QHash<QString, QString> m_namesAsked;            // ROM code -> name, for the next refresh
     // The indicator, readouts, thermometer and chart, with the alarm; also holds the stored settings
     // that live in the window (its two check boxes and the indicator's text colour).
     std::unique_ptr<DisplayPanel> m_display;
