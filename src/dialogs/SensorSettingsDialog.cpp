@@ -476,7 +476,7 @@ QString SensorSettingsDialog::refusal()
                                      ? Texts::RangeTooNarrow.arg(formatTemp(kRangeGap))
                                      : QString();
     showProblem(m_placeProblem, nameProblem.isEmpty() ? rangeProblem : nameProblem);
-    const QString calibrationProblem =
+    QString calibrationProblem =
         m_services.rules ? m_services.rules->calibrationRefusal(editedCalibration()) : QString();
     if (m_services.rules)
         showProblem(m_calibrationProblem, calibrationProblem);
