@@ -602,6 +602,12 @@ void MainWindow::showCycle(std::span<const Reading> readings)
 {
     if (!m_namesAsked.isEmpty())
         applyNamesAsked(); // the measuring thread waits for this refresh
+    // The sensor dialog shows its probe's reading before calibration (the loop applies none yet, so the
+    // reading is the probe's own).
+    if (m_colorSettings)
+        for (const Reading& r : readings)
+            if (r.sensor == m_colorSettings->probeRom())
+                m_colorSettings->showProbeReading(r.t);
     // The window shows one sensor: the cycle's reading of the shown one, when it was read.
     const QString& shown = m_state.shown().romCode();
     const auto it = std::find_if(readings.begin(), readings.end(),

@@ -69,8 +69,8 @@ public:
     void onAutoRunClicked();
     void onSignalUseClicked();
     void onWebPageClicked();
-    // The colour settings ("Датчик...", F4), the options ("Параметры...") and the About window, each
-    // modal; menu and tray share their actions.
+    // The shown sensor's settings, its colours among them ("Датчик...", F4), the options ("Параметры...")
+    // and the About window, each modal; menu and tray share their actions.
     void onColorSettingsClicked();
     void onOptionsClicked();
     void onAboutClicked();

@@ -12,6 +12,7 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QDoubleSpinBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -154,6 +155,10 @@ TEST_F(MainWindowSensorsTest, TheSensorDialogStoresTheShownSensorsPlaceAndItsNam
         auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
         ASSERT_NE(dialog, nullptr);
         EXPECT_EQ(dialog->findChild<QLineEdit*>(QStringLiteral("serialNumberEdit"))->text(), kSecond);
+        // Its probe's readings reach it while it is open.
+        const QLabel* now = dialog->findChild<QLabel*>(QStringLiteral("nowLabel"));
+        EXPECT_TRUE(waitFor([&] { return now->text().startsWith(QStringLiteral("Датчик: 21.0 °C")); }))
+            << now->text().toStdString();
         dialog->findChild<QLineEdit*>(QStringLiteral("nameEdit"))->setText(QStringLiteral("Погреб"));
         dialog->findChild<QDoubleSpinBox*>(QStringLiteral("lowEdit"))->setValue(2.0);
         dialog->findChild<QDoubleSpinBox*>(QStringLiteral("highEdit"))->setValue(8.5);
