@@ -25,6 +25,65 @@
     </message>
 </context>
 <context>
+    <name>SensorSettingsDialog</name>
+    <message>
+        <source>Цвета графика</source>
+        <translation>Chart colours</translation>
+    </message>
+    <message>
+        <source>Кривая температуры</source>
+        <translation>Temperature curve</translation>
+    </message>
+    <message>
+        <source>Верхний предел</source>
+        <translation>Upper limit</translation>
+    </message>
+    <message>
+        <source>Нижний предел</source>
+        <translation>Lower limit</translation>
+    </message>
+    <message>
+        <source>Цвета индикатора</source>
+        <translation>Indicator colours</translation>
+    </message>
+    <message>
+        <source>Значение температуры</source>
+        <translation>Temperature value</translation>
+    </message>
+    <message>
+        <source>Допустимая температура</source>
+        <translation>Permitted temperature</translation>
+    </message>
+    <message>
+        <source>Пониженная температура</source>
+        <translation>Low temperature</translation>
+    </message>
+    <message>
+        <source>Повышенная температура</source>
+        <translation>High temperature</translation>
+    </message>
+    <message>
+        <source>Пассивный режим</source>
+        <translation>Idle</translation>
+    </message>
+    <message>
+        <source>Ошибка</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>Серийный номер:</source>
+        <translation>Serial number:</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Отмена</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
     <name>MainWindow</name>
     <message>
         <source>Датчики</source>
@@ -216,65 +275,6 @@
     <message>
         <source>Отображать температуру в трее</source>
         <translation>Show the temperature in the tray</translation>
-    </message>
-    <message>
-        <source>OK</source>
-        <translation>OK</translation>
-    </message>
-    <message>
-        <source>Отмена</source>
-        <translation>Cancel</translation>
-    </message>
-</context>
-<context>
-    <name>SensorSettingsDialog</name>
-    <message>
-        <source>Цвета графика</source>
-        <translation>Chart colours</translation>
-    </message>
-    <message>
-        <source>Кривая температуры</source>
-        <translation>Temperature curve</translation>
-    </message>
-    <message>
-        <source>Верхний предел</source>
-        <translation>Upper limit</translation>
-    </message>
-    <message>
-        <source>Нижний предел</source>
-        <translation>Lower limit</translation>
-    </message>
-    <message>
-        <source>Цвета индикатора</source>
-        <translation>Indicator colours</translation>
-    </message>
-    <message>
-        <source>Значение температуры</source>
-        <translation>Temperature value</translation>
-    </message>
-    <message>
-        <source>Допустимая температура</source>
-        <translation>Permitted temperature</translation>
-    </message>
-    <message>
-        <source>Пониженная температура</source>
-        <translation>Low temperature</translation>
-    </message>
-    <message>
-        <source>Повышенная температура</source>
-        <translation>High temperature</translation>
-    </message>
-    <message>
-        <source>Пассивный режим</source>
-        <translation>Idle</translation>
-    </message>
-    <message>
-        <source>Ошибка</source>
-        <translation>Error</translation>
-    </message>
-    <message>
-        <source>Серийный номер:</source>
-        <translation>Serial number:</translation>
     </message>
     <message>
         <source>OK</source>
@@ -514,6 +514,184 @@ Measuring has stopped.</translation>
         <translation>Sensor settings</translation>
     </message>
     <message>
+        <source>Место</source>
+        <translation>Place</translation>
+    </message>
+    <message>
+        <source>Калибровка</source>
+        <translation>Calibration</translation>
+    </message>
+    <message>
+        <source>Датчик</source>
+        <translation>Probe</translation>
+    </message>
+    <message>
+        <source>Название:</source>
+        <translation>Name:</translation>
+    </message>
+    <message>
+        <source>Пусто: название модели</source>
+        <translation>Empty: the model's name</translation>
+    </message>
+    <message>
+        <source>Допустимый диапазон, °C:</source>
+        <translation>Permitted range, °C:</translation>
+    </message>
+    <message>
+        <source>от</source>
+        <translation>from</translation>
+    </message>
+    <message>
+        <source>до</source>
+        <translation>to</translation>
+    </message>
+    <message>
+        <source>Контролировать</source>
+        <translation>Watch</translation>
+    </message>
+    <message>
+        <source>Заменить датчик...</source>
+        <translation>Replace probe...</translation>
+    </message>
+    <message>
+        <source>После OK место перейдёт к датчику
+%1; калибровка останется у прежнего.</source>
+        <translation>After OK the place moves to probe
+%1; the calibration stays with the old one.</translation>
+    </message>
+    <message>
+        <source>Название длиннее %1 символов.</source>
+        <translation>The name is longer than %1 characters.</translation>
+    </message>
+    <message>
+        <source>В названии есть управляющие символы.</source>
+        <translation>The name holds control characters.</translation>
+    </message>
+    <message>
+        <source>Нижний предел должен быть ниже верхнего хотя бы на %1 °C.</source>
+        <translation>The lower limit must be at least %1 °C below the upper one.</translation>
+    </message>
+    <message>
+        <source>Без калибровки</source>
+        <translation>No calibration</translation>
+    </message>
+    <message>
+        <source>Поправка, °C:</source>
+        <translation>Offset, °C:</translation>
+    </message>
+    <message>
+        <source>По двум точкам, °C:</source>
+        <translation>Two points, °C:</translation>
+    </message>
+    <message>
+        <source>показание</source>
+        <translation>reading</translation>
+    </message>
+    <message>
+        <source>истинная</source>
+        <translation>true</translation>
+    </message>
+    <message>
+        <source>Точка %1</source>
+        <translation>Point %1</translation>
+    </message>
+    <message>
+        <source>Датчик: %1  →  %2</source>
+        <translation>Probe: %1  →  %2</translation>
+    </message>
+    <message>
+        <source>Датчик: нет показания</source>
+        <translation>Probe: no reading</translation>
+    </message>
+    <message>
+        <source>Калибровка здесь недоступна.</source>
+        <translation>Calibration is not available here.</translation>
+    </message>
+    <message>
+        <source>Разрешение:</source>
+        <translation>Resolution:</translation>
+    </message>
+    <message>
+        <source>%1 бит, %2 мс</source>
+        <translation>%1 bits, %2 ms</translation>
+    </message>
+    <message>
+        <source>У этой модели разрешение не задаётся (преобразование %1 мс).</source>
+        <translation>This model has no resolution setting (conversion %1 ms).</translation>
+    </message>
+    <message>
+        <source>Преобразование на шине: %1 мс</source>
+        <translation>Bus conversion: %1 ms</translation>
+    </message>
+    <message>
+        <source>Сохранить в датчике</source>
+        <translation>Save in the probe</translation>
+    </message>
+    <message>
+        <source>Запись в датчик…</source>
+        <translation>Writing to the probe…</translation>
+    </message>
+    <message>
+        <source>Записано в память датчика: %1 бит, проверено после чтения.</source>
+        <translation>Written to the probe's memory: %1 bits, checked by reading back.</translation>
+    </message>
+    <message>
+        <source>Датчик уже хранит %1 бит: ничего не записано.</source>
+        <translation>The probe holds %1 bits already: nothing written.</translation>
+    </message>
+    <message>
+        <source>Датчик не принимает разрешение и остаётся на %1 бит (похоже на копию с постоянным разрешением).</source>
+        <translation>The probe does not take the resolution and stays at %1 bits (it looks like a copy with a fixed resolution).</translation>
+    </message>
+    <message>
+        <source>Не записано: %1</source>
+        <translation>Not written: %1</translation>
+    </message>
+    <message>
+        <source>Проверить подлинность</source>
+        <translation>Check if genuine</translation>
+    </message>
+    <message>
+        <source>Проверка…</source>
+        <translation>Checking…</translation>
+    </message>
+    <message>
+        <source>Похоже на подлинный.</source>
+        <translation>Looks genuine.</translation>
+    </message>
+    <message>
+        <source>Не как у подлинного: %1</source>
+        <translation>Unlike a genuine part: %1</translation>
+    </message>
+    <message>
+        <source>Проверка не удалась: %1</source>
+        <translation>The check failed: %1</translation>
+    </message>
+    <message>
+        <source>; </source>
+        <translation>; </translation>
+    </message>
+    <message>
+        <source>Заменить датчик</source>
+        <translation>Replace probe</translation>
+    </message>
+    <message>
+        <source>Датчик, к которому перейдёт место «%1»:</source>
+        <translation>The probe the place “%1” moves to:</translation>
+    </message>
+    <message>
+        <source>На шине нет датчика без места.</source>
+        <translation>No probe on the bus is free of a place.</translation>
+    </message>
+    <message>
+        <source>Датчик %1 — это %2, а место измерял %3.
+
+Заменить можно только датчиком той же модели.</source>
+        <translation>Probe %1 is a %2, and the place was measured by a %3.
+
+Only a probe of the same model can replace it.</translation>
+    </message>
+    <message>
         <source>О программе</source>
         <translation>About</translation>
     </message>
@@ -537,7 +715,7 @@ The program will close without saving its settings.</translation>
     </message>
     <message>
         <source>Не найдена домашняя папка пользователя.</source>
-        <translation>The user's home folder was not found.</translation>
+        <translation>The user&apos;s home folder was not found.</translation>
     </message>
     <message>
         <source>Файл существует, но прочитать его не удалось; он оставлен без изменений.</source>
@@ -689,7 +867,7 @@ The program will close without saving its settings.</translation>
     </message>
     <message>
         <source>сертификаты системы</source>
-        <translation>the system's certificates</translation>
+        <translation>the system&apos;s certificates</translation>
     </message>
     <message>
         <source>Сертификаты (*.pem *.crt);;Все файлы (*)</source>
@@ -1026,8 +1204,8 @@ Keep it to yourself: chmod 600 &quot;%1&quot;</translation>
         <translation>Run without a window: measure on the stored port, log and publish, until a termination signal. Exits with code 1 when no sensor is found.</translation>
     </message>
     <message>
-        <source>С --headless: последовательный порт для этого запуска (COM1 ... COM128) вместо сохранённого.</source>
-        <translation>With --headless: the serial port for this run (COM1 ... COM128) instead of the stored one.</translation>
+        <source>С --headless: последовательный порт для этого запуска (COM1 ... COM255) вместо сохранённого.</source>
+        <translation>With --headless: the serial port for this run (COM1 ... COM255) instead of the stored one.</translation>
     </message>
     <message>
         <source>Использование: %1 [параметры]</source>
@@ -1035,11 +1213,11 @@ Keep it to yourself: chmod 600 &quot;%1&quot;</translation>
     </message>
     <message>
         <source>%1: лишний аргумент «%2»</source>
-        <translation>%1: unexpected argument '%2'</translation>
+        <translation>%1: unexpected argument &apos;%2&apos;</translation>
     </message>
     <message>
-        <source>%1: --port принимает COM1 ... COM128, а не «%2»</source>
-        <translation>%1: --port takes COM1 ... COM128, not '%2'</translation>
+        <source>%1: --port принимает COM1 ... COM255, а не «%2»</source>
+        <translation>%1: --port takes COM1 ... COM255, not &apos;%2&apos;</translation>
     </message>
     <message>
         <source>%1: --port только для запуска с --headless</source>
@@ -1055,185 +1233,75 @@ Keep it to yourself: chmod 600 &quot;%1&quot;</translation>
     </message>
     <message>
         <source>Шина 1-Wire ядра Linux</source>
-        <translation>The Linux kernel's 1-Wire bus</translation>
+        <translation>The Linux kernel&apos;s 1-Wire bus</translation>
     </message>
     <message>
-        <source>Место</source>
-        <translation>Place</translation>
+        <source>Разрешение %1 бит сохранено в датчике.</source>
+        <translation>The sensor now stores a resolution of %1 bits.</translation>
     </message>
     <message>
-        <source>Калибровка</source>
-        <translation>Calibration</translation>
+        <source>Датчик уже хранит разрешение %1 бит: записывать нечего.</source>
+        <translation>The sensor already stores a resolution of %1 bits: nothing to write.</translation>
     </message>
     <message>
-        <source>Датчик</source>
-        <translation>Probe</translation>
+        <source>Датчик не принимает разрешение: он читает %1 бит, что бы ни было записано (так ведут себя некоторые копии). В датчик ничего не записано.</source>
+        <translation>The sensor does not take the resolution: it reads %1 bits whatever is written (as some clones do). Nothing was written to the sensor.</translation>
     </message>
     <message>
-        <source>Название:</source>
-        <translation>Name:</translation>
+        <source>Датчик не сохранил разрешение: после восстановления из EEPROM в нём прежнее. Его EEPROM, возможно, изношена.</source>
+        <translation>The sensor did not keep the resolution: recalled from its EEPROM, the old one is back. Its EEPROM may be worn out.</translation>
     </message>
     <message>
-        <source>Пусто: название модели</source>
-        <translation>Empty: the model's name</translation>
+        <source>Разрешение этого датчика не настраивается.</source>
+        <translation>This sensor's resolution cannot be set.</translation>
     </message>
     <message>
-        <source>Допустимый диапазон, °C:</source>
-        <translation>Permitted range, °C:</translation>
+        <source>Библиотека адаптера не умеет записывать EEPROM датчика.</source>
+        <translation>The adapter library cannot write a sensor's EEPROM.</translation>
     </message>
     <message>
-        <source>от</source>
-        <translation>from</translation>
+        <source>Не удалось сохранить в датчике: он не ответил как следует.</source>
+        <translation>Could not save to the sensor: it did not answer properly.</translation>
     </message>
     <message>
-        <source>до</source>
-        <translation>to</translation>
+        <source>похоже на подлинный</source>
+        <translation>looks genuine</translation>
     </message>
     <message>
-        <source>Контролировать</source>
-        <translation>Watch</translation>
+        <source>не проверено</source>
+        <translation>not checked</translation>
     </message>
     <message>
-        <source>Заменить датчик...</source>
-        <translation>Replace probe...</translation>
+        <source>проверка только для DS18B20</source>
+        <translation>checked for the DS18B20 only</translation>
     </message>
     <message>
-        <source>После OK место перейдёт к датчику
-%1; калибровка останется у прежнего.</source>
-        <translation>After OK the place moves to probe
-%1; the calibration stays with the old one.</translation>
+        <source>не совпало с подлинным:</source>
+        <translation>does not match a genuine chip:</translation>
     </message>
     <message>
-        <source>Название длиннее %1 символов.</source>
-        <translation>The name is longer than %1 characters.</translation>
+        <source>не проверено:</source>
+        <translation>not checked:</translation>
     </message>
     <message>
-        <source>В названии есть управляющие символы.</source>
-        <translation>The name holds control characters.</translation>
+        <source>код ROM (у подлинного он вида 28-xx-xx-xx-xx-00-00-crc)</source>
+        <translation>ROM code (a genuine chip's reads 28-xx-xx-xx-xx-00-00-crc)</translation>
     </message>
     <message>
-        <source>Нижний предел должен быть ниже верхнего хотя бы на %1 °C.</source>
-        <translation>The lower limit must be at least %1 °C below the upper one.</translation>
+        <source>байты 5 и 7 памяти (у подлинного FF и 10)</source>
+        <translation>scratchpad bytes 5 and 7 (a genuine chip's are FF and 10)</translation>
     </message>
     <message>
-        <source>Без калибровки</source>
-        <translation>No calibration</translation>
+        <source>байт 6 после измерения (у подлинного 10h минус младшие 4 бита байта 0)</source>
+        <translation>byte 6 after a conversion (a genuine chip's is 10h minus the low 4 bits of byte 0)</translation>
     </message>
     <message>
-        <source>Поправка, °C:</source>
-        <translation>Offset, °C:</translation>
+        <source>разрешение, прочитанное после записи (у подлинного — записанное)</source>
+        <translation>resolution read back after a write (a genuine chip's is the one written)</translation>
     </message>
     <message>
-        <source>По двум точкам, °C:</source>
-        <translation>Two points, °C:</translation>
-    </message>
-    <message>
-        <source>показание</source>
-        <translation>reading</translation>
-    </message>
-    <message>
-        <source>истинная</source>
-        <translation>true</translation>
-    </message>
-    <message>
-        <source>Точка %1</source>
-        <translation>Point %1</translation>
-    </message>
-    <message>
-        <source>Датчик: %1  →  %2</source>
-        <translation>Probe: %1  →  %2</translation>
-    </message>
-    <message>
-        <source>Датчик: нет показания</source>
-        <translation>Probe: no reading</translation>
-    </message>
-    <message>
-        <source>Калибровка здесь недоступна.</source>
-        <translation>Calibration is not available here.</translation>
-    </message>
-    <message>
-        <source>Разрешение:</source>
-        <translation>Resolution:</translation>
-    </message>
-    <message>
-        <source>%1 бит, %2 мс</source>
-        <translation>%1 bits, %2 ms</translation>
-    </message>
-    <message>
-        <source>У этой модели разрешение не задаётся (преобразование %1 мс).</source>
-        <translation>This model has no resolution setting (conversion %1 ms).</translation>
-    </message>
-    <message>
-        <source>Преобразование на шине: %1 мс</source>
-        <translation>Bus conversion: %1 ms</translation>
-    </message>
-    <message>
-        <source>Сохранить в датчике</source>
-        <translation>Save in the probe</translation>
-    </message>
-    <message>
-        <source>Запись в датчик…</source>
-        <translation>Writing to the probe…</translation>
-    </message>
-    <message>
-        <source>Записано в память датчика: %1 бит, проверено после чтения.</source>
-        <translation>Written to the probe's memory: %1 bits, checked by reading back.</translation>
-    </message>
-    <message>
-        <source>Датчик уже хранит %1 бит: ничего не записано.</source>
-        <translation>The probe holds %1 bits already: nothing written.</translation>
-    </message>
-    <message>
-        <source>Датчик не принимает разрешение и остаётся на %1 бит (похоже на копию с постоянным разрешением).</source>
-        <translation>The probe does not take the resolution and stays at %1 bits (it looks like a copy with a fixed resolution).</translation>
-    </message>
-    <message>
-        <source>Не записано: %1</source>
-        <translation>Not written: %1</translation>
-    </message>
-    <message>
-        <source>Проверить подлинность</source>
-        <translation>Check if genuine</translation>
-    </message>
-    <message>
-        <source>Проверка…</source>
-        <translation>Checking…</translation>
-    </message>
-    <message>
-        <source>Похоже на подлинный.</source>
-        <translation>Looks genuine.</translation>
-    </message>
-    <message>
-        <source>Не как у подлинного: %1</source>
-        <translation>Unlike a genuine part: %1</translation>
-    </message>
-    <message>
-        <source>Проверка не удалась: %1</source>
-        <translation>The check failed: %1</translation>
-    </message>
-    <message>
-        <source>; </source>
-        <translation>; </translation>
-    </message>
-    <message>
-        <source>Заменить датчик</source>
-        <translation>Replace probe</translation>
-    </message>
-    <message>
-        <source>Датчик, к которому перейдёт место «%1»:</source>
-        <translation>The probe the place “%1” moves to:</translation>
-    </message>
-    <message>
-        <source>На шине нет датчика без места.</source>
-        <translation>No probe on the bus is free of a place.</translation>
-    </message>
-    <message>
-        <source>Датчик %1 — это %2, а место измерял %3.
-
-Заменить можно только датчиком той же модели.</source>
-        <translation>Probe %1 is a %2, and the place was measured by a %3.
-
-Only a probe of the same model can replace it.</translation>
+        <source>значение после включения (у подлинного 85,0 °C)</source>
+        <translation>value at power-up (a genuine chip's is 85.0 °C)</translation>
     </message>
 </context>
 </TS>

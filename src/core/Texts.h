@@ -95,6 +95,43 @@ inline constexpr Text AdapterPassive{QT_TRANSLATE_NOOP("Texts", "Адаптер:
 inline constexpr Text AdapterDs2480b{QT_TRANSLATE_NOOP("Texts", "Адаптер: DS2480B")};
 inline constexpr Text AdapterKernelBus{QT_TRANSLATE_NOOP("Texts", "Шина 1-Wire ядра Linux")};
 
+// "Save to the sensor": the resolution written into the sensor's EEPROM ("%1": the bits read back).
+inline constexpr Text EepromSaved{QT_TRANSLATE_NOOP("Texts", "Разрешение %1 бит сохранено в датчике.")};
+inline constexpr Text EepromAlreadyStored{
+    QT_TRANSLATE_NOOP("Texts", "Датчик уже хранит разрешение %1 бит: записывать нечего.")};
+inline constexpr Text EepromIgnored{QT_TRANSLATE_NOOP(
+    "Texts", "Датчик не принимает разрешение: он читает %1 бит, что бы ни было записано (так ведут себя "
+             "некоторые копии). В датчик ничего не записано.")};
+inline constexpr Text EepromNotKept{QT_TRANSLATE_NOOP(
+    "Texts", "Датчик не сохранил разрешение: после восстановления из EEPROM в нём прежнее. Его EEPROM, "
+             "возможно, изношена.")};
+inline constexpr Text EepromNotOffered{
+    QT_TRANSLATE_NOOP("Texts", "Разрешение этого датчика не настраивается.")};
+inline constexpr Text EepromNoCalls{
+    QT_TRANSLATE_NOOP("Texts", "Библиотека адаптера не умеет записывать EEPROM датчика.")};
+inline constexpr Text EepromFailed{
+    QT_TRANSLATE_NOOP("Texts", "Не удалось сохранить в датчике: он не ответил как следует.")};
+
+// The clone check: a verdict only where a documented behaviour was seen; what could not be seen is said.
+inline constexpr Text CloneLooksGenuine{QT_TRANSLATE_NOOP("Texts", "похоже на подлинный")};
+inline constexpr Text CloneNothingChecked{QT_TRANSLATE_NOOP("Texts", "не проверено")};
+inline constexpr Text CloneNotApplicable{QT_TRANSLATE_NOOP("Texts", "проверка только для DS18B20")};
+// Before the list of what did not match, one item a line.
+inline constexpr Text CloneMismatches{QT_TRANSLATE_NOOP("Texts", "не совпало с подлинным:")};
+// Before the list of checks that could not be made.
+inline constexpr Text CloneNotChecked{QT_TRANSLATE_NOOP("Texts", "не проверено:")};
+inline constexpr Text CloneListItem{"– %1"};
+inline constexpr Text CloneRomPattern{
+    QT_TRANSLATE_NOOP("Texts", "код ROM (у подлинного он вида 28-xx-xx-xx-xx-00-00-crc)")};
+inline constexpr Text CloneReservedBytes{
+    QT_TRANSLATE_NOOP("Texts", "байты 5 и 7 памяти (у подлинного FF и 10)")};
+inline constexpr Text CloneByte6{
+    QT_TRANSLATE_NOOP("Texts", "байт 6 после измерения (у подлинного 10h минус младшие 4 бита байта 0)")};
+inline constexpr Text CloneConfiguration{
+    QT_TRANSLATE_NOOP("Texts", "разрешение, прочитанное после записи (у подлинного — записанное)")};
+inline constexpr Text ClonePowerUp{
+    QT_TRANSLATE_NOOP("Texts", "значение после включения (у подлинного 85,0 °C)")};
+
 // Start-up
 inline constexpr Text LibraryMissing{
     QT_TRANSLATE_NOOP("Texts", "Не удалось загрузить библиотеку адаптера:\n%1\n\n%2")};
@@ -424,13 +461,13 @@ inline constexpr Text HelpHeadless{QT_TRANSLATE_NOOP(
     "Texts", "Работа без окна: измерение на сохранённом порте, запись и публикация до сигнала завершения. "
              "Код выхода 1, если датчик не найден.")};
 inline constexpr Text HelpPort{QT_TRANSLATE_NOOP(
-    "Texts", "С --headless: последовательный порт для этого запуска (COM1 ... COM128) вместо сохранённого.")};
+    "Texts", "С --headless: последовательный порт для этого запуска (COM1 ... COM255) вместо сохранённого.")};
 inline constexpr Text HelpUsage{QT_TRANSLATE_NOOP("Texts", "Использование: %1 [параметры]")};
 // "%2": the argument.
 inline constexpr Text UnexpectedArgument{QT_TRANSLATE_NOOP("Texts", "%1: лишний аргумент «%2»")};
 // "%2": the port as given.
 inline constexpr Text PortOutOfRange{
-    QT_TRANSLATE_NOOP("Texts", "%1: --port принимает COM1 ... COM128, а не «%2»")};
+    QT_TRANSLATE_NOOP("Texts", "%1: --port принимает COM1 ... COM255, а не «%2»")};
 inline constexpr Text PortWithoutHeadless{
     QT_TRANSLATE_NOOP("Texts", "%1: --port только для запуска с --headless")};
 
