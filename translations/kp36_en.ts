@@ -632,44 +632,12 @@ Measuring has stopped.</translation>
         <translation>Writing to the probe…</translation>
     </message>
     <message>
-        <source>Записано в память датчика: %1 бит, проверено после чтения.</source>
-        <translation>Written to the probe's memory: %1 bits, checked by reading back.</translation>
-    </message>
-    <message>
-        <source>Датчик уже хранит %1 бит: ничего не записано.</source>
-        <translation>The probe holds %1 bits already: nothing written.</translation>
-    </message>
-    <message>
-        <source>Датчик не принимает разрешение и остаётся на %1 бит (похоже на копию с постоянным разрешением).</source>
-        <translation>The probe does not take the resolution and stays at %1 bits (it looks like a copy with a fixed resolution).</translation>
-    </message>
-    <message>
-        <source>Не записано: %1</source>
-        <translation>Not written: %1</translation>
-    </message>
-    <message>
         <source>Проверить подлинность</source>
         <translation>Check if genuine</translation>
     </message>
     <message>
         <source>Проверка…</source>
         <translation>Checking…</translation>
-    </message>
-    <message>
-        <source>Похоже на подлинный.</source>
-        <translation>Looks genuine.</translation>
-    </message>
-    <message>
-        <source>Не как у подлинного: %1</source>
-        <translation>Unlike a genuine part: %1</translation>
-    </message>
-    <message>
-        <source>Проверка не удалась: %1</source>
-        <translation>The check failed: %1</translation>
-    </message>
-    <message>
-        <source>; </source>
-        <translation>; </translation>
     </message>
     <message>
         <source>Заменить датчик</source>

@@ -217,20 +217,8 @@ inline constexpr Text ResolutionNotOffered{
 inline constexpr Text BusConversionTime{QT_TRANSLATE_NOOP("Texts", "Преобразование на шине: %1 мс")};
 inline constexpr Text SaveToProbe{QT_TRANSLATE_NOOP("Texts", "Сохранить в датчике")};
 inline constexpr Text SavingToProbe{QT_TRANSLATE_NOOP("Texts", "Запись в датчик…")};
-inline constexpr Text SavedToProbe{
-    QT_TRANSLATE_NOOP("Texts", "Записано в память датчика: %1 бит, проверено после чтения.")};
-inline constexpr Text AlreadyInProbe{
-    QT_TRANSLATE_NOOP("Texts", "Датчик уже хранит %1 бит: ничего не записано.")};
-inline constexpr Text ProbeIgnoresResolution{QT_TRANSLATE_NOOP(
-    "Texts",
-    "Датчик не принимает разрешение и остаётся на %1 бит (похоже на копию с постоянным разрешением).")};
-inline constexpr Text SaveToProbeFailed{QT_TRANSLATE_NOOP("Texts", "Не записано: %1")};
 inline constexpr Text CloneCheck{QT_TRANSLATE_NOOP("Texts", "Проверить подлинность")};
 inline constexpr Text CloneChecking{QT_TRANSLATE_NOOP("Texts", "Проверка…")};
-inline constexpr Text LooksGenuine{QT_TRANSLATE_NOOP("Texts", "Похоже на подлинный.")};
-inline constexpr Text CloneMismatches{QT_TRANSLATE_NOOP("Texts", "Не как у подлинного: %1")};
-inline constexpr Text CloneCheckFailed{QT_TRANSLATE_NOOP("Texts", "Проверка не удалась: %1")};
-inline constexpr Text ListSeparator{QT_TRANSLATE_NOOP("Texts", "; ")};
 // "Заменить датчик...": a probe on the bus that no place holds, for the place to move to.
 inline constexpr Text ReplaceCaption{QT_TRANSLATE_NOOP("Texts", "Заменить датчик")};
 inline constexpr Text ReplacePrompt{QT_TRANSLATE_NOOP("Texts", "Датчик, к которому перейдёт место «%1»:")};

@@ -258,10 +258,11 @@ void SensorSettingsDialog::buildProbePage()
     resolutionRow->addWidget(resolutionLabel);
     m_resolutionBox = new QComboBox(page);
     m_resolutionBox->setObjectName(QStringLiteral("resolutionBox"));
-    for (int bits = kMinResolutionBits; bits <= kMaxResolutionBits; ++bits)
+    for (int bits = kFewestResolutionBits; bits <= kMostResolutionBits; ++bits)
         m_resolutionBox->addItem(QString(), bits);
     m_resolutionBox->setCurrentIndex(
-        std::clamp(m_settings.resolutionBits, kMinResolutionBits, kMaxResolutionBits) - kMinResolutionBits);
+        std::clamp(m_settings.resolutionBits, kFewestResolutionBits, kMostResolutionBits) -
+        kFewestResolutionBits);
     resolutionRow->addWidget(m_resolutionBox);
     resolutionRow->addStretch();
     layout->addLayout(resolutionRow);
@@ -285,7 +286,6 @@ void SensorSettingsDialog::buildProbePage()
     m_busTimeLabel->setObjectName(QStringLiteral("busTimeLabel"));
     layout->addWidget(m_busTimeLabel);
 
-    layout->addStretch();
     m_cloneButton = new QPushButton(Texts::CloneCheck, page);
     m_cloneButton->setObjectName(QStringLiteral("cloneButton"));
     m_cloneButton->setEnabled(probe);
@@ -297,6 +297,7 @@ void SensorSettingsDialog::buildProbePage()
     m_cloneResult->setObjectName(QStringLiteral("cloneResult"));
     m_cloneResult->setWordWrap(true);
     layout->addWidget(m_cloneResult);
+    layout->addStretch(); // the clone check's findings take a line each
 
     // The DS1820 and DS18S20 have no configuration byte: nothing to set or save.
     const bool offered = model.hasConfiguration;
@@ -393,7 +394,7 @@ void SensorSettingsDialog::showResolutionTimes()
                                             : QString::number(bits));
     }
     if (m_services.actions && !m_settings.rom.isEmpty()) {
-        const int bits = modelOf(m_settings.type).hasConfiguration ? editedBits() : kMaxResolutionBits;
+        const int bits = modelOf(m_settings.type).hasConfiguration ? editedBits() : kMostResolutionBits;
         m_busTimeLabel->setText(
             Texts::BusConversionTime.arg(msText(m_services.actions->busConversionMs(m_settings.rom, bits))));
     }
@@ -407,30 +408,13 @@ void SensorSettingsDialog::saveResolution()
     ++m_pending;
     m_ui->okButton->setEnabled(false);
     QPointer<SensorSettingsDialog> self(this);
-    m_services.actions->saveResolution(
-        m_settings.rom, bits, [self, bits](const SensorProbeActions::SaveResult& r) {
-            if (!self)
-                return; // closed meanwhile: the procedure has ended all the same
-            using Outcome = SensorProbeActions::SaveResult::Outcome;
-            QString text;
-            switch (r.outcome) {
-            case Outcome::Saved:
-                text = Texts::SavedToProbe.arg(bits);
-                break;
-            case Outcome::AlreadyStored:
-                text = Texts::AlreadyInProbe.arg(bits);
-                break;
-            case Outcome::Ignored:
-                text = Texts::ProbeIgnoresResolution.arg(r.bitsReadBack);
-                break;
-            case Outcome::Failed:
-                text = Texts::SaveToProbeFailed.arg(r.detail);
-                break;
-            }
-            self->m_saveResult->setText(text);
-            self->m_saveButton->setEnabled(true);
-            self->m_ui->okButton->setEnabled(--self->m_pending == 0);
-        });
+    m_services.actions->saveResolution(m_settings.rom, bits, [self](const QString& text) {
+        if (!self)
+            return; // closed meanwhile: the procedure has ended all the same
+        self->m_saveResult->setText(text);
+        self->m_saveButton->setEnabled(true);
+        self->m_ui->okButton->setEnabled(--self->m_pending == 0);
+    });
 }
 
 void SensorSettingsDialog::checkClone()
@@ -440,16 +424,9 @@ void SensorSettingsDialog::checkClone()
     ++m_pending;
     m_ui->okButton->setEnabled(false);
     QPointer<SensorSettingsDialog> self(this);
-    m_services.actions->cloneCheck(m_settings.rom, [self](const SensorProbeActions::CloneCheckResult& r) {
+    m_services.actions->cloneCheck(m_settings.rom, [self](const QString& text) {
         if (!self)
             return;
-        QString text;
-        if (!r.completed)
-            text = Texts::CloneCheckFailed.arg(r.detail);
-        else if (r.mismatches.isEmpty())
-            text = Texts::LooksGenuine;
-        else
-            text = Texts::CloneMismatches.arg(r.mismatches.join(Texts::ListSeparator));
         self->m_cloneResult->setText(text);
         self->m_cloneButton->setEnabled(true);
         self->m_ui->okButton->setEnabled(--self->m_pending == 0);

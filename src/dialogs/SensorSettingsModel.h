@@ -1,9 +1,9 @@
 #pragma once
 
 #include "core/Types.h"
+#include "sensor/SensorEeprom.h"
 
 #include <QString>
-#include <QStringList>
 
 #include <cstdint>
 #include <functional>
@@ -31,10 +31,6 @@ struct ProbeCalibration
     bool operator==(const ProbeCalibration&) const = default;
 };
 
-// The resolutions a configurable probe offers.
-inline constexpr int kMinResolutionBits = 9;
-inline constexpr int kMaxResolutionBits = 12;
-
 // The dialog's values: the place (the sensor record) and the probe it is bound to.
 struct SensorSettingsModel
 {
@@ -52,7 +48,7 @@ struct SensorSettingsModel
 
     // --- The probe (rom) ---
     ProbeCalibration calibration;
-    int resolutionBits = kMaxResolutionBits; // set at every power-up; only for a model with a configuration
+    int resolutionBits = kMostResolutionBits; // set at every power-up; only for a model with a configuration
 
     bool operator==(const SensorSettingsModel&) const = default;
 };
@@ -81,38 +77,21 @@ public:
 class SensorProbeActions
 {
 public:
-    struct SaveResult
-    {
-        enum class Outcome {
-            Saved,         // copied into the EEPROM and read back after RECALL E²
-            AlreadyStored, // the EEPROM held it already: nothing written
-            Ignored,       // the probe kept another resolution (`bitsReadBack`): a clone fixed at it
-            Failed,        // no answer, a bad read-back, a write that did not take (`detail` says)
-        };
-        Outcome outcome = Outcome::Failed;
-        int bitsReadBack = 0;
-        QString detail;
-    };
-    struct CloneCheckResult
-    {
-        bool completed = false; // false: the bus did not answer (`detail` says why)
-        QStringList mismatches; // what did not match a genuine part; none: it looks genuine
-        QString detail;
-    };
     // A probe on the bus a place may move to.
     struct Candidate
     {
         QString rom;
         std::uint8_t type = kSensorUnknown;
     };
+    // What a procedure came to, as the user reads it (the save's outcome or the clone check's findings).
+    using Done = std::function<void(const QString& text)>;
 
     virtual ~SensorProbeActions() = default;
     // Writes `bits` into the probe's EEPROM, only when it holds another value, and confirms it after RECALL
     // E².
-    virtual void saveResolution(const QString& rom, int bits,
-                                std::function<void(const SaveResult&)> done) = 0;
+    virtual void saveResolution(const QString& rom, int bits, Done done) = 0;
     // The clone check on the probe (conversions and a configuration change read back).
-    virtual void cloneCheck(const QString& rom, std::function<void(const CloneCheckResult&)> done) = 0;
+    virtual void cloneCheck(const QString& rom, Done done) = 0;
     // Probes found on the bus that no place holds.
     virtual std::vector<Candidate> replaceCandidates() const = 0;
     // The bus's conversion time, in milliseconds, with the probe `rom` at `bits`.

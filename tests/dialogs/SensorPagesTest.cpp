@@ -308,70 +308,53 @@ TEST_F(SensorPagesTest, ResolutionIsOfferedWithItsTimesOnlyWhereTheModelHasIt)
 
 TEST_F(SensorPagesTest, SaveToTheProbeRunsOnlyOnItsClickAndSaysWhatTheProbeDid)
 {
-    using Outcome = SensorProbeActions::SaveResult::Outcome;
-    struct Case
-    {
-        SensorProbeActions::SaveResult answer;
-        const char* shown;
-    };
-    const Case cases[] = {
-        {{Outcome::Saved, 11, {}}, "Записано в память датчика: 11 бит, проверено после чтения."},
-        {{Outcome::AlreadyStored, 11, {}}, "Датчик уже хранит 11 бит: ничего не записано."},
-        {{Outcome::Ignored, 12, {}},
-         "Датчик не принимает разрешение и остаётся на 12 бит (похоже на копию с постоянным разрешением)."},
-        {{Outcome::Failed, 0, QStringLiteral("нет ответа")}, "Не записано: нет ответа"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.shown);
-        actions.saves.clear();
-        open(start);
-        showPage(2);
-        auto* box = child<QComboBox>("resolutionBox");
-        box->setFocus();
-        QTest::keyClick(box, Qt::Key_Up);
-        EXPECT_TRUE(actions.saves.empty()) << "choosing writes nothing";
+    open(start);
+    showPage(2);
+    auto* box = child<QComboBox>("resolutionBox");
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_Up);
+    EXPECT_TRUE(actions.saves.empty()) << "choosing writes nothing";
 
-        auto* save = child<QPushButton>("saveButton");
+    auto* save = child<QPushButton>("saveButton");
+    for (const QString& answer : {QStringLiteral("Разрешение 11 бит сохранено в датчике."),
+                                  QStringLiteral("Датчик не принимает разрешение: он остаётся на 12 бит.")}) {
+        actions.saves.clear();
         QTest::mouseClick(save, Qt::LeftButton);
         ASSERT_EQ(actions.saves.size(), 1u);
         EXPECT_EQ(actions.saves[0], std::make_pair(kRom, 11));
         EXPECT_EQ(text("saveResult"), QStringLiteral("Запись в датчик…"));
-        EXPECT_FALSE(save->isEnabled());
+        EXPECT_FALSE(save->isEnabled()) << "one write at a time";
         EXPECT_FALSE(child<QPushButton>("okButton")->isEnabled()) << "no OK while the bus answers";
         EXPECT_TRUE(child<QPushButton>("cancelButton")->isEnabled());
 
-        actions.saveDone(c.answer);
-        EXPECT_EQ(text("saveResult"), QString::fromUtf8(c.shown));
+        actions.saveDone(answer);
+        EXPECT_EQ(text("saveResult"), answer);
         EXPECT_TRUE(save->isEnabled());
         EXPECT_TRUE(child<QPushButton>("okButton")->isEnabled());
     }
+
+    // OK waits for neither procedure while both are under way.
+    QTest::mouseClick(save, Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>("cloneButton"), Qt::LeftButton);
+    actions.saveDone(QStringLiteral("saved"));
+    EXPECT_FALSE(child<QPushButton>("okButton")->isEnabled()) << "the clone check still runs";
+    actions.checkDone(QStringLiteral("checked"));
+    EXPECT_TRUE(child<QPushButton>("okButton")->isEnabled());
 }
 
-TEST_F(SensorPagesTest, TheCloneCheckSaysWhatItFoundAndNothingItCannotBack)
+TEST_F(SensorPagesTest, TheCloneCheckRunsOnItsClickAndShowsItsFindings)
 {
-    struct Case
-    {
-        SensorProbeActions::CloneCheckResult answer;
-        const char* shown;
-    };
-    const Case cases[] = {
-        {{true, {}, {}}, "Похоже на подлинный."},
-        {{true, {QStringLiteral("ROM не по образцу"), QStringLiteral("байт 6 после преобразования")}, {}},
-         "Не как у подлинного: ROM не по образцу; байт 6 после преобразования"},
-        {{false, {}, QStringLiteral("датчик не ответил")}, "Проверка не удалась: датчик не ответил"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.shown);
-        actions.checks.clear();
-        open(start);
-        showPage(2);
-        EXPECT_EQ(text("cloneResult"), QString()) << "no verdict before the check";
-        QTest::mouseClick(child<QPushButton>("cloneButton"), Qt::LeftButton);
-        ASSERT_EQ(actions.checks, std::vector<QString>{kRom});
-        EXPECT_EQ(text("cloneResult"), QStringLiteral("Проверка…"));
-        actions.checkDone(c.answer);
-        EXPECT_EQ(text("cloneResult"), QString::fromUtf8(c.shown));
-    }
+    open(start);
+    showPage(2);
+    EXPECT_EQ(text("cloneResult"), QString()) << "no verdict before the check";
+    QTest::mouseClick(child<QPushButton>("cloneButton"), Qt::LeftButton);
+    ASSERT_EQ(actions.checks, std::vector<QString>{kRom});
+    EXPECT_EQ(text("cloneResult"), QStringLiteral("Проверка…"));
+    EXPECT_FALSE(child<QPushButton>("cloneButton")->isEnabled());
+    const QString findings = QStringLiteral("не совпало с подлинным:\n– байт 6\nне проверено:\n– 85.0");
+    actions.checkDone(findings);
+    EXPECT_EQ(text("cloneResult"), findings);
+    EXPECT_TRUE(child<QPushButton>("cloneButton")->isEnabled());
 }
 
 TEST_F(SensorPagesTest, AProcedureAnsweringAfterTheDialogClosedIsIgnored)
@@ -384,8 +367,8 @@ TEST_F(SensorPagesTest, AProcedureAnsweringAfterTheDialogClosedIsIgnored)
     EXPECT_FALSE(dialog->isVisible());
     EXPECT_EQ(dialog->settings(), start);
     dialog.reset();
-    actions.saveDone({SensorProbeActions::SaveResult::Outcome::Saved, 12, {}});
-    actions.checkDone({true, {}, {}});
+    actions.saveDone(QStringLiteral("saved"));
+    actions.checkDone(QStringLiteral("checked"));
 }
 
 TEST_F(SensorPagesTest, WithoutTheBusOrTheRulesTheirPartsAreNotOffered)

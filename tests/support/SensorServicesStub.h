@@ -45,16 +45,16 @@ struct StubActions : SensorProbeActions
 {
     std::vector<std::pair<QString, int>> saves;
     std::vector<QString> checks;
-    std::function<void(const SaveResult&)> saveDone;
-    std::function<void(const CloneCheckResult&)> checkDone;
+    Done saveDone;
+    Done checkDone;
     std::vector<Candidate> candidates;
 
-    void saveResolution(const QString& rom, int bits, std::function<void(const SaveResult&)> done) override
+    void saveResolution(const QString& rom, int bits, Done done) override
     {
         saves.emplace_back(rom, bits);
         saveDone = std::move(done);
     }
-    void cloneCheck(const QString& rom, std::function<void(const CloneCheckResult&)> done) override
+    void cloneCheck(const QString& rom, Done done) override
     {
         checks.push_back(rom);
         checkDone = std::move(done);
