@@ -21,6 +21,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
@@ -293,11 +294,15 @@ void SensorSettingsDialog::buildProbePage()
     cloneRow->addWidget(m_cloneButton);
     cloneRow->addStretch();
     layout->addLayout(cloneRow);
-    m_cloneResult = new QLabel(page);
+    // The findings take a line each, more than the page has room for with every check listed: a box of
+    // their own that scrolls, which also lets them be copied.
+    m_cloneResult = new QPlainTextEdit(page);
     m_cloneResult->setObjectName(QStringLiteral("cloneResult"));
-    m_cloneResult->setWordWrap(true);
-    layout->addWidget(m_cloneResult);
-    layout->addStretch(); // the clone check's findings take a line each
+    m_cloneResult->setReadOnly(true);
+    m_cloneResult->setFrameShape(QFrame::NoFrame);
+    m_cloneResult->viewport()->setAutoFillBackground(false);
+    m_cloneResult->document()->setDocumentMargin(0);
+    layout->addWidget(m_cloneResult, 1);
 
     // The DS1820 and DS18S20 have no configuration byte: nothing to set or save.
     const bool offered = model.hasConfiguration;
@@ -420,14 +425,14 @@ void SensorSettingsDialog::saveResolution()
 void SensorSettingsDialog::checkClone()
 {
     m_cloneButton->setEnabled(false);
-    m_cloneResult->setText(Texts::CloneChecking);
+    m_cloneResult->setPlainText(Texts::CloneChecking);
     ++m_pending;
     m_ui->okButton->setEnabled(false);
     QPointer<SensorSettingsDialog> self(this);
     m_services.actions->cloneCheck(m_settings.rom, [self](const QString& text) {
         if (!self)
             return;
-        self->m_cloneResult->setText(text);
+        self->m_cloneResult->setPlainText(text);
         self->m_cloneButton->setEnabled(true);
         self->m_ui->okButton->setEnabled(--self->m_pending == 0);
     });

@@ -18,6 +18,7 @@ class QComboBox;
 class QDoubleSpinBox;
 class QLabel;
 class QLineEdit;
+class QPlainTextEdit;
 class QPushButton;
 struct ProgramState;
 
@@ -119,5 +120,5 @@ private:
     QPushButton* m_saveButton = nullptr;
     QLabel* m_saveResult = nullptr;
     QPushButton* m_cloneButton = nullptr;
-    QLabel* m_cloneResult = nullptr;
+    QPlainTextEdit* m_cloneResult = nullptr;
 };

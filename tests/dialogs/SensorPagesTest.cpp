@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -346,14 +347,15 @@ TEST_F(SensorPagesTest, TheCloneCheckRunsOnItsClickAndShowsItsFindings)
 {
     open(start);
     showPage(2);
-    EXPECT_EQ(text("cloneResult"), QString()) << "no verdict before the check";
+    EXPECT_EQ(child<QPlainTextEdit>("cloneResult")->toPlainText(), QString())
+        << "no verdict before the check";
     QTest::mouseClick(child<QPushButton>("cloneButton"), Qt::LeftButton);
     ASSERT_EQ(actions.checks, std::vector<QString>{kRom});
-    EXPECT_EQ(text("cloneResult"), QStringLiteral("Проверка…"));
+    EXPECT_EQ(child<QPlainTextEdit>("cloneResult")->toPlainText(), QStringLiteral("Проверка…"));
     EXPECT_FALSE(child<QPushButton>("cloneButton")->isEnabled());
     const QString findings = QStringLiteral("не совпало с подлинным:\n– байт 6\nне проверено:\n– 85.0");
     actions.checkDone(findings);
-    EXPECT_EQ(text("cloneResult"), findings);
+    EXPECT_EQ(child<QPlainTextEdit>("cloneResult")->toPlainText(), findings);
     EXPECT_TRUE(child<QPushButton>("cloneButton")->isEnabled());
 }
 

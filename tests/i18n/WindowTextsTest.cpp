@@ -10,6 +10,7 @@
 #include "SensorServicesStub.h"
 
 #include "app/MainWindow.h"
+#include "core/CloneCheck.h"
 #include "core/ProgramState.h"
 #include "core/VersionInfo.h"
 #include "datafile/DataFile.h"
@@ -22,6 +23,7 @@
 #include "historyui/HistoryWindow.h"
 #include "platform/DisplayFont.h"
 #include "platform/Language.h"
+#include "sensor/SensorEeprom.h"
 #include "settings/SettingsStore.h"
 
 #include <QAbstractButton>
@@ -84,6 +86,15 @@ std::unique_ptr<QWidget> sensorDialog(Surroundings& s, int page)
         SensorSettingsDialog::Services{&s.rules, &s.actions, &s.messages});
     dialog->showProbeReading(4.5625);
     dialog->findChild<QTabWidget*>()->setCurrentIndex(page);
+    // The probe page with its answers: a save and the clone check of a clone that matched in part.
+    dialog->findChild<QPushButton*>(QStringLiteral("saveButton"))->click();
+    s.actions.saveDone(saveResultText({SaveOutcome::Ignored, 12, false, 0x7F}));
+    dialog->findChild<QPushButton*>(QStringLiteral("cloneButton"))->click();
+    CloneCheckResult clone;
+    clone.applicable = true;
+    clone.outcomes = {CheckOutcome::Mismatched, CheckOutcome::Matched, CheckOutcome::Mismatched,
+                      CheckOutcome::Mismatched, CheckOutcome::NotChecked};
+    s.actions.checkDone(cloneCheckText(clone));
     return dialog;
 }
 
