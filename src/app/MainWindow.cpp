@@ -393,7 +393,16 @@ void MainWindow::setDialogCommandsEnabled(bool enabled)
 
 void MainWindow::onColorSettingsClicked()
 {
-    SensorSettingsDialog dialog(m_state, placeSettingsOf(m_state.shown()), m_display->indicator().text(),
+    openSensorSettings(m_state.shown().romCode());
+}
+
+void MainWindow::openSensorSettings(const QString& rom)
+{
+    const auto index = m_state.sensorIndex(rom);
+    if (!index && !rom.isEmpty())
+        return;
+    const Sensor& sensor = index ? m_state.Sensors[*index] : m_state.shown(); // no code: the demonstration's
+    SensorSettingsDialog dialog(m_state, placeSettingsOf(sensor), dialogReadingText(sensor),
                                 SensorSettingsDialog::Services{nullptr, nullptr, &m_messages},
                                 chooseColorOnDesktop, this);
     m_colorSettings = &dialog;
@@ -405,6 +414,19 @@ void MainWindow::onColorSettingsClicked()
     // repaint only shows the images already drawn.
     showRangeLabelColors();
     refreshDisplay();
+}
+
+QString MainWindow::dialogReadingText(const Sensor& sensor) const
+{
+    if (&sensor == &m_state.shown())
+        return m_display->indicator().text();
+    // Another sensor's newest reading, as the indicator would show it.
+    const HistoryGroup history = sensor.copyHistory();
+    if (history.SensorError != 0)
+        return Texts::IndicatorSensorError;
+    if (history.SampleCount == 0)
+        return Texts::IndicatorNoReading;
+    return Texts::IndicatorTemp.arg(formatTemp(history.Samples[0].T));
 }
 
 void MainWindow::storePlaceSettings(const SensorSettingsModel& place)
@@ -594,7 +616,7 @@ QString MainWindow::applicationTitle() const
 void MainWindow::refreshDisplay()
 {
     m_display->refresh();
-    if (m_colorSettings)
+    if (m_colorSettings && m_colorSettings->probeRom() == m_state.shown().romCode())
         m_colorSettings->showReading(m_display->indicator().text());
 }
 
@@ -603,11 +625,16 @@ void MainWindow::showCycle(std::span<const Reading> readings)
     if (!m_namesAsked.isEmpty())
         applyNamesAsked(); // the measuring thread waits for this refresh
     // The sensor dialog shows its probe's reading before calibration (the loop applies none yet, so the
-    // reading is the probe's own).
-    if (m_colorSettings)
+    // reading is the probe's own), and another sensor's reading as the indicator would.
+    if (m_colorSettings) {
+        const QString& rom = m_colorSettings->probeRom();
+        const auto index = m_state.sensorIndex(rom);
         for (const Reading& r : readings)
-            if (r.sensor == m_colorSettings->probeRom())
+            if (r.sensor == rom)
                 m_colorSettings->showProbeReading(r.t);
+        if (index && *index != m_state.ShownSensor)
+            m_colorSettings->showReading(dialogReadingText(m_state.Sensors[*index]));
+    }
     // The window shows one sensor: the cycle's reading of the shown one, when it was read.
     const QString& shown = m_state.shown().romCode();
     const auto it = std::find_if(readings.begin(), readings.end(),
@@ -618,7 +645,7 @@ void MainWindow::showCycle(std::span<const Reading> readings)
     const Reading& reading = *it;
     const ReadingReactions reactions = reactionsTo(reading);
     m_display->refresh(reactions);
-    if (m_colorSettings)
+    if (m_colorSettings && m_colorSettings->probeRom() == shown)
         m_colorSettings->showReading(m_display->indicator().text());
     if (reading.failed())
         showSensorError(reactions.balloon);

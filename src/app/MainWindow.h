@@ -28,6 +28,7 @@ class SensorMenu;
 class TrayIcon;
 class VersionInfo;
 struct ProgramState;
+struct Sensor;
 struct SensorSettingsModel;
 
 namespace Ui {
@@ -72,6 +73,9 @@ public:
     // The shown sensor's settings, its colours among them ("Датчик...", F4), the options ("Параметры...")
     // and the About window, each modal; menu and tray share their actions.
     void onColorSettingsClicked();
+    // The same dialog for the sensor with this ROM code (the panel's "Параметры датчика"); nothing for a
+    // code not listed.
+    void openSensorSettings(const QString& rom);
     void onOptionsClicked();
     void onAboutClicked();
     // "Публикация MQTT...": the broker and the alarm command.
@@ -153,6 +157,8 @@ private:
     // The sensor dialog's place values after OK: the colour, the range and its watch at once, the name
     // (which the measuring thread reads) at the next cycle's refresh or now when no run measures.
     void storePlaceSettings(const SensorSettingsModel& place);
+    // The reading the sensor dialog shows beside the serial number: the indicator's for the shown sensor.
+    QString dialogReadingText(const Sensor& sensor) const;
     void applyNamesAsked();
 
     ProgramState& m_state;

@@ -192,3 +192,31 @@ TEST_F(MainWindowSensorsTest, TheSensorDialogStoresTheShownSensorsPlaceAndItsNam
     clickItem(menuTitled(w, QStringLiteral("Настройки")), QStringLiteral("Датчик..."));
     EXPECT_EQ(second.Name, QStringLiteral("Чердак"));
 }
+
+TEST_F(MainWindowSensorsTest, AnotherSensorsSettingsShowItsOwnReadingAndLeaveTheShownOnesEditors)
+{
+    busOf({{kFirst, ds18b20(20 * 16)}, {kSecond, ds18b20(21 * 16)}});
+    MainWindow& w = window();
+    w.onStartStopClicked();
+    ASSERT_TRUE(waitFor([&] { return readEach(); }));
+    clickItem(sensorsMenu(), state.Sensors[1].name() + " (" + kSecond + ")");
+    const QString shownLow = w.ui().permittedLowEdit->text();
+
+    QTimer::singleShot(0, [] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->findChild<QLineEdit*>(QStringLiteral("serialNumberEdit"))->text(), kFirst);
+        const QLabel* reading = dialog->findChild<QLabel*>(QStringLiteral("readingLabel"));
+        EXPECT_EQ(reading->text(), QStringLiteral("20.0 °C"));
+        // The next cycle keeps it that sensor's, not the indicator's 21.0.
+        const QLabel* now = dialog->findChild<QLabel*>(QStringLiteral("nowLabel"));
+        EXPECT_TRUE(waitFor([&] { return now->text().startsWith(QStringLiteral("Датчик: 20.0 °C")); }));
+        EXPECT_EQ(reading->text(), QStringLiteral("20.0 °C"));
+        dialog->findChild<QDoubleSpinBox*>(QStringLiteral("lowEdit"))->setValue(-3.0);
+        QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("okButton")), Qt::LeftButton);
+    });
+    w.openSensorSettings(kFirst);
+    EXPECT_EQ(state.Sensors[0].LoL, -3.0);
+    EXPECT_EQ(w.ui().permittedLowEdit->text(), shownLow) << "the editors show the shown sensor's range";
+    w.onStartStopClicked();
+}
