@@ -58,6 +58,14 @@ protected:
             m_window = std::make_unique<MainWindow>(state, adapter, clock, messages, sound, settings);
         return *m_window;
     }
+    // The window with its first detection over, as a user finds it before opening a dialog (a dialog
+    // closing over a window never activated would activate it, and the detection would come then).
+    MainWindow& detectedWindow()
+    {
+        MainWindow& w = window();
+        w.detectAndAutoStart();
+        return w;
+    }
     QMenu* sensorsMenu() { return menuTitled(window(), QStringLiteral("Датчики")); }
     bool menuShown() { return window().ui().sensorsMenu->menuAction()->isVisible(); }
     // The menu's items as a user sees them on opening it.
@@ -143,7 +151,7 @@ TEST_F(MainWindowSensorsTest, ASensorThatNoLongerAnswersIsRemovedThroughTheMenu)
 TEST_F(MainWindowSensorsTest, TheSensorDialogStoresTheShownSensorsPlaceAndItsNameAtACycle)
 {
     busOf({{kFirst, ds18b20(20 * 16)}, {kSecond, ds18b20(21 * 16)}});
-    MainWindow& w = window();
+    MainWindow& w = detectedWindow();
     w.onStartStopClicked();
     ASSERT_TRUE(waitFor([&] { return readEach(); }));
     clickItem(sensorsMenu(), state.Sensors[1].name() + " (" + kSecond + ")");
@@ -196,7 +204,7 @@ TEST_F(MainWindowSensorsTest, TheSensorDialogStoresTheShownSensorsPlaceAndItsNam
 TEST_F(MainWindowSensorsTest, AnotherSensorsSettingsShowItsOwnReadingAndLeaveTheShownOnesEditors)
 {
     busOf({{kFirst, ds18b20(20 * 16)}, {kSecond, ds18b20(21 * 16)}});
-    MainWindow& w = window();
+    MainWindow& w = detectedWindow();
     w.onStartStopClicked();
     ASSERT_TRUE(waitFor([&] { return readEach(); }));
     clickItem(sensorsMenu(), state.Sensors[1].name() + " (" + kSecond + ")");
