@@ -25,7 +25,7 @@
     </message>
 </context>
 <context>
-    <name>ColorSettingsDialog</name>
+    <name>SensorSettingsDialog</name>
     <message>
         <source>Цвета графика</source>
         <translation>Chart colours</translation>
@@ -340,10 +340,6 @@
         <translation>Sensor settings...</translation>
     </message>
     <message>
-        <source>Заменить датчик...</source>
-        <translation>Replace sensor...</translation>
-    </message>
-    <message>
         <source>Удалить</source>
         <translation>Remove</translation>
     </message>
@@ -608,6 +604,152 @@ Measuring has stopped.</translation>
     <message>
         <source>Параметры датчика</source>
         <translation>Sensor settings</translation>
+    </message>
+    <message>
+        <source>Место</source>
+        <translation>Place</translation>
+    </message>
+    <message>
+        <source>Калибровка</source>
+        <translation>Calibration</translation>
+    </message>
+    <message>
+        <source>Датчик</source>
+        <translation>Probe</translation>
+    </message>
+    <message>
+        <source>Название:</source>
+        <translation>Name:</translation>
+    </message>
+    <message>
+        <source>Пусто: название модели</source>
+        <translation>Empty: the model's name</translation>
+    </message>
+    <message>
+        <source>Допустимый диапазон, °C:</source>
+        <translation>Permitted range, °C:</translation>
+    </message>
+    <message>
+        <source>от</source>
+        <translation>from</translation>
+    </message>
+    <message>
+        <source>до</source>
+        <translation>to</translation>
+    </message>
+    <message>
+        <source>Контролировать</source>
+        <translation>Watch</translation>
+    </message>
+    <message>
+        <source>Заменить датчик...</source>
+        <translation>Replace probe...</translation>
+    </message>
+    <message>
+        <source>После OK место перейдёт к датчику
+%1; калибровка останется у прежнего.</source>
+        <translation>After OK the place moves to probe
+%1; the calibration stays with the old one.</translation>
+    </message>
+    <message>
+        <source>Название длиннее %1 символов.</source>
+        <translation>The name is longer than %1 characters.</translation>
+    </message>
+    <message>
+        <source>В названии есть управляющие символы.</source>
+        <translation>The name holds control characters.</translation>
+    </message>
+    <message>
+        <source>Нижний предел должен быть ниже верхнего хотя бы на %1 °C.</source>
+        <translation>The lower limit must be at least %1 °C below the upper one.</translation>
+    </message>
+    <message>
+        <source>Без калибровки</source>
+        <translation>No calibration</translation>
+    </message>
+    <message>
+        <source>Поправка, °C:</source>
+        <translation>Offset, °C:</translation>
+    </message>
+    <message>
+        <source>По двум точкам, °C:</source>
+        <translation>Two points, °C:</translation>
+    </message>
+    <message>
+        <source>показание</source>
+        <translation>reading</translation>
+    </message>
+    <message>
+        <source>истинная</source>
+        <translation>true</translation>
+    </message>
+    <message>
+        <source>Точка %1</source>
+        <translation>Point %1</translation>
+    </message>
+    <message>
+        <source>Датчик: %1  →  %2</source>
+        <translation>Probe: %1  →  %2</translation>
+    </message>
+    <message>
+        <source>Датчик: нет показания</source>
+        <translation>Probe: no reading</translation>
+    </message>
+    <message>
+        <source>Калибровка здесь недоступна.</source>
+        <translation>Calibration is not available here.</translation>
+    </message>
+    <message>
+        <source>Разрешение:</source>
+        <translation>Resolution:</translation>
+    </message>
+    <message>
+        <source>%1 бит, %2 мс</source>
+        <translation>%1 bits, %2 ms</translation>
+    </message>
+    <message>
+        <source>У этой модели разрешение не задаётся (преобразование %1 мс).</source>
+        <translation>This model has no resolution setting (conversion %1 ms).</translation>
+    </message>
+    <message>
+        <source>Преобразование на шине: %1 мс</source>
+        <translation>Bus conversion: %1 ms</translation>
+    </message>
+    <message>
+        <source>Сохранить в датчике</source>
+        <translation>Save in the probe</translation>
+    </message>
+    <message>
+        <source>Запись в датчик…</source>
+        <translation>Writing to the probe…</translation>
+    </message>
+    <message>
+        <source>Проверить подлинность</source>
+        <translation>Check if genuine</translation>
+    </message>
+    <message>
+        <source>Проверка…</source>
+        <translation>Checking…</translation>
+    </message>
+    <message>
+        <source>Заменить датчик</source>
+        <translation>Replace probe</translation>
+    </message>
+    <message>
+        <source>Датчик, к которому перейдёт место «%1»:</source>
+        <translation>The probe the place “%1” moves to:</translation>
+    </message>
+    <message>
+        <source>На шине нет датчика без места.</source>
+        <translation>No probe on the bus is free of a place.</translation>
+    </message>
+    <message>
+        <source>Датчик %1 — это %2, а место измерял %3.
+
+Заменить можно только датчиком той же модели.</source>
+        <translation>Probe %1 is a %2, and the place was measured by a %3.
+
+Only a probe of the same model can replace it.</translation>
     </message>
     <message>
         <source>О программе</source>

@@ -19,9 +19,9 @@
 #include "core/VersionInfo.h"
 #include "datafile/DataFile.h"
 #include "dialogs/AboutDialog.h"
-#include "dialogs/ColorSettingsDialog.h"
 #include "dialogs/MqttDialog.h"
 #include "dialogs/OptionsDialog.h"
+#include "dialogs/SensorSettingsDialog.h"
 #include "display/Thermometer.h"
 #include "events/AlarmCommand.h"
 #include "historyui/HistoryWindow.h"
@@ -464,13 +464,6 @@ void MainWindow::setDialogCommandsEnabled(bool enabled)
     m_ui->mqttAction->setEnabled(enabled && m_outlets.publishing && m_outlets.passwords);
 }
 
-void MainWindow::openSensorSettings(const QString& rom)
-{
-    if (rom != m_state.shown().romCode())
-        showSensor(rom);
-    onColorSettingsClicked();
-}
-
 void MainWindow::equaliseChecked()
 {
     QStringList roms;
@@ -535,14 +528,75 @@ void MainWindow::equaliseChecked()
 
 void MainWindow::onColorSettingsClicked()
 {
-    ColorSettingsDialog dialog(m_state, m_display->indicator().text(), chooseColorOnDesktop, this);
+    openSensorSettings(m_state.shown().romCode());
+}
+
+void MainWindow::openSensorSettings(const QString& rom)
+{
+    const auto index = m_state.sensorIndex(rom);
+    if (!index && !rom.isEmpty())
+        return;
+    const Sensor& sensor = index ? m_state.Sensors[*index] : m_state.shown(); // no code: the demonstration's
+    SensorSettingsDialog dialog(m_state, placeSettingsOf(sensor), dialogReadingText(sensor),
+                                SensorSettingsDialog::Services{nullptr, nullptr, &m_messages},
+                                chooseColorOnDesktop, this);
     m_colorSettings = &dialog;
     m_session->showModal(dialog);
     m_colorSettings = nullptr;
+    if (dialog.result() == QDialog::Accepted)
+        storePlaceSettings(dialog.settings());
     // Whatever closed the dialog, the range labels and the display take the colours now held: a
     // repaint only shows the images already drawn.
     showRangeLabelColors();
     refreshDisplay();
+}
+
+QString MainWindow::dialogReadingText(const Sensor& sensor) const
+{
+    if (&sensor == &m_state.shown())
+        return m_display->indicator().text();
+    // Another sensor's newest reading, as the indicator would show it.
+    const HistoryGroup history = sensor.copyHistory();
+    if (history.SensorError != 0)
+        return Texts::IndicatorSensorError;
+    if (history.SampleCount == 0)
+        return Texts::IndicatorNoReading;
+    return Texts::IndicatorTemp.arg(formatTemp(history.Samples[0].T));
+}
+
+void MainWindow::storePlaceSettings(const SensorSettingsModel& place)
+{
+    // The record may have gone while the dialog was open (a removal): then there is nothing to store.
+    const auto index = m_state.sensorIndex(place.rom);
+    if (!index && !place.rom.isEmpty())
+        return;
+    Sensor& sensor = index ? m_state.Sensors[*index] : m_state.shown(); // no code: the demonstration's
+    sensor.TempColor = place.color;
+    sensor.LoL = place.low;
+    sensor.HiL = place.high;
+    sensor.ControlT = place.watched ? 1 : 0;
+    // The measuring thread reads the name while it measures: it changes in a cycle's refresh, or now
+    // when no run measures.
+    if (place.name != sensor.Name) {
+        m_namesAsked.insert(place.rom, place.name);
+        if (m_state.Measuring == 0)
+            applyNamesAsked();
+    }
+    if (&sensor == &m_state.shown()) {
+        m_ui->permittedHighEdit->setText(formatTemp(sensor.HiL));
+        m_ui->permittedLowEdit->setText(formatTemp(sensor.LoL));
+        m_ui->watchPermittedCheckBox->setChecked(sensor.ControlT != 0);
+        m_editors->setPermittedRangeEnabled(sensor.ControlT != 0);
+    }
+}
+
+void MainWindow::applyNamesAsked()
+{
+    for (auto it = m_namesAsked.cbegin(); it != m_namesAsked.cend(); ++it)
+        if (const auto index = m_state.sensorIndex(it.key()); index || it.key().isEmpty())
+            (index ? m_state.Sensors[*index] : m_state.shown()).Name = it.value();
+    m_namesAsked.clear();
+    showSensorPanel();
 }
 
 void MainWindow::onOptionsClicked()
@@ -708,13 +762,26 @@ QString MainWindow::applicationTitle() const
 void MainWindow::refreshDisplay()
 {
     m_display->refresh();
-    if (m_colorSettings)
+    if (m_colorSettings && m_colorSettings->probeRom() == m_state.shown().romCode())
         m_colorSettings->showReading(m_display->indicator().text());
     refreshSensorsPanel();
 }
 
 void MainWindow::showCycle(std::span<const Reading> readings)
 {
+    if (!m_namesAsked.isEmpty())
+        applyNamesAsked(); // the measuring thread waits for this refresh
+    // The sensor dialog shows its probe's reading before calibration (the loop applies none yet, so the
+    // reading is the probe's own), and another sensor's reading as the indicator would.
+    if (m_colorSettings) {
+        const QString& rom = m_colorSettings->probeRom();
+        const auto index = m_state.sensorIndex(rom);
+        for (const Reading& r : readings)
+            if (r.sensor == rom)
+                m_colorSettings->showProbeReading(r.t);
+        if (index && *index != m_state.ShownSensor)
+            m_colorSettings->showReading(dialogReadingText(m_state.Sensors[*index]));
+    }
     // Every sensor's alarm as its reading's reactions say (the loop's one rule decided its meaning);
     // the window sounds for any of them.
     const QString& shown = m_state.shown().romCode();
@@ -745,7 +812,7 @@ void MainWindow::showCycle(std::span<const Reading> readings)
         return;
     }
     m_display->refresh(reactions);
-    if (m_colorSettings)
+    if (m_colorSettings && m_colorSettings->probeRom() == shown)
         m_colorSettings->showReading(m_display->indicator().text());
     refreshSensorsPanel();
     if (shownReading->failed())

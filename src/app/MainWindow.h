@@ -5,6 +5,7 @@
 #include "display/Alarm.h"
 #include "settings/SettingsStore.h"
 
+#include <QHash>
 #include <QMainWindow>
 
 #include <cstdint>
@@ -19,7 +20,7 @@ class Adapter;
 class AlarmCommand;
 class AlarmSound;
 class Clock;
-class ColorSettingsDialog;
+class SensorSettingsDialog;
 class DataFile;
 class HistoryWindow;
 class MessageBoxes;
@@ -34,6 +35,8 @@ class QDockWidget;
 class TrayIcon;
 class VersionInfo;
 struct ProgramState;
+struct Sensor;
+struct SensorSettingsModel;
 
 namespace Ui {
 class MainWindow;
@@ -83,11 +86,11 @@ public:
     void onAutoRunClicked();
     void onSignalUseClicked();
     void onWebPageClicked();
-    // The colour settings ("Датчик...", F4), the options ("Параметры...") and the About window, each
-    // modal; menu and tray share their actions.
+    // The shown sensor's settings, its colours among them ("Датчик...", F4), the options ("Параметры...")
+    // and the About window, each modal; menu and tray share their actions.
     void onColorSettingsClicked();
-    // The sensor's settings for the sensor with this ROM code (the panel's menu; F4 and "Датчик..."
-    // open them for the shown sensor): that sensor is shown, then its settings open.
+    // The sensor's settings for the sensor with this ROM code (the panel's "Параметры датчика"; F4 and
+    // "Датчик..." open them for the shown sensor); nothing for a code not listed.
     void openSensorSettings(const QString& rom);
     // "Выровнять": the checked sensors' offsets, to their common mean, after the user agrees.
     void equaliseChecked();
@@ -180,6 +183,12 @@ private:
     // After a refresh: the panel's rows, blinking while the alarm runs.
     void refreshSensorsPanel();
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // The sensor dialog's place values after OK: the colour, the range and its watch at once, the name
+    // (which the measuring thread reads) at the next cycle's refresh or now when no run measures.
+    void storePlaceSettings(const SensorSettingsModel& place);
+    // The reading the sensor dialog shows beside the serial number: the indicator's for the shown sensor.
+    QString dialogReadingText(const Sensor& sensor) const;
+    void applyNamesAsked();
 
     ProgramState& m_state;
     Adapter& m_adapter;
@@ -188,8 +197,9 @@ private:
     Outlets m_outlets;
     std::unique_ptr<Ui::MainWindow> m_ui;
     SettingsLocation m_settings;
-    std::unique_ptr<VersionInfo> m_versionInfo;     // the program's VersionInfo, from start-up to closing
-    ColorSettingsDialog* m_colorSettings = nullptr; // while it is shown: told of every new reading
+    std::unique_ptr<VersionInfo> m_versionInfo;      // the program's VersionInfo, from start-up to closing
+    SensorSettingsDialog* m_colorSettings = nullptr; // while it is shown: told of every new reading
+    QHash<QString, QString> m_namesAsked;            // ROM code -> name, for the next refresh
     // The indicator, readouts, thermometer and chart, with the alarm; also holds the stored settings
     // that live in the window (its two check boxes and the indicator's text colour).
     std::unique_ptr<DisplayPanel> m_display;

@@ -58,7 +58,6 @@ inline constexpr Text PanelStateOutOfRange{QT_TRANSLATE_NOOP("Texts", "Вне д
 inline constexpr Text PanelStateError{QT_TRANSLATE_NOOP("Texts", "Ошибка датчика")};
 inline constexpr Text PanelStateUnwatched{QT_TRANSLATE_NOOP("Texts", "Без контроля")};
 inline constexpr Text PanelSensorSettings{QT_TRANSLATE_NOOP("Texts", "Параметры датчика...")};
-inline constexpr Text PanelReplaceSensor{QT_TRANSLATE_NOOP("Texts", "Заменить датчик...")};
 inline constexpr Text PanelRemoveSensor{QT_TRANSLATE_NOOP("Texts", "Удалить")};
 inline constexpr Text PanelFindSensor{QT_TRANSLATE_NOOP("Texts", "Найти датчик")};
 inline constexpr Text PanelEqualise{QT_TRANSLATE_NOOP("Texts", "Выровнять отмеченные")};
@@ -224,6 +223,50 @@ inline constexpr Text ReadoutTemp{"%1 °C  "};
 
 // Colour settings and About
 inline constexpr Text ColorSettingsCaption{QT_TRANSLATE_NOOP("Texts", "Параметры датчика")};
+// The sensor's own pages in that dialog: the place, the probe's calibration, the probe itself.
+inline constexpr Text PlacePage{QT_TRANSLATE_NOOP("Texts", "Место")};
+inline constexpr Text CalibrationPage{QT_TRANSLATE_NOOP("Texts", "Калибровка")};
+inline constexpr Text ProbePage{QT_TRANSLATE_NOOP("Texts", "Датчик")};
+inline constexpr Text PlaceName{QT_TRANSLATE_NOOP("Texts", "Название:")};
+inline constexpr Text PlaceNameHint{QT_TRANSLATE_NOOP("Texts", "Пусто: название модели")};
+inline constexpr Text PlaceRange{QT_TRANSLATE_NOOP("Texts", "Допустимый диапазон, °C:")};
+inline constexpr Text PlaceRangeFrom{QT_TRANSLATE_NOOP("Texts", "от")};
+inline constexpr Text PlaceRangeTo{QT_TRANSLATE_NOOP("Texts", "до")};
+inline constexpr Text PlaceWatch{QT_TRANSLATE_NOOP("Texts", "Контролировать")};
+inline constexpr Text ReplaceProbe{QT_TRANSLATE_NOOP("Texts", "Заменить датчик...")};
+inline constexpr Text ReplacementChosen{
+    QT_TRANSLATE_NOOP("Texts", "После OK место перейдёт к датчику\n%1; калибровка останется у прежнего.")};
+inline constexpr Text NameTooLong{QT_TRANSLATE_NOOP("Texts", "Название длиннее %1 символов.")};
+inline constexpr Text NameHasControls{QT_TRANSLATE_NOOP("Texts", "В названии есть управляющие символы.")};
+inline constexpr Text RangeTooNarrow{
+    QT_TRANSLATE_NOOP("Texts", "Нижний предел должен быть ниже верхнего хотя бы на %1 °C.")};
+inline constexpr Text CalibrationNone{QT_TRANSLATE_NOOP("Texts", "Без калибровки")};
+inline constexpr Text CalibrationOffset{QT_TRANSLATE_NOOP("Texts", "Поправка, °C:")};
+inline constexpr Text CalibrationTwoPoints{QT_TRANSLATE_NOOP("Texts", "По двум точкам, °C:")};
+inline constexpr Text CalibrationRawColumn{QT_TRANSLATE_NOOP("Texts", "показание")};
+inline constexpr Text CalibrationTrueColumn{QT_TRANSLATE_NOOP("Texts", "истинная")};
+inline constexpr Text CalibrationPoint{QT_TRANSLATE_NOOP("Texts", "Точка %1")};
+// The probe's raw reading and what the calibration makes of it ("%1", "%2": "23.4 °C").
+inline constexpr Text CalibrationNow{QT_TRANSLATE_NOOP("Texts", "Датчик: %1  →  %2")};
+inline constexpr Text CalibrationNoReading{QT_TRANSLATE_NOOP("Texts", "Датчик: нет показания")};
+inline constexpr Text CalibrationNoRule{QT_TRANSLATE_NOOP("Texts", "Калибровка здесь недоступна.")};
+inline constexpr Text ResolutionLabel{QT_TRANSLATE_NOOP("Texts", "Разрешение:")};
+// A resolution and its conversion time ("12 бит, 750 мс").
+inline constexpr Text ResolutionItem{QT_TRANSLATE_NOOP("Texts", "%1 бит, %2 мс")};
+inline constexpr Text ResolutionNotOffered{
+    QT_TRANSLATE_NOOP("Texts", "У этой модели разрешение не задаётся (преобразование %1 мс).")};
+inline constexpr Text BusConversionTime{QT_TRANSLATE_NOOP("Texts", "Преобразование на шине: %1 мс")};
+inline constexpr Text SaveToProbe{QT_TRANSLATE_NOOP("Texts", "Сохранить в датчике")};
+inline constexpr Text SavingToProbe{QT_TRANSLATE_NOOP("Texts", "Запись в датчик…")};
+inline constexpr Text CloneCheck{QT_TRANSLATE_NOOP("Texts", "Проверить подлинность")};
+inline constexpr Text CloneChecking{QT_TRANSLATE_NOOP("Texts", "Проверка…")};
+// "Заменить датчик...": a probe on the bus that no place holds, for the place to move to.
+inline constexpr Text ReplaceCaption{QT_TRANSLATE_NOOP("Texts", "Заменить датчик")};
+inline constexpr Text ReplacePrompt{QT_TRANSLATE_NOOP("Texts", "Датчик, к которому перейдёт место «%1»:")};
+inline constexpr Text ReplaceCandidate{"%1  %2"}; // ROM code, model
+inline constexpr Text ReplaceNoCandidates{QT_TRANSLATE_NOOP("Texts", "На шине нет датчика без места.")};
+inline constexpr Text ReplaceOtherModel{QT_TRANSLATE_NOOP(
+    "Texts", "Датчик %1 — это %2, а место измерял %3.\n\nЗаменить можно только датчиком той же модели.")};
 inline constexpr Text AboutCaption{QT_TRANSLATE_NOOP("Texts", "О программе")};
 // The maker's notice the build sets by default (KP36_MAKER_NOTICE), listed here so that it is translated;
 // a notice of a builder's own is shown as given.
