@@ -22,11 +22,12 @@ std::vector<SensorSample> sensors()
 {
     const StillClock clock;
     std::vector<SensorSample> all;
+    all.reserve(kSensors);
     for (int i = 0; i < kSensors; ++i)
         all.push_back({QStringLiteral("28FF4C8B311704%1").arg(i, 2, 16, QLatin1Char('0')).toUpper(),
                        QStringLiteral("Датчик \"%1\"").arg(i), i % 5 != 0, 20.0 + i / 16.0,
                        i % 5 != 0 ? std::optional<bool>(i % 7 == 0) : std::nullopt,
-                       clock.now().addMSecs(-i * 100)});
+                       clock.now().addMSecs(qint64{-100} * i)});
     return all;
 }
 

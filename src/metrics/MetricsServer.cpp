@@ -167,7 +167,7 @@ QString MetricsServer::start(const QHostAddress& address, quint16 port)
 {
     auto* server = new BoundedTcpServer(m_clock, this);
     if (!server->listen(address, port)) {
-        const QString reason = server->errorString();
+        QString reason = server->errorString();
         delete server;
         return reason;
     }

@@ -21,7 +21,7 @@ class MetricsServer : public QAbstractHttpServer
     Q_OBJECT
 public:
     static constexpr int kMaxConnections = 8;
-    static constexpr qint64 kMaxRequestBytes = 8 * 1024;
+    static constexpr qint64 kMaxRequestBytes = qint64{8} * 1024;
     static constexpr int kRequestDeadlineMs = 10'000;
 
     using Body = std::function<QByteArray()>;

@@ -13,7 +13,7 @@ TEST(TextFile, IsReplacedByRenameNeverRewrittenInPlace)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("kp36.prom"));
-    const QByteArray first(64 * 1024, 'a');
+    const QByteArray first(qsizetype{64} * 1024, 'a');
     const QByteArray second = QByteArrayLiteral("kp36_sensor_up 1\n");
     ASSERT_EQ(replaceTextFile(path, first), QString());
 
