@@ -27,7 +27,7 @@ public:
     // `open` counts the connections open; this one counts itself out as soon as it is closed.
     GuardedSocket(Clock& clock, int& open, QObject* parent) : QTcpSocket(parent), m_clock(clock), m_open(open)
     {
-        connect(this, &QAbstractSocket::stateChanged, this, [this](SocketState s) {
+        m_closedWatch = connect(this, &QAbstractSocket::stateChanged, this, [this](SocketState s) {
             if (s == UnconnectedState)
                 countOut();
         });
@@ -37,7 +37,12 @@ public:
         armDeadline();
     }
 
-    ~GuardedSocket() override { countOut(); }
+    ~GuardedSocket() override
+    {
+        // The base class closes the socket later, when this part of it is gone.
+        disconnect(m_closedWatch);
+        countOut();
+    }
     GuardedSocket(const GuardedSocket&) = delete;
     GuardedSocket& operator=(const GuardedSocket&) = delete;
 
@@ -114,6 +119,7 @@ private:
 
     Clock& m_clock;
     int& m_open;
+    QMetaObject::Connection m_closedWatch;
     bool m_counted = false;
     qint64 m_received = 0;
     bool m_checkQueued = false;
