@@ -19,8 +19,8 @@ using Status = QHttpServerResponder::StatusCode;
 const QByteArray kServiceUnavailable =
     QByteArrayLiteral("HTTP/1.1 503 Service Unavailable\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
 
-// A connection as the server accepts it, watched for what the library does not bound: its size, its
-// time and the library giving up on it.
+// A connection as the server accepts it, watched for what the library does not bound: the size and the
+// time of each request.
 class GuardedSocket : public QTcpSocket
 {
 public:
@@ -34,7 +34,7 @@ public:
         // Read before the library is told of the socket, so this runs before its handler on each arrival.
         setReadBufferSize(MetricsServer::kMaxRequestBytes);
         connect(this, &QTcpSocket::readyRead, this, [this] { arrived(); });
-        armDeadline();
+        m_deadline = clock.now().addMSecs(MetricsServer::kRequestDeadlineMs);
     }
 
     ~GuardedSocket() override
@@ -56,7 +56,21 @@ public:
     void answered()
     {
         m_received = 0;
-        armDeadline();
+        m_deadline = m_clock.now().addMSecs(MetricsServer::kRequestDeadlineMs);
+    }
+
+    // A request that has not come whole by its deadline is answered 408; an idle connection between
+    // requests is closed; one already closed that nobody has taken away goes.
+    void sweep(const QDateTime& now)
+    {
+        if (now < m_deadline)
+            return;
+        if (state() == ConnectedState && m_received > 0) {
+            refuse("408 Request Timeout");
+            return;
+        }
+        abort();
+        deleteLater();
     }
 
 private:
@@ -89,21 +103,6 @@ private:
             refuse("431 Request Header Fields Too Large");
     }
 
-    void armDeadline()
-    {
-        const int generation = ++m_generation;
-        m_clock.singleShot(MetricsServer::kRequestDeadlineMs, this,
-                           [self = QPointer<GuardedSocket>(this), generation] {
-                               if (!self || self->m_generation != generation)
-                                   return;
-                               if (self->m_received > 0)
-                                   self->refuse("408 Request Timeout");
-                               else
-                                   self->close(); // idle between requests
-                               self->deleteLater();
-                           });
-    }
-
     // Answers with `status` alone and closes: the library has no answer of its own for these.
     void refuse(const char* status)
     {
@@ -113,7 +112,6 @@ private:
             flush();
         }
         abort();
-        ++m_generation;
         deleteLater();
     }
 
@@ -123,11 +121,11 @@ private:
     bool m_counted = false;
     qint64 m_received = 0;
     bool m_checkQueued = false;
-    int m_generation = 0;
+    QDateTime m_deadline;
 };
 
 // Hands the library guarded sockets, kMaxConnections at most at once: one more is answered 503 and
-// closed at once, costing the program nothing to keep.
+// closed at once, and no other is accepted until the next sweep.
 class BoundedTcpServer : public QTcpServer
 {
 public:
@@ -150,15 +148,50 @@ protected:
             socket->write(kServiceUnavailable);
             socket->flush();
             delete socket;
+            // A flood: the rest wait in the kernel's listen queue (and past its end are not let in)
+            // until the next sweep, so the program's share of it is bounded whatever its rate.
+            pauseAccepting();
+            m_paused = true;
+            armSweep();
             return;
         }
         socket->countIn();
         addPendingConnection(socket);
+        armSweep();
     }
 
 private:
+    // One look at every connection's deadline each kSweepMs while any is open: a pending timer for the
+    // server, not one for each connection, whatever their rate.
+    void armSweep()
+    {
+        if (std::exchange(m_sweepArmed, true))
+            return;
+        m_clock.singleShot(kSweepMs, this, [self = QPointer<BoundedTcpServer>(this)] {
+            if (self)
+                self->sweep();
+        });
+    }
+
+    void sweep()
+    {
+        m_sweepArmed = false;
+        const QDateTime now = m_clock.now();
+        const QList<GuardedSocket*> sockets = findChildren<GuardedSocket*>(Qt::FindDirectChildrenOnly);
+        for (GuardedSocket* socket : sockets)
+            socket->sweep(now);
+        if (std::exchange(m_paused, false))
+            resumeAccepting();
+        if (!sockets.isEmpty())
+            armSweep();
+    }
+
+    static constexpr int kSweepMs = 1000;
+
     Clock& m_clock;
     int m_open = 0;
+    bool m_sweepArmed = false;
+    bool m_paused = false;
 };
 } // namespace
 

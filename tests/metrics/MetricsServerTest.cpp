@@ -23,6 +23,17 @@ const QString kPromtool = QStringLiteral("/usr/bin/promtool");
 const QByteArray kBody = QByteArrayLiteral("# HELP kp36_sensor_up Up.\n# TYPE kp36_sensor_up gauge\n"
                                            "kp36_sensor_up{sensor=\"28A\",name=\"a\"} 1\n");
 
+// The test's time: it moves when the test says, and the delays run when the test says.
+class SteppedClock : public ManualClock
+{
+public:
+    QDateTime now() const override { return m_now; }
+    void advanceMs(int ms) { m_now = m_now.addMSecs(ms); }
+
+private:
+    QDateTime m_now = ManualClock::now();
+};
+
 struct Answer
 {
     int status = 0;
@@ -84,7 +95,7 @@ protected:
         return got + socket.readAll();
     }
 
-    ManualClock clock;
+    SteppedClock clock;
     int scrapes = 0;
     MetricsServer server{clock, [this] {
                              ++scrapes;
@@ -143,10 +154,21 @@ TEST_F(MetricsServerTest, AFloodOfConnectionsIsRefusedAndIdleOnesEndAtTheDeadlin
         return std::all_of(idle.begin(), idle.end(),
                            [](const auto& s) { return s->state() == QAbstractSocket::ConnectedState; });
     }));
-    // One more while the limit stands.
+    // One more while the limit stands is refused, and the next waits in the kernel's queue for the
+    // next look at the deadlines, which lets it in to be refused again.
     EXPECT_EQ(get(QStringLiteral("/metrics")).status, 503);
+    Curl waiting({url + "/metrics"});
+    waitFor([] { return false; }, 200);
+    EXPECT_FALSE(waiting.finished());
+    clock.fire();
+    EXPECT_EQ(waiting.answer().status, 503);
     EXPECT_EQ(scrapes, 0);
-    // The deadline of the idle ones passes: they are told 408 and closed, and a scrape gets through.
+    // Short of the deadline nothing happens; past it the idle ones are told 408 and closed, and a
+    // scrape gets through.
+    clock.advanceMs(MetricsServer::kRequestDeadlineMs - 1);
+    clock.fire();
+    EXPECT_EQ(get(QStringLiteral("/metrics")).status, 503);
+    clock.advanceMs(1);
     clock.fire();
     int timedOut = 0;
     for (const auto& s : idle) {
