@@ -86,6 +86,10 @@
 <context>
     <name>MainWindow</name>
     <message>
+        <source>Датчики</source>
+        <translation>Sensors</translation>
+    </message>
+    <message>
         <source>Текущее значение температуры</source>
         <translation>Current temperature</translation>
     </message>
@@ -300,6 +304,114 @@
         <translation>No ports available</translation>
     </message>
     <message>
+        <source>Датчик</source>
+        <translation>Sensor</translation>
+    </message>
+    <message>
+        <source>Сейчас</source>
+        <translation>Now</translation>
+    </message>
+    <message>
+        <source>Состояние</source>
+        <translation>State</translation>
+    </message>
+    <message>
+        <source>Показать кривую датчика на графике</source>
+        <translation>Show the sensor's curve on the chart</translation>
+    </message>
+    <message>
+        <source>В норме</source>
+        <translation>In range</translation>
+    </message>
+    <message>
+        <source>Вне диапазона</source>
+        <translation>Out of range</translation>
+    </message>
+    <message>
+        <source>Ошибка датчика</source>
+        <translation>Sensor error</translation>
+    </message>
+    <message>
+        <source>Без контроля</source>
+        <translation>Not watched</translation>
+    </message>
+    <message>
+        <source>Параметры датчика...</source>
+        <translation>Sensor settings...</translation>
+    </message>
+    <message>
+        <source>Заменить датчик...</source>
+        <translation>Replace sensor...</translation>
+    </message>
+    <message>
+        <source>Удалить</source>
+        <translation>Remove</translation>
+    </message>
+    <message>
+        <source>Найти датчик</source>
+        <translation>Find sensor</translation>
+    </message>
+    <message>
+        <source>Выровнять отмеченные</source>
+        <translation>Equalise the checked</translation>
+    </message>
+    <message>
+        <source>Щелчок по строке показывает датчик; отметка рисует его кривую на графике.</source>
+        <translation>Click a row to show the sensor; a check draws its curve on the chart.</translation>
+    </message>
+    <message>
+        <source>Согрейте искомый датчик в руке: его строка выделится. Щелчок заканчивает поиск.</source>
+        <translation>Warm the sensor you look for in your hand: its row will be highlighted. A click ends the search.</translation>
+    </message>
+    <message>
+        <source>Согретый датчик: «%1». Щелчок заканчивает поиск.</source>
+        <translation>The warmed sensor: “%1”. A click ends the search.</translation>
+    </message>
+    <message>
+        <source>Показания отмеченных датчиков станут их общим средним, %1 °C. Поправки изменятся так:
+
+%2
+
+Применить?</source>
+        <translation>The checked sensors will read their common mean, %1 °C. Their offsets change by:
+
+%2
+
+Apply?</translation>
+    </message>
+    <message>
+        <source>Отметьте в списке датчиков хотя бы два датчика, которые лежат вместе.</source>
+        <translation>Check at least two sensors in the list that lie together.</translation>
+    </message>
+    <message>
+        <source>У датчика «%1» нет показаний после последнего изменения поправки: выравнивать не по чему.</source>
+        <translation>Sensor “%1” has no readings since its offset last changed: there is nothing to equalise by.</translation>
+    </message>
+    <message>
+        <source>Датчик «%1» расходится с общим средним на %2 °C: датчики лежат не вместе или один неисправен. Поправки не изменены.</source>
+        <translation>Sensor “%1” is %2 °C away from the common mean: the sensors do not lie together or one is faulty. The offsets are unchanged.</translation>
+    </message>
+    <message>
+        <source>Поправку датчика «%1» изменить не удалось: %2</source>
+        <translation>The offset of sensor “%1” could not be changed: %2</translation>
+    </message>
+    <message>
+        <source>калибровка недоступна</source>
+        <translation>calibration is not available</translation>
+    </message>
+    <message>
+        <source>Датчиков на шине: %1</source>
+        <translation>Sensors on the bus: %1</translation>
+    </message>
+    <message>
+        <source>Удалить датчик «%1»</source>
+        <translation>Remove sensor “%1”</translation>
+    </message>
+    <message>
+        <source>%1 (%2 из %3)</source>
+        <translation>%1 (%2 of %3)</translation>
+    </message>
+    <message>
         <source>Открыть</source>
         <translation>Open</translation>
     </message>
@@ -356,6 +468,22 @@ Go on in demonstration mode?</translation>
         <translation>Unknown device found!</translation>
     </message>
     <message>
+        <source>Найдено устройств: %1</source>
+        <translation>Devices found: %1</translation>
+    </message>
+    <message>
+        <source>не термометр</source>
+        <translation>not a thermometer</translation>
+    </message>
+    <message>
+        <source>Найдено устройство %1 (не термометр), не измеряется</source>
+        <translation>Found device %1 (not a thermometer), not measured</translation>
+    </message>
+    <message>
+        <source>Подключён датчик %1, серийный номер %2</source>
+        <translation>Sensor %1 joined, serial number %2</translation>
+    </message>
+    <message>
         <source>Найден датчик: </source>
         <translation>Sensor found: </translation>
     </message>
@@ -410,6 +538,28 @@ The program cannot go on!</translation>
 %1
 
 %2
+
+Measuring has stopped.</translation>
+    </message>
+    <message>
+        <source>Нет доступа к файлу
+%1
+
+Измерение остановлено.</source>
+        <translation>Cannot access the file
+%1
+
+Measuring has stopped.</translation>
+    </message>
+    <message>
+        <source>Невозможно создать каталог
+
+%1
+
+Измерение остановлено.</source>
+        <translation>Cannot create the folder
+
+%1
 
 Measuring has stopped.</translation>
     </message>
@@ -504,6 +654,10 @@ The program will close without saving its settings.</translation>
     <message>
         <source>MQTT: нет связи с %1: %2; повтор через %3 с</source>
         <translation>MQTT: no link to %1: %2; retrying in %3 s</translation>
+    </message>
+    <message>
+        <source>MQTT: больше %1 датчиков не публикуется; датчик %2 пропущен</source>
+        <translation>MQTT: no more than %1 sensors are published; sensor %2 is left out</translation>
     </message>
     <message>
         <source>имя сервера не найдено</source>
@@ -918,6 +1072,26 @@ Keep it to yourself: chmod 600 &quot;%1&quot;</translation>
         <translation>PNG image (*.png)</translation>
     </message>
     <message>
+        <source>Выбранный датчик...</source>
+        <translation>Chosen sensor...</translation>
+    </message>
+    <message>
+        <source>Отмеченные датчики, строка на каждое показание...</source>
+        <translation>Checked sensors, a row per reading...</translation>
+    </message>
+    <message>
+        <source>Отмеченные датчики, столбец на каждый датчик...</source>
+        <translation>Checked sensors, a column per sensor...</translation>
+    </message>
+    <message>
+        <source>Одновременно показываются не более %1 датчиков</source>
+        <translation>At most %1 sensors are shown at a time</translation>
+    </message>
+    <message>
+        <source>Датчиков с файлами больше, чем умещается в списке: показаны %1</source>
+        <translation>More sensors have files than the list holds: %1 are shown</translation>
+    </message>
+    <message>
         <source>Файл CSV (*.csv)</source>
         <translation>CSV file (*.csv)</translation>
     </message>
@@ -1004,8 +1178,8 @@ Keep it to yourself: chmod 600 &quot;%1&quot;</translation>
         <translation>Run without a window: measure on the stored port, log and publish, until a termination signal. Exits with code 1 when no sensor is found.</translation>
     </message>
     <message>
-        <source>С --headless: последовательный порт для этого запуска (COM1 ... COM128) вместо сохранённого.</source>
-        <translation>With --headless: the serial port for this run (COM1 ... COM128) instead of the stored one.</translation>
+        <source>С --headless: последовательный порт для этого запуска (COM1 ... COM255) вместо сохранённого.</source>
+        <translation>With --headless: the serial port for this run (COM1 ... COM255) instead of the stored one.</translation>
     </message>
     <message>
         <source>Использование: %1 [параметры]</source>
@@ -1016,8 +1190,8 @@ Keep it to yourself: chmod 600 &quot;%1&quot;</translation>
         <translation>%1: unexpected argument &apos;%2&apos;</translation>
     </message>
     <message>
-        <source>%1: --port принимает COM1 ... COM128, а не «%2»</source>
-        <translation>%1: --port takes COM1 ... COM128, not &apos;%2&apos;</translation>
+        <source>%1: --port принимает COM1 ... COM255, а не «%2»</source>
+        <translation>%1: --port takes COM1 ... COM255, not &apos;%2&apos;</translation>
     </message>
     <message>
         <source>%1: --port только для запуска с --headless</source>
@@ -1034,6 +1208,74 @@ Keep it to yourself: chmod 600 &quot;%1&quot;</translation>
     <message>
         <source>Шина 1-Wire ядра Linux</source>
         <translation>The Linux kernel&apos;s 1-Wire bus</translation>
+    </message>
+    <message>
+        <source>Разрешение %1 бит сохранено в датчике.</source>
+        <translation>The sensor now stores a resolution of %1 bits.</translation>
+    </message>
+    <message>
+        <source>Датчик уже хранит разрешение %1 бит: записывать нечего.</source>
+        <translation>The sensor already stores a resolution of %1 bits: nothing to write.</translation>
+    </message>
+    <message>
+        <source>Датчик не принимает разрешение: он читает %1 бит, что бы ни было записано (так ведут себя некоторые копии). В датчик ничего не записано.</source>
+        <translation>The sensor does not take the resolution: it reads %1 bits whatever is written (as some clones do). Nothing was written to the sensor.</translation>
+    </message>
+    <message>
+        <source>Датчик не сохранил разрешение: после восстановления из EEPROM в нём прежнее. Его EEPROM, возможно, изношена.</source>
+        <translation>The sensor did not keep the resolution: recalled from its EEPROM, the old one is back. Its EEPROM may be worn out.</translation>
+    </message>
+    <message>
+        <source>Разрешение этого датчика не настраивается.</source>
+        <translation>This sensor's resolution cannot be set.</translation>
+    </message>
+    <message>
+        <source>Библиотека адаптера не умеет записывать EEPROM датчика.</source>
+        <translation>The adapter library cannot write a sensor's EEPROM.</translation>
+    </message>
+    <message>
+        <source>Не удалось сохранить в датчике: он не ответил как следует.</source>
+        <translation>Could not save to the sensor: it did not answer properly.</translation>
+    </message>
+    <message>
+        <source>похоже на подлинный</source>
+        <translation>looks genuine</translation>
+    </message>
+    <message>
+        <source>не проверено</source>
+        <translation>not checked</translation>
+    </message>
+    <message>
+        <source>проверка только для DS18B20</source>
+        <translation>checked for the DS18B20 only</translation>
+    </message>
+    <message>
+        <source>не совпало с подлинным:</source>
+        <translation>does not match a genuine chip:</translation>
+    </message>
+    <message>
+        <source>не проверено:</source>
+        <translation>not checked:</translation>
+    </message>
+    <message>
+        <source>код ROM (у подлинного он вида 28-xx-xx-xx-xx-00-00-crc)</source>
+        <translation>ROM code (a genuine chip's reads 28-xx-xx-xx-xx-00-00-crc)</translation>
+    </message>
+    <message>
+        <source>байты 5 и 7 памяти (у подлинного FF и 10)</source>
+        <translation>scratchpad bytes 5 and 7 (a genuine chip's are FF and 10)</translation>
+    </message>
+    <message>
+        <source>байт 6 после измерения (у подлинного 10h минус младшие 4 бита байта 0)</source>
+        <translation>byte 6 after a conversion (a genuine chip's is 10h minus the low 4 bits of byte 0)</translation>
+    </message>
+    <message>
+        <source>разрешение, прочитанное после записи (у подлинного — записанное)</source>
+        <translation>resolution read back after a write (a genuine chip's is the one written)</translation>
+    </message>
+    <message>
+        <source>значение после включения (у подлинного 85,0 °C)</source>
+        <translation>value at power-up (a genuine chip's is 85.0 °C)</translation>
     </message>
 </context>
 </TS>

@@ -29,6 +29,16 @@ inline LinkStatus linkStatusOf(IoStatus status)
 // What a device supplies itself from, as READ POWER SUPPLY tells.
 enum class PowerSupply { Unknown, External, Parasite };
 
+struct SearchCursor;
+
+// What one pass of SEARCH ROM met: the path it took through the 64 ROM bits, and the bits where the
+// devices still in the pass disagreed (bit i of the mask for ROM bit i).
+struct SearchPass
+{
+    RomCode path{};
+    std::uint64_t discrepancies = 0;
+};
+
 // A 1-Wire bus master as the device commands see it, whatever the adapter: a transaction is a reset,
 // command bytes and reply bytes, sent in as few round trips as the adapter allows. Calls come from one
 // thread at a time.
@@ -44,6 +54,12 @@ public:
     // The ROM code of the only device on the bus: READ ROM, unless the adapter has a better way. A bus
     // with several devices gives a code whose CRC fails, or BadEcho.
     virtual LinkStatus readSingleRom(RomCode& rom, Deadline deadline);
+
+    // One pass of SEARCH ROM, reset included, taking the directions `cursor` gives at discrepancies.
+    // `known`: codes found before, which an adapter may use to guess the bits ahead and save round
+    // trips; the pass finds what is on the bus either way. BadEcho when no device was left in the pass.
+    virtual LinkStatus searchPass(const SearchCursor& cursor, std::span<const RomCode> known,
+                                  SearchPass& pass, Deadline deadline) = 0;
 
     // Whether the adapter can hold the line at a strong pull-up after a transaction, which a
     // parasite-powered device needs through a conversion. Without one the line's own pull-up serves.

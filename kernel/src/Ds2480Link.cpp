@@ -1,5 +1,7 @@
 #include "Ds2480Link.h"
 
+#include "RomSearch.h"
+
 #include <algorithm>
 #include <array>
 #include <thread>
@@ -361,7 +363,8 @@ LinkStatus Ds2480Link::transaction(std::span<const std::uint8_t> command, std::s
     return LinkStatus::Ok;
 }
 
-LinkStatus Ds2480Link::readSingleRom(RomCode& rom, Deadline deadline)
+LinkStatus Ds2480Link::acceleratedSearch(std::span<const std::uint8_t, kSearchBytes> paths,
+                                         std::span<std::uint8_t, kSearchBytes> answers, Deadline deadline)
 {
     if (const LinkStatus status = ready(deadline); status != LinkStatus::Ok)
         return status;
@@ -371,8 +374,6 @@ LinkStatus Ds2480Link::readSingleRom(RomCode& rom, Deadline deadline)
     const std::uint8_t search = kSearchRom;
     packet.data({&search, 1});
     packet.command(kSearchOn, 0);
-    // All paths 0: with one device on the bus there is no discrepancy to choose at.
-    const std::array<std::uint8_t, kSearchBytes> paths{};
     packet.data(paths);
     packet.command(kSearchOff, 0);
     if (const LinkStatus status = exchange(packet, deadline); status != LinkStatus::Ok)
@@ -381,16 +382,53 @@ LinkStatus Ds2480Link::readSingleRom(RomCode& rom, Deadline deadline)
     const auto in = packet.answers().subspan(echoAt);
     if (in[0] != kSearchRom)
         return LinkStatus::BadEcho;
-    // Each answer byte holds four ROM bits: a discrepancy flag in the even bits, the bit in the odd ones.
+    std::copy_n(in.begin() + 1, kSearchBytes, answers.begin());
+    return LinkStatus::Ok;
+}
+
+// Each answer byte of the accelerator holds four ROM bits: a discrepancy flag in the even bits, the
+// direction taken in the odd ones; each byte the host sends gives the directions to take at
+// discrepancies in its odd bits.
+LinkStatus Ds2480Link::readSingleRom(RomCode& rom, Deadline deadline)
+{
+    // All directions 0: with one device on the bus there is no discrepancy to choose at.
+    const std::array<std::uint8_t, kSearchBytes> paths{};
+    std::array<std::uint8_t, kSearchBytes> answers{};
+    if (const LinkStatus status = acceleratedSearch(paths, answers, deadline); status != LinkStatus::Ok)
+        return status;
     rom.fill(0);
-    for (std::size_t bit = 0; bit < rom.size() * 8; ++bit) {
-        const std::uint8_t answer = in[1 + bit / 4];
+    for (int bit = 0; bit < 64; ++bit) {
+        const std::uint8_t answer = answers.at(static_cast<std::size_t>(bit / 4));
         const auto at = static_cast<unsigned>(2 * (bit % 4));
         if ((answer >> at) & 1u)
             return LinkStatus::BadEcho; // more than one device, or none that kept answering
-        if ((answer >> (at + 1)) & 1u)
-            rom.at(bit / 8) = static_cast<std::uint8_t>(rom.at(bit / 8) | (1u << (bit % 8)));
+        setRomBit(rom, bit, ((answer >> (at + 1)) & 1u) != 0);
     }
+    return LinkStatus::Ok;
+}
+
+LinkStatus Ds2480Link::searchPass(const SearchCursor& cursor, std::span<const RomCode> /*known*/,
+                                  SearchPass& pass, Deadline deadline)
+{
+    std::array<std::uint8_t, kSearchBytes> paths{};
+    for (int bit = 0; bit < 64; ++bit) {
+        if (directionAt(cursor, bit))
+            paths.at(static_cast<std::size_t>(bit / 4)) |=
+                static_cast<std::uint8_t>(1u << (2 * (bit % 4) + 1));
+    }
+    std::array<std::uint8_t, kSearchBytes> answers{};
+    if (const LinkStatus status = acceleratedSearch(paths, answers, deadline); status != LinkStatus::Ok)
+        return status;
+    pass = SearchPass{};
+    for (int bit = 0; bit < 64; ++bit) {
+        const std::uint8_t answer = answers.at(static_cast<std::size_t>(bit / 4));
+        const auto at = static_cast<unsigned>(2 * (bit % 4));
+        if ((answer >> at) & 1u)
+            pass.discrepancies |= std::uint64_t{1} << bit;
+        setRomBit(pass.path, bit, ((answer >> (at + 1)) & 1u) != 0);
+    }
+    // The chip cannot tell a discrepancy from a bit no device answered: a pass that lost its devices
+    // gives the directions it was sent from there on, which the code's CRC refuses.
     return LinkStatus::Ok;
 }
 

@@ -32,6 +32,10 @@ public:
     // SEARCH ROM through the chip's search accelerator: the whole code in one round trip, and a bus with
     // more than one device shows as a discrepancy instead of a code.
     LinkStatus readSingleRom(RomCode& rom, Deadline deadline) override;
+    // A pass of SEARCH ROM through the search accelerator: the directions at discrepancies go out in 16
+    // data bytes, as the cursor gives them, so the whole pass is one round trip and needs no guesses.
+    LinkStatus searchPass(const SearchCursor& cursor, std::span<const RomCode> known, SearchPass& pass,
+                          Deadline deadline) override;
     bool hasStrongPullUp() const override { return true; }
     LinkStatus transactionThenPullUp(std::span<const std::uint8_t> command, Deadline deadline) override;
     PowerSupply powerSupply() const override { return m_power; }
@@ -47,6 +51,10 @@ private:
     void begin(Packet& packet) const;
     // Sends the packet and reads its answers; checks the answers to the pull-up's end and the reset.
     LinkStatus exchange(Packet& packet, Deadline deadline);
+    // Sends a pass of SEARCH ROM with the accelerator, the given bytes choosing the directions at
+    // discrepancies, and reads its 16 answer bytes.
+    LinkStatus acceleratedSearch(std::span<const std::uint8_t, 16> paths, std::span<std::uint8_t, 16> answers,
+                                 Deadline deadline);
 
     SerialPort& m_port;
     bool m_found = false;

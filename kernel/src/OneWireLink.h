@@ -27,7 +27,18 @@ public:
     LinkStatus exchange(std::span<const std::uint8_t> command, std::span<std::uint8_t> reply,
                         Deadline deadline);
 
+    // SEARCH ROM by bit triplets: two read slots and the direction's write slot for each ROM bit. The
+    // direction depends on what the two reads gave, so a bit whose direction cannot be told in advance
+    // costs a round trip of its own; the pass guesses the directions ahead from the codes `known` (the last
+    // search's), so on a bus that has not changed a pass takes one burst after its reset, and a wrong
+    // guess costs one more reset and burst.
+    LinkStatus searchPass(const SearchCursor& cursor, std::span<const RomCode> known, SearchPass& pass,
+                          Deadline deadline) override;
+
 private:
+    // Sends the time slots as given (kSlotOne, kSlotZero), one byte each, and reads their echoes.
+    LinkStatus slots(std::span<const std::uint8_t> out, std::span<std::uint8_t> echoes, Deadline deadline);
+
     SerialPort& m_port;
 };
 

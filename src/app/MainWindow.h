@@ -8,7 +8,12 @@
 #include <QMainWindow>
 
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
 
 class Adapter;
 class AlarmCommand;
@@ -24,6 +29,9 @@ class PortMenu;
 class Publishing;
 class RangeEditors;
 class ReadingSink;
+class SensorMenu;
+class SensorsPanel;
+class QDockWidget;
 class TrayIcon;
 class VersionInfo;
 struct ProgramState;
@@ -61,6 +69,15 @@ public:
     };
     void setOutlets(const Outlets& outlets);
 
+    // What "Выровнять" changes: each listed probe's calibration offset gains its change, all of them or
+    // none; returns why it could not (nothing then changed). Until set, equalising says calibration is
+    // not available.
+    using OffsetChanges = std::vector<std::pair<QString, double>>; // ROM code, change in °C
+    using ChangeOffsets = std::function<std::optional<QString>(const OffsetChanges& changes)>;
+    void setChangeOffsets(ChangeOffsets change) { m_changeOffsets = std::move(change); }
+    // What "Заменить датчик..." opens for a place (ROM code); until set the item is disabled.
+    void setReplaceSensor(std::function<void(const QString& rom)> replace);
+
     // Commands
     void onStartStopClicked();
     void onResetClicked();
@@ -71,6 +88,11 @@ public:
     // The colour settings ("Датчик...", F4), the options ("Параметры...") and the About window, each
     // modal; menu and tray share their actions.
     void onColorSettingsClicked();
+    // The sensor's settings for the sensor with this ROM code (the panel's menu; F4 and "Датчик..."
+    // open them for the shown sensor): that sensor is shown, then its settings open.
+    void openSensorSettings(const QString& rom);
+    // "Выровнять": the checked sensors' offsets, to their common mean, after the user agrees.
+    void equaliseChecked();
     void onOptionsClicked();
     void onAboutClicked();
     // "Публикация MQTT...": the broker and the alarm command.
@@ -101,6 +123,7 @@ public:
     // AlarmView: the alarm brings the window back and shows SignalUse on its menu item.
     void restoreAndRaise() override;
     void showSignalUse(bool on) override;
+    void blinked() override;
 
     // The application title (taskbar text and message-box caption).
     void setApplicationTitle(const QString& title);
@@ -109,6 +132,7 @@ public:
     // SessionView: what a detection found, and what starting, stopping and closing show.
     void checkPort(std::uint8_t port) override;
     void setSensorPanel(const QString& text) override;
+    void sensorsChanged() override;
     void setPortPanel(const QString& text, const QString& hint) override;
     void showRunStarted() override;
     void showRunStopping() override;
@@ -121,6 +145,9 @@ public:
     TrayIcon& tray() { return *m_tray; }
     MeasuringSession& session() { return *m_session; }
     const Alarm& alarm() const { return m_display->alarm(); }
+    Alarm& alarm() { return m_display->alarm(); }
+    SensorsPanel& sensorsPanel() { return *m_sensorsPanel; }
+    QDockWidget& sensorsDock() { return *m_sensorsDock; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -143,6 +170,21 @@ private:
     void updateMetrics();
     // The status bar's panel for the broker and the alarm command, shown while either is in use.
     void showOutletStatus();
+    // The window shows another of the bus's sensors, or forgets one that no longer answers.
+    void showSensor(const QString& rom);
+    void removeSensor(const QString& rom);
+    // The status bar's model panel: the shown sensor, and with several its place among them.
+    void showSensorPanel();
+    // The title and the tray for the shown sensor's newest reading (the product name when it has none).
+    void showShownSensorReading();
+    // The sensors panel shows with more than one sensor, its rows the list's; the window's fixed size
+    // follows, and the window stays on its screen.
+    void showSensorsPanel();
+    // Another sensor than the shown one alarms (by its newest counted reading).
+    bool alarmElsewhere() const;
+    // After a refresh: the panel's rows, blinking while the alarm runs.
+    void refreshSensorsPanel();
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
     ProgramState& m_state;
     Adapter& m_adapter;
@@ -158,6 +200,14 @@ private:
     std::unique_ptr<DisplayPanel> m_display;
     std::unique_ptr<RangeEditors> m_editors; // the chart-range and permitted-range editors
     std::unique_ptr<PortMenu> m_portMenu;
+    std::unique_ptr<SensorMenu> m_sensorMenu; // "Датчики", in the menu bar with more than one sensor
+    QDockWidget* m_sensorsDock = nullptr; // beside the display with more than one sensor; owned by the window
+    SensorsPanel* m_sensorsPanel = nullptr; // in the dock
+    ChangeOffsets m_changeOffsets;
+    // Good readings each sensor has made since "Выровнять" last changed its offset.
+    std::map<QString, std::size_t> m_readingsSinceEqualise;
+    QString m_sensorPanelText; // the model panel's text as the detection set it
+    std::function<void(const QString& rom)> m_replaceSensor;
     std::unique_ptr<TrayIcon> m_tray;
     DataFile* m_dataFile = nullptr;
     std::unique_ptr<HistoryWindow> m_history; // made when first opened

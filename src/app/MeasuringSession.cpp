@@ -131,8 +131,31 @@ void MeasuringSession::showPort(std::uint8_t port, bool open)
 void MeasuringSession::showDetected(const DetectionResult& result)
 {
     takeDetection(m_program, result);
-    if (result.found)
-        m_view.setSensorPanel(sensorName(result.sensorType));
+    // The shown sensor (with one device, the model told from its serial number).
+    if (result.found && m_program.shown().found())
+        m_view.setSensorPanel(m_program.shown().name());
+    if (result.devices.size() > 1)
+        m_view.sensorsChanged();
+}
+
+bool MeasuringSession::showSensor(const QString& rom)
+{
+    const std::optional<std::size_t> at = m_program.sensorIndex(rom);
+    if (!at)
+        return false;
+    m_program.ShownSensor = *at;
+    return true;
+}
+
+bool MeasuringSession::removeSensor(const QString& rom)
+{
+    // While the thread measures, its next refresh carries the removal out and tells the view.
+    const bool inNextRefresh = !m_run.threadEnded();
+    if (!m_run.removeSensor(rom))
+        return false;
+    if (!inNextRefresh)
+        m_view.sensorsChanged();
+    return true;
 }
 
 void MeasuringSession::showModal(QDialog& dialog)

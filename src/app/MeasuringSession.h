@@ -94,6 +94,15 @@ public:
     // settings.
     bool close();
 
+    // The window's choice of the sensor it shows (any listed one, by ROM code); false for a code not
+    // listed. The caller refreshes the display.
+    bool showSensor(const QString& rom);
+    // The user removes a listed sensor other than the primary (false for the primary or a code not
+    // listed): at once while nothing measures, otherwise in the measuring cycle's next refresh; either
+    // way the view hears of it through MeasureView::sensorsChanged and the outlets through
+    // ReadingSink::sensorRemoved.
+    bool removeSensor(const QString& rom);
+
     State state() const { return m_state; }
     const MeasuringThread* thread() const { return m_run.thread(); }
     // No thread, or its loop has returned.

@@ -7,11 +7,13 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <optional>
 
 // The program's whole state, under the names the rest of the code uses; what belongs to a thermometer
 // is in its Sensor record. The application makes one and hands components a reference; tests make
@@ -67,13 +69,48 @@ struct ProgramState
     bool BlinkPhase = false;
 
     // --- The sensors ---
-    // Every sensor the program knows (one today), each at a fixed place: the measuring thread and the
-    // window hold them by reference. The store's keys hold the first one's settings.
+    // Every sensor the program knows, each at a fixed place and keyed by its ROM code; never renumbered.
+    // The first is the primary sensor (the one the window shows at start): the store's keys hold its
+    // settings, and its file and topics are a one-sensor program's. Without a sensor found the list
+    // holds the primary's record alone, unfound (the demonstration).
+    //
+    // The threading rule: the list grows and shrinks only on the user-interface thread, and only in a
+    // measuring cycle's one synchronous refresh (the measuring thread waits for it) or while no run
+    // measures. The measuring thread never changes the container, reads it only between refreshes and
+    // never keeps a Sensor& (or an index) across a refresh: after each one it looks its sensors up again
+    // by ROM code. A removal the user asks for while a run measures waits in RemovalsAsked for the
+    // next refresh (MeasuringRun::removeSensor).
     std::deque<Sensor> Sensors = std::deque<Sensor>(1);
-    // The one the window shows, an index into Sensors. The measuring thread reads it as well, so it
-    // changes only while no run measures.
-    std::size_t ShownSensor = 0;
+    // The one the window shows, an index into Sensors. It changes only on the user-interface thread (the
+    // user's choice at any time, a removal under the rule above); the measuring thread reads it too.
+    std::atomic<std::size_t> ShownSensor{0};
+    // The primary sensor's ROM code (a setting), so a sensor that joins and sorts first in the search
+    // never takes its place; empty until a sensor has been found.
+    QString PrimarySN;
+    // Devices the last detection found on the port, thermometers or not: with more than one, every
+    // command is addressed to its device.
+    std::size_t BusDevices = 0;
+    // ROM codes the user removed while a run measured, for its next refresh. User-interface thread only.
+    QStringList RemovalsAsked;
 
     Sensor& shown() { return Sensors.at(ShownSensor); }
     const Sensor& shown() const { return Sensors.at(ShownSensor); }
+    Sensor& primary() { return Sensors.front(); }
+    const Sensor& primary() const { return Sensors.front(); }
+
+    // Where the sensor with this ROM code is in Sensors; nullopt for none (an empty code finds none).
+    std::optional<std::size_t> sensorIndex(const QString& rom) const;
+    // The sensors found and measured: those with a ROM code whose search found them.
+    std::size_t foundSensorCount() const;
+    // A sensor found by a search joins the list: the primary's place while that holds none (keeping its
+    // stored settings), otherwise at the end, named by initialSensorName, with the primary's range,
+    // watch flag and colours until it has settings of its own. A code already listed is found again in
+    // its place. Under the threading rule above.
+    Sensor& addSensor(const QString& rom, std::uint8_t sensorType);
+    // The user removes a sensor: its record goes and the list closes up behind it; the shown sensor
+    // stays shown (the primary, when it was the one removed). The primary itself is not removed: false,
+    // as for a code not listed. Under the threading rule above.
+    bool removeSensor(const QString& rom);
+    // Keeps `count` records (at least one), dropping the last ones or adding unfound ones.
+    void resizeSensors(std::size_t count);
 };

@@ -26,7 +26,8 @@ struct HistoryGroup
 
 // One thermometer: who it is, how it is watched and drawn, and what it has read. The measuring thread
 // and the user-interface thread share it; what they share outside the history lock is atomic. Neither
-// copied nor moved, since both threads hold it by reference.
+// copied nor moved, since both threads hold it by reference; only the program's list shifts records
+// (takeOver) when one is removed, on the user-interface thread while the measuring thread waits.
 struct Sensor
 {
     Sensor() = default;
@@ -37,6 +38,7 @@ struct Sensor
     std::atomic<std::uint8_t> SensorFound{0};
     std::atomic<std::uint8_t> SensorType{kSensorUnknown}; // its row in the model table
     QString SerialNumber;                                 // its ROM code as the program shows it
+    QString Name; // what the program calls it; empty: its model's name (initialSensorName)
 
     // --- How it is watched and drawn (settings) ---
     TColor TempColor = 0;                  // its curve on the chart
@@ -46,6 +48,12 @@ struct Sensor
 
     // --- What it has read ---
     TColor AlarmColor = 0; // the indicator's colour while its alarm blinks
+
+    // --- How the window shows it (user-interface thread only, never stored) ---
+    bool ChartOverlay = false; // its curve is drawn into the chart under the shown sensor's
+    // Its alarm stands by its newest counted reading (ReadingReactions::windowAlarm): the window sounds
+    // for any sensor's alarm and blinks its row.
+    bool WindowAlarm = false;
     HistoryGroup History;
     mutable std::mutex HistoryLock;
 
@@ -53,10 +61,14 @@ struct Sensor
     bool found() const { return SensorFound != 0; }
     // Its row in the model table (the unknown device's until it is found).
     const SensorModel& model() const { return modelOf(SensorType); }
-    // The name the program shows for it: its model's.
+    // The name the program shows for it: Name, or its model's while it has none.
     QString name() const;
     // Its ROM code as the program shows it (for the window, the dialogs and the outlets).
     const QString& romCode() const { return SerialNumber; }
+
+    // Becomes `other` (who it is, its settings and its history), for the list closing up over a removed
+    // record. Only while the measuring thread waits or no run measures.
+    void takeOver(const Sensor& other);
 
     // A consistent copy of the history group, taken under its lock.
     HistoryGroup copyHistory() const

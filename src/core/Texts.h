@@ -38,6 +38,54 @@ inline constexpr Text WindowCaption{QT_TRANSLATE_NOOP("Texts", "Виртуаль
 inline constexpr Text Start{QT_TRANSLATE_NOOP("Texts", "Пуск")};
 inline constexpr Text Stop{QT_TRANSLATE_NOOP("Texts", "Стоп")};
 inline constexpr Text NoPorts{QT_TRANSLATE_NOOP("Texts", "Доступных портов нет")};
+// The "Датчики" menu and the status bar's panel of the shown sensor, with several sensors on the bus.
+inline constexpr Text SensorCount{QT_TRANSLATE_NOOP("Texts", "Датчиков на шине: %1")};
+inline constexpr Text SensorMenuItem{"%1 (%2)"};       // name, ROM code
+inline constexpr Text SensorMenuItemFailed{"%1 — %2"}; // the item, the sensor's error
+inline constexpr Text RemoveSensor{QT_TRANSLATE_NOOP("Texts", "Удалить датчик «%1»")};
+inline constexpr Text SensorPanelOfMany{QT_TRANSLATE_NOOP("Texts", "%1 (%2 из %3)")}; // name, place, count
+// The sensors panel beside the display, with several sensors on the bus.
+inline constexpr Text PanelColumnName{QT_TRANSLATE_NOOP("Texts", "Датчик")};
+inline constexpr Text PanelColumnReading{QT_TRANSLATE_NOOP("Texts", "Сейчас")};
+inline constexpr Text PanelColumnMin{"MIN"};
+inline constexpr Text PanelColumnMax{"MAX"};
+inline constexpr Text PanelColumnState{QT_TRANSLATE_NOOP("Texts", "Состояние")};
+inline constexpr Text PanelOverlayHint{QT_TRANSLATE_NOOP("Texts", "Показать кривую датчика на графике")};
+inline constexpr Text PanelTemp{"%1 °C"};
+inline constexpr Text PanelNoReading{"—"};
+inline constexpr Text PanelStateInRange{QT_TRANSLATE_NOOP("Texts", "В норме")};
+inline constexpr Text PanelStateOutOfRange{QT_TRANSLATE_NOOP("Texts", "Вне диапазона")};
+inline constexpr Text PanelStateError{QT_TRANSLATE_NOOP("Texts", "Ошибка датчика")};
+inline constexpr Text PanelStateUnwatched{QT_TRANSLATE_NOOP("Texts", "Без контроля")};
+inline constexpr Text PanelSensorSettings{QT_TRANSLATE_NOOP("Texts", "Параметры датчика...")};
+inline constexpr Text PanelReplaceSensor{QT_TRANSLATE_NOOP("Texts", "Заменить датчик...")};
+inline constexpr Text PanelRemoveSensor{QT_TRANSLATE_NOOP("Texts", "Удалить")};
+inline constexpr Text PanelFindSensor{QT_TRANSLATE_NOOP("Texts", "Найти датчик")};
+inline constexpr Text PanelEqualise{QT_TRANSLATE_NOOP("Texts", "Выровнять отмеченные")};
+inline constexpr Text PanelHint{
+    QT_TRANSLATE_NOOP("Texts", "Щелчок по строке показывает датчик; отметка рисует его кривую на графике.")};
+inline constexpr Text FindPrompt{QT_TRANSLATE_NOOP(
+    "Texts", "Согрейте искомый датчик в руке: его строка выделится. Щелчок заканчивает поиск.")};
+inline constexpr Text FindFound{
+    QT_TRANSLATE_NOOP("Texts", "Согретый датчик: «%1». Щелчок заканчивает поиск.")};
+// "Выровнять": what is asked before the offsets change, and why it is refused.
+inline constexpr Text EqualiseAsk{
+    QT_TRANSLATE_NOOP("Texts", "Показания отмеченных датчиков станут их общим средним, %1 °C. Поправки "
+                               "изменятся так:\n\n%2\n\nПрименить?")};
+inline constexpr Text EqualiseLine{"«%1»: %2 °C"}; // name, signed change
+inline constexpr Text EqualiseTooFew{
+    QT_TRANSLATE_NOOP("Texts", "Отметьте в списке датчиков хотя бы два датчика, которые лежат вместе.")};
+inline constexpr Text EqualiseNoReading{QT_TRANSLATE_NOOP(
+    "Texts", "У датчика «%1» нет показаний после последнего изменения поправки: выравнивать не по чему.")};
+inline constexpr Text EqualiseTooFar{QT_TRANSLATE_NOOP(
+    "Texts", "Датчик «%1» расходится с общим средним на %2 °C: датчики лежат не вместе или один неисправен. "
+             "Поправки не изменены.")};
+inline constexpr Text EqualiseFailed{
+    QT_TRANSLATE_NOOP("Texts", "Поправку датчика «%1» изменить не удалось: %2")};
+inline constexpr Text CalibrationUnavailable{QT_TRANSLATE_NOOP("Texts", "калибровка недоступна")};
+// The title with several sensors names the shown one.
+inline constexpr Text MeasuringTitleOfMany{"%1 — %2   (%3 °C)"}; // product, sensor, reading
+inline constexpr Text SensorErrorTitleOfMany{"%1 — %2"};         // the error title, sensor
 // The tray menu's default item, which brings the window back.
 inline constexpr Text TrayOpen{QT_TRANSLATE_NOOP("Texts", "Открыть")};
 inline constexpr Text VersionPrefix{QT_TRANSLATE_NOOP("Texts", "Версия: ")};
@@ -56,6 +104,9 @@ inline constexpr Text MeasuringTitle{"%1   (%2 °C)"};
 // "%1 (%2 °C)": sensor model and reading.
 inline constexpr Text MeasuringHint{"%1 (%2 °C)"};
 
+// A further sensor's first name: "%1" its model, "%2" the last digits of its ROM code.
+inline constexpr Text FurtherSensorName{"%1 …%2"};
+
 // Sensor models
 inline constexpr Text DS1820{"DS1820"};
 inline constexpr Text DS18S20{"DS18S20"};
@@ -72,6 +123,12 @@ inline constexpr Text UnknownDeviceFound{QT_TRANSLATE_NOOP("Texts", "Найде�
 inline constexpr Text SensorFoundPrefix{QT_TRANSLATE_NOOP("Texts", "Найден датчик: ")};
 // Followed by the serial number.
 inline constexpr Text SerialNumberPrefix{QT_TRANSLATE_NOOP("Texts", "Серийный номер: ")};
+// With several devices found: how many, then one line per device, "%1" its ROM code (first, where the
+// lines align), "%2" its model (or what it is not).
+inline constexpr Text DevicesFound{QT_TRANSLATE_NOOP("Texts", "Найдено устройств: %1")};
+inline constexpr Text DeviceLine{"%1   %2"};
+// A device of a family the program has no model for: listed, never measured.
+inline constexpr Text NotThermometer{QT_TRANSLATE_NOOP("Texts", "не термометр")};
 // "%1": the port number.
 inline constexpr Text PortUnavailable{QT_TRANSLATE_NOOP("Texts", "Порт COM%1 недоступен!")};
 inline constexpr Text PortPanel{"COM%1"};
@@ -79,6 +136,43 @@ inline constexpr Text PortPanel{"COM%1"};
 inline constexpr Text AdapterPassive{QT_TRANSLATE_NOOP("Texts", "Адаптер: пассивный (UART)")};
 inline constexpr Text AdapterDs2480b{QT_TRANSLATE_NOOP("Texts", "Адаптер: DS2480B")};
 inline constexpr Text AdapterKernelBus{QT_TRANSLATE_NOOP("Texts", "Шина 1-Wire ядра Linux")};
+
+// "Save to the sensor": the resolution written into the sensor's EEPROM ("%1": the bits read back).
+inline constexpr Text EepromSaved{QT_TRANSLATE_NOOP("Texts", "Разрешение %1 бит сохранено в датчике.")};
+inline constexpr Text EepromAlreadyStored{
+    QT_TRANSLATE_NOOP("Texts", "Датчик уже хранит разрешение %1 бит: записывать нечего.")};
+inline constexpr Text EepromIgnored{QT_TRANSLATE_NOOP(
+    "Texts", "Датчик не принимает разрешение: он читает %1 бит, что бы ни было записано (так ведут себя "
+             "некоторые копии). В датчик ничего не записано.")};
+inline constexpr Text EepromNotKept{QT_TRANSLATE_NOOP(
+    "Texts", "Датчик не сохранил разрешение: после восстановления из EEPROM в нём прежнее. Его EEPROM, "
+             "возможно, изношена.")};
+inline constexpr Text EepromNotOffered{
+    QT_TRANSLATE_NOOP("Texts", "Разрешение этого датчика не настраивается.")};
+inline constexpr Text EepromNoCalls{
+    QT_TRANSLATE_NOOP("Texts", "Библиотека адаптера не умеет записывать EEPROM датчика.")};
+inline constexpr Text EepromFailed{
+    QT_TRANSLATE_NOOP("Texts", "Не удалось сохранить в датчике: он не ответил как следует.")};
+
+// The clone check: a verdict only where a documented behaviour was seen; what could not be seen is said.
+inline constexpr Text CloneLooksGenuine{QT_TRANSLATE_NOOP("Texts", "похоже на подлинный")};
+inline constexpr Text CloneNothingChecked{QT_TRANSLATE_NOOP("Texts", "не проверено")};
+inline constexpr Text CloneNotApplicable{QT_TRANSLATE_NOOP("Texts", "проверка только для DS18B20")};
+// Before the list of what did not match, one item a line.
+inline constexpr Text CloneMismatches{QT_TRANSLATE_NOOP("Texts", "не совпало с подлинным:")};
+// Before the list of checks that could not be made.
+inline constexpr Text CloneNotChecked{QT_TRANSLATE_NOOP("Texts", "не проверено:")};
+inline constexpr Text CloneListItem{"– %1"};
+inline constexpr Text CloneRomPattern{
+    QT_TRANSLATE_NOOP("Texts", "код ROM (у подлинного он вида 28-xx-xx-xx-xx-00-00-crc)")};
+inline constexpr Text CloneReservedBytes{
+    QT_TRANSLATE_NOOP("Texts", "байты 5 и 7 памяти (у подлинного FF и 10)")};
+inline constexpr Text CloneByte6{
+    QT_TRANSLATE_NOOP("Texts", "байт 6 после измерения (у подлинного 10h минус младшие 4 бита байта 0)")};
+inline constexpr Text CloneConfiguration{
+    QT_TRANSLATE_NOOP("Texts", "разрешение, прочитанное после записи (у подлинного — записанное)")};
+inline constexpr Text ClonePowerUp{
+    QT_TRANSLATE_NOOP("Texts", "значение после включения (у подлинного 85,0 °C)")};
 
 // Start-up
 inline constexpr Text LibraryMissing{
@@ -92,6 +186,12 @@ inline constexpr Text DataFileFailed{
 // A line could not be written ("%1" the file, "%2" the system's reason).
 inline constexpr Text DataWriteFailed{
     QT_TRANSLATE_NOOP("Texts", "Ошибка записи в файл\n%1\n\n%2\n\nИзмерение остановлено.")};
+// The file or folder of a sensor other than the first could not be had ("%1" the path): measuring stops,
+// the window stays.
+inline constexpr Text DataSensorFileFailed{
+    QT_TRANSLATE_NOOP("Texts", "Нет доступа к файлу\n%1\n\nИзмерение остановлено.")};
+inline constexpr Text DataSensorFolderFailed{
+    QT_TRANSLATE_NOOP("Texts", "Невозможно создать каталог\n\n%1\n\nИзмерение остановлено.")};
 // The user's own file's day index could not be written ("%1" the index, "%2" the system's reason).
 inline constexpr Text DataIndexFailed{QT_TRANSLATE_NOOP(
     "Texts", "Не удалось записать начало дня в %1: %2. Дни файла будут определены по времени строк.")};
@@ -146,6 +246,9 @@ inline constexpr Text MqttConnected{QT_TRANSLATE_NOOP("Texts", "MQTT: подкл
 inline constexpr Text MqttRefusedBy{"MQTT: %1: %2"};
 // "%2": why (the system's words, or MqttHostNotFound, MqttLinkLost), "%3": the wait in seconds.
 inline constexpr Text MqttRetrying{QT_TRANSLATE_NOOP("Texts", "MQTT: нет связи с %1: %2; повтор через %3 с")};
+// More sensors than the publishing takes ("%1" how many, "%2" the ROM code of the one left out).
+inline constexpr Text MqttTooManySensors{
+    QT_TRANSLATE_NOOP("Texts", "MQTT: больше %1 датчиков не публикуется; датчик %2 пропущен")};
 inline constexpr Text MqttHostNotFound{QT_TRANSLATE_NOOP("Texts", "имя сервера не найдено")};
 inline constexpr Text MqttLinkLost{QT_TRANSLATE_NOOP("Texts", "связь прервана")};
 inline constexpr Text MqttBadProtocol{QT_TRANSLATE_NOOP("Texts", "брокер не поддерживает версию протокола")};
@@ -171,6 +274,13 @@ inline constexpr Text PluginMissing{
     QT_TRANSLATE_NOOP("Texts", "не удалось загрузить модуль публикации %1: %2")};
 // The program without a window: what it says on standard error.
 inline constexpr Text HeadlessFound{QT_TRANSLATE_NOOP("Texts", "Найден %1, серийный номер %2")};
+// Beside HeadlessFound, with several devices: one that is not measured ("%1" its ROM code), and a sensor
+// that joined while measuring ("%1" its name, "%2" its ROM code).
+inline constexpr Text HeadlessFoundOther{
+    QT_TRANSLATE_NOOP("Texts", "Найдено устройство %1 (не термометр), не измеряется")};
+inline constexpr Text HeadlessJoined{QT_TRANSLATE_NOOP("Texts", "Подключён датчик %1, серийный номер %2")};
+// A journal line of one sensor's event: "%1" its name, "%2" its ROM code, "%3" the event's line.
+inline constexpr Text SensorEventLine{"%1 (%2): %3"};
 inline constexpr Text HeadlessNotFound{QT_TRANSLATE_NOOP(
     "Texts", "Датчик на порте COM%1 не обнаружен; без датчика работа без окна невозможна.")};
 inline constexpr Text HeadlessMeasuring{
@@ -299,6 +409,17 @@ inline constexpr Text HistoryTo{QT_TRANSLATE_NOOP("Texts", "по")};
 inline constexpr Text HistorySaveImage{QT_TRANSLATE_NOOP("Texts", "Сохранить изображение...")};
 inline constexpr Text HistorySaveData{QT_TRANSLATE_NOOP("Texts", "Сохранить данные...")};
 inline constexpr Text HistoryImageFilter{QT_TRANSLATE_NOOP("Texts", "Изображение PNG (*.png)")};
+// The shapes of "Сохранить данные..." with several sensors: the chosen one's readings as with one sensor,
+// or the checked ones' in one table, a line per reading or a column per sensor.
+inline constexpr Text HistorySaveChosen{QT_TRANSLATE_NOOP("Texts", "Выбранный датчик...")};
+inline constexpr Text HistorySaveLong{
+    QT_TRANSLATE_NOOP("Texts", "Отмеченные датчики, строка на каждое показание...")};
+inline constexpr Text HistorySaveWide{
+    QT_TRANSLATE_NOOP("Texts", "Отмеченные датчики, столбец на каждый датчик...")};
+inline constexpr Text HistoryTooManyChecked{
+    QT_TRANSLATE_NOOP("Texts", "Одновременно показываются не более %1 датчиков")};
+inline constexpr Text HistoryListCut{
+    QT_TRANSLATE_NOOP("Texts", "Датчиков с файлами больше, чем умещается в списке: показаны %1")};
 inline constexpr Text HistoryDataFilter{QT_TRANSLATE_NOOP("Texts", "Файл CSV (*.csv)")};
 // "%1": the lines of the data files that could not be read.
 inline constexpr Text HistorySkipped{QT_TRANSLATE_NOOP("Texts", "пропущено строк: %1")};
@@ -329,6 +450,9 @@ inline constexpr Text HistoryHoursMinutes{QT_TRANSLATE_NOOP("Texts", "%1 ч %2 �
 // The header line of the exported readings: field names for the programs that read the file, the same in
 // every language.
 inline const QString HistoryCsvHeader = QStringLiteral("datetime,temperature,low_limit,high_limit");
+// The same for the readings of several sensors in one table of a line per reading.
+inline const QString HistoryLongCsvHeader =
+    QStringLiteral("datetime,sensor,name,temperature,low_limit,high_limit");
 
 // The command line's help and its refusals ("%1" the program's name).
 inline constexpr Text HelpDescription{
@@ -337,13 +461,13 @@ inline constexpr Text HelpHeadless{QT_TRANSLATE_NOOP(
     "Texts", "Работа без окна: измерение на сохранённом порте, запись и публикация до сигнала завершения. "
              "Код выхода 1, если датчик не найден.")};
 inline constexpr Text HelpPort{QT_TRANSLATE_NOOP(
-    "Texts", "С --headless: последовательный порт для этого запуска (COM1 ... COM128) вместо сохранённого.")};
+    "Texts", "С --headless: последовательный порт для этого запуска (COM1 ... COM255) вместо сохранённого.")};
 inline constexpr Text HelpUsage{QT_TRANSLATE_NOOP("Texts", "Использование: %1 [параметры]")};
 // "%2": the argument.
 inline constexpr Text UnexpectedArgument{QT_TRANSLATE_NOOP("Texts", "%1: лишний аргумент «%2»")};
 // "%2": the port as given.
 inline constexpr Text PortOutOfRange{
-    QT_TRANSLATE_NOOP("Texts", "%1: --port принимает COM1 ... COM128, а не «%2»")};
+    QT_TRANSLATE_NOOP("Texts", "%1: --port принимает COM1 ... COM255, а не «%2»")};
 inline constexpr Text PortWithoutHeadless{
     QT_TRANSLATE_NOOP("Texts", "%1: --port только для запуска с --headless")};
 

@@ -26,7 +26,7 @@ inline constexpr double kSensorMax = 125.0;
 inline constexpr double kRangeGap = 1.0;
 
 // The highest port number (COMn) the program offers.
-inline constexpr int kMaxPort = 128;
+inline constexpr int kMaxPort = 255;
 
 // SensorType values.
 inline constexpr std::uint8_t kSensorDS1820 = 1;

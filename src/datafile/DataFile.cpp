@@ -152,11 +152,14 @@ DataFile::SwitchProblems DataFile::switchFile(FileKind type, const QString& path
     return problems;
 }
 
-bool DataFile::writeLine(const LineSensor& /*sensor*/, double t, double lo, double hi)
+bool DataFile::writeLine(const LineSensor& sensor, double t, double lo, double hi)
 {
     // One reading of the clock for both the date check and the time field, so a line stamped
     // 00:00:00 never lands in the previous day's file.
     const QDateTime now = m_clock.now();
+    if (!sensor.primary)
+        return writeSensorLine(
+            sensor, now, formatDataLine(m_formats.locale.toString(now.time(), m_formats.time), t, lo, hi));
     // Lines written to a file no longer at its path would be lost with it.
     if (!m_file || now.date() != m_state.FileDate || !m_file->isStillAtPath()) {
         close();
@@ -167,7 +170,7 @@ bool DataFile::writeLine(const LineSensor& /*sensor*/, double t, double lo, doub
     const QByteArray line = formatDataLine(m_formats.locale.toString(now.time(), m_formats.time), t, lo, hi);
     if (m_file->writeLine(line)) {
         if (now.date() != m_indexedDay && fileType() == FileKind::Chosen)
-            indexDay(now.date());
+            indexDay(*m_file, now.date(), m_indexedDay);
         return true;
     }
     fail(Texts::DataWriteFailed.arg(m_file->path(), qt_error_string(m_file->error())),
@@ -175,13 +178,63 @@ bool DataFile::writeLine(const LineSensor& /*sensor*/, double t, double lo, doub
     return false;
 }
 
-void DataFile::indexDay(const QDate& day)
+bool DataFile::writeSensorLine(const LineSensor& sensor, const QDateTime& now, const QByteArray& line)
+{
+    SensorFile& f = m_sensorFiles[sensor.rom];
+    if (!f.file || now.date() != f.date || !f.file->isStillAtPath()) {
+        f.file.reset(); // first, so a new day's file at the same path (the user's own) can take its lock
+        const QString problem = openSensorFile(sensor, now.date(), f);
+        if (!problem.isEmpty()) {
+            m_sensorFiles.erase(sensor.rom);
+            fail(problem, OnFailure::StopMeasuring);
+            return false;
+        }
+    }
+    if (f.file->writeLine(line)) {
+        if (now.date() != f.indexedDay && fileType() == FileKind::Chosen)
+            indexDay(*f.file, now.date(), f.indexedDay);
+        return true;
+    }
+    fail(Texts::DataWriteFailed.arg(f.file->path(), qt_error_string(f.file->error())),
+         OnFailure::StopMeasuring);
+    return false;
+}
+
+QString DataFile::openSensorFile(const LineSensor& sensor, const QDate& day, SensorFile& into)
+{
+    QString path;
+    if (fileType() == FileKind::Daily) {
+        const QString folder = sensorDailyFolder(m_state.DataDir, sensor);
+        if (folder.isEmpty())
+            return Texts::DataSensorFileFailed.arg(sensor.rom);
+        if (!makeDataFolder(folder))
+            return Texts::DataSensorFolderFailed.arg(folder);
+        path = dailyFilePath(folder, m_formats, day);
+    } else {
+        path = userSensorFilePath(fileSave(), sensor);
+    }
+    // A relative name would land wherever the program happened to be started.
+    if (!path.isEmpty() && QDir::isAbsolutePath(path))
+        into.file = AppendFile::open(path);
+    if (!into.file)
+        return Texts::DataSensorFileFailed.arg(path.isEmpty() ? sensor.rom : path);
+    into.date = day;
+    into.indexedDay = QDate();
+    if (fileType() == FileKind::Chosen) {
+        const std::vector<DayStart> starts = readDayIndex(dayIndexPath(path));
+        if (!starts.empty())
+            into.indexedDay = starts.back().day;
+    }
+    return {};
+}
+
+void DataFile::indexDay(const AppendFile& file, const QDate& day, QDate& indexed)
 {
     // Tried once a day: without the entry the day is still read by its times alone, so the logging goes on
     // and the journal says why.
-    m_indexedDay = day;
-    const QString index = dayIndexPath(m_file->path());
-    if (const int error = appendDayStart(index, {day, m_file->lastLineStart()}))
+    indexed = day;
+    const QString index = dayIndexPath(file.path());
+    if (const int error = appendDayStart(index, {day, file.lastLineStart()}))
         qWarning("%s", qPrintable(Texts::DataIndexFailed.arg(index, qt_error_string(error))));
 }
 
@@ -189,6 +242,7 @@ void DataFile::close()
 {
     // Lines reach the system as they are written, so there is nothing left to lose here.
     m_file.reset();
+    m_sensorFiles.clear();
 }
 
 QString DataFile::fileSave() const

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 
@@ -20,7 +21,8 @@ struct ProgramState;
 
 // The CSV data file: one line per logged reading, one file per day in DataDir + "DATA/" (or the
 // user's own file, with its day index beside it: DayIndex.h), appended to across runs and held
-// exclusively while open.
+// exclusively while open. That is the primary sensor's; every other sensor has a file of its own under
+// the same rules (sensorDailyFolder, userSensorFilePath), opened at its first line and held from then on.
 //
 // Opening and closing happen on the user-interface thread (at start-up, from the options, at
 // closing) and on the measuring thread (at the first line after midnight); the two never overlap
@@ -50,14 +52,17 @@ public:
     // interface's, it returns at once and the message and what follows it run later on that thread.
     // Returns whether the file is open.
     bool openDataFile(bool HaltOnError);
-    // Writes one line, moving to a new file first when the date has changed and opening the file
-    // at its path again when the open one was deleted, renamed or replaced. A line is written whole
-    // or not at all. False ends the measuring loop; a failed write stops measuring and shows why
-    // (on the user-interface thread, as openDataFile does), the window staying open.
+    // Writes one line of `sensor`'s into its file, moving to a new file first when the date has
+    // changed and opening the file at its path again when the open one was deleted, renamed or
+    // replaced. A line is written whole or not at all. False ends the measuring loop; a failed write
+    // stops measuring and shows why (on the user-interface thread, as openDataFile does), the window
+    // staying open. A sensor other than the primary has its file opened at its first line; when that
+    // fails, measuring stops the same way (the primary's at midnight closes the window, as always).
     bool writeLine(const LineSensor& sensor, double t, double lo, double hi) override;
     using DataLineWriter::writeLine;
-    // Closes the file; nothing happens when it is not open.
+    // Closes the files, every sensor's; nothing happens when none is open.
     void close();
+    // Whether the primary's file is open.
     bool isOpen() const { return m_file != nullptr; }
 
     // FileSave as it is now; safe on any thread (the measuring thread renames it at midnight).
@@ -110,8 +115,19 @@ private:
     void setFileKind(FileKind fileType, const QString& fileSave);
     bool makeDataFolder(const QString& folder) const;
     void setFileSave(const QString& path);
-    // Notes in the user's own file's day index where a day's first line begins (DayIndex.h).
-    void indexDay(const QDate& day);
+    // A sensor's file other than the primary's, opened at its first line.
+    struct SensorFile
+    {
+        std::unique_ptr<AppendFile> file;
+        QDate date;       // the day it was opened for
+        QDate indexedDay; // as m_indexedDay, for this file
+    };
+    bool writeSensorLine(const LineSensor& sensor, const QDateTime& now, const QByteArray& line);
+    // Opens `sensor`'s file for `day` into `into`; returns why it could not be, or nothing.
+    QString openSensorFile(const LineSensor& sensor, const QDate& day, SensorFile& into);
+    // Notes in the user's own file's day index where a day's first line begins (DayIndex.h); `indexed`
+    // remembers the day.
+    void indexDay(const AppendFile& file, const QDate& day, QDate& indexed);
     void fail(const QString& text, OnFailure onFailure);
     void handleFailure(const FailureRelay::Failure& failure);
 
@@ -123,6 +139,9 @@ private:
     std::function<void()> m_endProgram = &DataFile::endProgramNow;
     std::function<void()> m_stopMeasuring;
     std::unique_ptr<AppendFile> m_file;
+    // The other sensors' files by ROM code; touched by the same threads, under the same handshake, as
+    // m_file.
+    std::map<QString, SensorFile> m_sensorFiles;
     // The last day the open user's file's index has an entry for: a line of another day begins one.
     QDate m_indexedDay;
     // Guards FileType and FileSave, which the measuring thread reads and renames at midnight.

@@ -1,6 +1,7 @@
 #include "datafile/DataFileFormat.h"
 
 #include "core/FormatTemp.h"
+#include "core/RomCodeText.h"
 
 #include <QStringView>
 
@@ -41,6 +42,28 @@ QString dailyFolder(const QString& dataDir)
 QString dailyFilePath(const QString& folder, const DataFileFormats& formats, const QDate& day)
 {
     return folder + dataFileDateName(formats.locale, day, formats.shortDate) + QStringLiteral(".csv");
+}
+
+QString sensorDailyFolder(const QString& dataDir, const LineSensor& sensor)
+{
+    if (sensor.primary)
+        return dailyFolder(dataDir);
+    if (!isRomCodeText(sensor.rom))
+        return {};
+    return dailyFolder(dataDir) + sensor.rom + u'/';
+}
+
+QString userSensorFilePath(const QString& userFile, const LineSensor& sensor)
+{
+    if (sensor.primary)
+        return userFile;
+    if (!isRomCodeText(sensor.rom))
+        return {};
+    // The extension is what follows the last dot of the file's own name, never a dot in a folder's.
+    const qsizetype nameStart = userFile.lastIndexOf(u'/') + 1;
+    const qsizetype dot = userFile.lastIndexOf(u'.');
+    const qsizetype cut = dot > nameStart ? dot : userFile.size();
+    return userFile.left(cut) + u'-' + sensor.rom + userFile.mid(cut);
 }
 
 std::vector<TimeFormatPiece> splitTimeFormat(const QString& format)

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "core/DataLineWriter.h"
+#include "core/RomCodeText.h"
+
 #include <QByteArray>
 #include <QDate>
 #include <QLocale>
@@ -35,6 +38,17 @@ QString dailyFolder(const QString& dataDir);
 // Where the daily file of `day` lives in the folder of the daily files: named by dataFileDateName in these
 // formats, with the extension ".csv". The logging writes it there and the history reads it from there.
 QString dailyFilePath(const QString& folder, const DataFileFormats& formats, const QDate& day);
+
+// The folder of `sensor`'s daily files (empty for a ROM code that isRomCodeText refuses): the primary's
+// is dailyFolder's, so a one-sensor program's files stay where they always were; every other sensor's is a
+// folder named by its ROM code inside it ("…/DATA/28FF0A1B2C3D4E5F/"), holding the same daily names.
+QString sensorDailyFolder(const QString& dataDir, const LineSensor& sensor);
+
+// The file of `sensor` when the user has chosen a file of their own (empty for a ROM code isRomCodeText
+// refuses): the primary's is that file; every other sensor's lies beside it, the ROM code joined to its
+// name before the extension ("/home/u/t.csv" gives "/home/u/t-28FF0A1B2C3D4E5F.csv", "/home/u/log" gives
+// "/home/u/log-28FF0A1B2C3D4E5F"), each with its own day index (DayIndex.h).
+QString userSensorFilePath(const QString& userFile, const LineSensor& sensor);
 
 // One piece of a QLocale time format as QLocale takes it apart: a field (a run of one of the letters
 // h H m s z t, or the AM/PM marker "A", "a", "AP", "ap"), quoted text ("'h'" is the letter itself, "''" a

@@ -12,10 +12,14 @@
 
 #include <QCloseEvent>
 
+#include <algorithm>
+
 namespace {
 // Font sizes in pixels: the dialog's own text and its three labels.
 constexpr int kDialogFontPx = 11;
 constexpr int kLabelFontPx = 13;
+// Below the list of devices, as below the serial number's line of one.
+constexpr int kListMarginPx = 8;
 
 constexpr std::array<TColor, DetectionDialog::kAttempts> kLampColors = {Colors::kGreen, Colors::kYellow,
                                                                         Colors::kRed};
@@ -107,7 +111,9 @@ void DetectionDialog::hideLamps()
 void DetectionDialog::showResult()
 {
     const DetectionResult& result = m_search.result();
-    if (result.found) {
+    if (result.devices.size() > 1) {
+        showDevices(result.devices);
+    } else if (result.found) {
         setLabel(m_ui->sensorLabel, result.sensorType == kSensorUnknown
                                         ? Texts::UnknownDeviceFound
                                         : Texts::SensorFoundPrefix + sensorName(result.sensorType));
@@ -121,6 +127,19 @@ void DetectionDialog::showResult()
     }
     m_ui->sensorLabel->repaint();
     m_step.after(kResultShownMs, [this] { closeWithResult(); });
+}
+
+void DetectionDialog::showDevices(const std::vector<DetectedDevice>& devices)
+{
+    // The count in the sensor's place, then a line per device below it, the dialog as tall as they need.
+    setLabel(m_ui->sensorLabel, Texts::DevicesFound.arg(devices.size()));
+    QStringList lines;
+    for (const DetectedDevice& d : devices)
+        lines << Texts::DeviceLine.arg(d.rom, deviceName(d.rom));
+    m_ui->serialNumberLabel->setFont(uiFont(kLabelFontPx));
+    setLabel(m_ui->serialNumberLabel, lines.join(u'\n'));
+    const QRect list = m_ui->serialNumberLabel->geometry();
+    setFixedSize(width(), std::max(height(), list.bottom() + 1 + kListMarginPx));
 }
 
 void DetectionDialog::closeWithResult()

@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 class Adapter;
 class Clock;
@@ -21,9 +22,10 @@ class DetectionDialog;
 }
 
 // The sensor detection dialog: shows the sensor search (SensorSearch) with a lamp for each attempt, then
-// its result. Shown modally; it closes itself when the search ends and the user cannot close it. Its own
-// delays are steps on the clock's timers like the search's, so a close request is served at once. The
-// dialog changes nothing outside itself: whoever shows it applies detectionResult().
+// its result: the sensor and its serial number, or, with several devices on the bus, each one's model
+// (or what it is not) and ROM code, a line each. Shown modally; it closes itself when the search ends and the
+// user cannot close it. Its own delays are steps on the clock's timers like the search's, so a close request
+// is served at once. The dialog changes nothing outside itself: whoever shows it applies detectionResult().
 class DetectionDialog : public QDialog
 {
     Q_OBJECT
@@ -65,6 +67,7 @@ private:
     void lightLamp(int attempt);
     void hideLamps();
     void showResult();
+    void showDevices(const std::vector<DetectedDevice>& devices);
     void closeWithResult();
 
     void setLampsVisible(bool visible);

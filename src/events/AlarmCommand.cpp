@@ -63,12 +63,16 @@ void AlarmCommand::trigger(const AlarmEvent& event)
     m_offered.offer([&event](Offered& o) {
         if (o.Stopped)
             return false;
-        // Taken in order, the first of a batch starts or waits and each later one replaces the waiting
-        // one, so only the first and the last of a batch can ever run.
-        if (o.Events.size() < 2)
-            o.Events.push_back(event);
-        else
-            o.Events.back() = event;
+        // Taken in order, a sensor's first of a batch starts or waits and each later one of it replaces
+        // its waiting one, so only the first and the last of a sensor's batch can ever run.
+        const auto same = [&event](const AlarmEvent& e) { return e.serial == event.serial; };
+        if (std::count_if(o.Events.cbegin(), o.Events.cend(), same) >= 2) {
+            *std::find_if(o.Events.rbegin(), o.Events.rend(), same) = event;
+            return true;
+        }
+        if (o.Events.size() >= 2 * kMaxWaiting)
+            return false;
+        o.Events.push_back(event);
         return true;
     });
 }
@@ -83,10 +87,19 @@ void AlarmCommand::takeOffered()
 
 void AlarmCommand::accept(const AlarmEvent& event)
 {
-    if (m_process)
-        m_waiting = event;
-    else
+    if (!m_process) {
         startRun(event);
+        return;
+    }
+    const auto same = std::find_if(m_waiting.begin(), m_waiting.end(),
+                                   [&event](const AlarmEvent& e) { return e.serial == event.serial; });
+    if (same != m_waiting.end()) {
+        *same = event;
+        return;
+    }
+    if (m_waiting.size() >= kMaxWaiting)
+        m_waiting.pop_front();
+    m_waiting.push_back(event);
 }
 
 void AlarmCommand::startRun(const AlarmEvent& event)
@@ -187,9 +200,9 @@ void AlarmCommand::endRun(const QString& outcome)
     setStatus(Texts::AlarmCommandStatus.arg(eventName(m_event.kind), text));
 
     // A receiver of the status may have stopped this object or started nothing else.
-    if (!m_process && m_waiting) {
-        const AlarmEvent next = *m_waiting;
-        m_waiting.reset();
+    if (!m_process && !m_waiting.empty()) {
+        const AlarmEvent next = m_waiting.front();
+        m_waiting.pop_front();
         startRun(next);
     }
 }
@@ -219,7 +232,7 @@ void AlarmCommand::stop()
         o.Stopped = true;
         o.Events.clear();
     });
-    m_waiting.reset();
+    m_waiting.clear();
     std::vector<pid_t> groups;
     groups.swap(m_leftGroups);
     QProcess* process = std::exchange(m_process, nullptr);

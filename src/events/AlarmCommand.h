@@ -9,7 +9,8 @@
 #include <QString>
 #include <QStringList>
 
-#include <optional>
+#include <cstddef>
+#include <deque>
 #include <vector>
 
 #include <sys/types.h>
@@ -22,8 +23,10 @@ class Clock;
 // output are closed; of standard error only the first CommandErrorOutput::kReadLimitBytes are read, for
 // the first line the status shows, and then the pipe is closed.
 //
-// One run at a time: an event that comes while a run goes on waits for it, and a later one takes the
-// waiting one's place, so at most one waits. The command runs in a process group of its own. A run that
+// One run at a time: an event that comes while a run goes on waits for it, and a later one of the same
+// sensor takes the waiting one's place, so at most one per sensor waits: each sensor's alarm runs the
+// command for itself, in the order they came (at most kMaxWaiting sensors' events wait; past that the
+// oldest waiting one is dropped). The command runs in a process group of its own. A run that
 // lasts longer than kTimeLimitMs is ended (its group is sent SIGTERM, then SIGKILL after kGraceMs), and
 // the waiting event starts after it. However a run ends, what it left running in its group is sent
 // SIGTERM, and SIGKILL after kGraceMs, so nothing it started outlives it. After every run the outcome
@@ -39,6 +42,8 @@ class AlarmCommand : public QObject
 public:
     static constexpr int kTimeLimitMs = 30000;
     static constexpr int kGraceMs = 1000;
+    // Sensors whose events may wait at once: a bus carries far fewer thermometers.
+    static constexpr std::size_t kMaxWaiting = 64;
 
     explicit AlarmCommand(Clock& clock, QObject* parent = nullptr);
     // stop().
@@ -91,7 +96,8 @@ private:
     CommandErrorOutput* m_errors = nullptr;
     // The groups of ended runs within their grace.
     std::vector<pid_t> m_leftGroups;
-    std::optional<AlarmEvent> m_waiting;
+    // In the order they came, one per sensor.
+    std::deque<AlarmEvent> m_waiting;
     QString m_status;
 
     // What trigger() hands over, from any thread; once stopped, nothing more.

@@ -2,6 +2,7 @@
 
 #include "core/Clock.h"
 #include "core/FormatTemp.h"
+#include "core/RomCodeText.h"
 #include "core/Texts.h"
 #include "core/Types.h"
 
@@ -36,8 +37,15 @@ void MqttPublisher::start(const MqttSettings& settings, const QString& password,
     m_settings = settings;
     m_password = password;
     m_refusalNote = refusalNote;
-    m_device = device;
-    m_topics = MqttRules::topics(settings, device.SerialNumber);
+    m_primary.Device = device;
+    m_primary.Topics = MqttRules::topics(settings, device.SerialNumber);
+    // The others keep what they hold; their devices and topics follow the new settings. One that is the
+    // primary now is published as the primary alone.
+    m_others.erase(MqttRules::sensorId(device.SerialNumber));
+    for (auto& [id, other] : m_others) {
+        other.Device = otherDevice({other.Device.SerialNumber, other.Device.Model, other.Device.Name});
+        other.Topics = MqttRules::topics(settings, other.Device.SerialNumber);
+    }
     m_attempt = 0;
     m_refusedSaid = false;
     if (!settings.Use)
@@ -51,7 +59,7 @@ void MqttPublisher::stop()
     if (m_state == State::Off)
         return;
     if (m_state == State::Connected)
-        m_connection.publish(m_topics.Status, MqttRules::kOffline, kQos, kRetain);
+        m_connection.publish(m_primary.Topics.Status, MqttRules::kOffline, kQos, kRetain);
     m_connection.close();
     setState(State::Off, Texts::MqttOff);
 }
@@ -66,42 +74,169 @@ void MqttPublisher::offerAlarm(bool on)
     m_offered.offer([on](Offered& o) { o.Alarm = on; });
 }
 
+void MqttPublisher::offerReading(const MqttSensor& sensor, double celsius)
+{
+    m_offered.offer([&sensor, celsius](Offered& o) {
+        OfferedOther& other = o.Others[MqttRules::sensorId(sensor.SerialNumber)];
+        other.Sensor = sensor;
+        other.Reading = celsius;
+    });
+}
+
+void MqttPublisher::offerAlarm(const MqttSensor& sensor, bool on)
+{
+    m_offered.offer([&sensor, on](Offered& o) {
+        OfferedOther& other = o.Others[MqttRules::sensorId(sensor.SerialNumber)];
+        other.Sensor = sensor;
+        other.Alarm = on;
+    });
+}
+
 void MqttPublisher::offerRunEnded()
 {
     m_offered.offer([](Offered& o) {
         // A reading offered before the end belongs to the run that has ended.
         o.Reading.reset();
+        for (auto& [id, other] : o.Others)
+            other.Reading.reset();
         o.RunEnded = true;
+    });
+}
+
+void MqttPublisher::offerSensorRemoved(const QString& serialNumber)
+{
+    m_offered.offer([&serialNumber](Offered& o) {
+        const QString id = MqttRules::sensorId(serialNumber);
+        // What was offered for it before goes with it.
+        o.Others.erase(id);
+        if (!o.Removed.contains(id))
+            o.Removed << id;
     });
 }
 
 void MqttPublisher::takeOffered()
 {
-    const auto [reading, alarm, runEnded] = m_offered.take([](Offered& o) { return std::exchange(o, {}); });
+    auto [reading, alarm, runEnded, others, removed] =
+        m_offered.take([](Offered& o) { return std::exchange(o, {}); });
+    const bool connected = m_state == State::Connected;
     // The end comes before anything offered with it: a reading still in the slot is the next run's.
     if (runEnded) {
-        m_reading.reset();
-        if (m_state == State::Connected && hasSensor())
-            sendSensorOffline();
+        m_primary.Reading.reset();
+        for (auto& [id, other] : m_others)
+            other.Reading.reset();
+        if (connected && hasSensor()) {
+            sendSensorOffline(m_primary);
+            for (auto& [id, other] : m_others)
+                sendSensorOffline(other);
+        }
+    }
+    for (const QString& id : removed)
+        removeOther(id);
+
+    if (reading)
+        m_primary.Reading = reading;
+    const bool alarmChanged = alarm && alarm != m_primary.Alarm;
+    if (alarm)
+        m_primary.Alarm = alarm;
+    if (connected && hasSensor()) {
+        if (reading)
+            sendSensorState(m_primary);
+        if (alarmChanged)
+            sendAlarm(m_primary);
+    }
+    for (const auto& [id, other] : others)
+        takeOther(other.Sensor, other.Reading, other.Alarm);
+}
+
+MqttDevice MqttPublisher::otherDevice(const MqttSensor& sensor) const
+{
+    MqttDevice device = m_primary.Device;
+    device.SerialNumber = sensor.SerialNumber;
+    device.Model = sensor.Model;
+    // Never the primary's "KP36 <host>": that names the computer's device.
+    device.Name = sensor.Name.isEmpty() ? sensor.SerialNumber : sensor.Name;
+    device.ViaDevice = MqttRules::deviceIdentifier(m_primary.Device.SerialNumber);
+    return device;
+}
+
+void MqttPublisher::takeOther(const MqttSensor& sensor, std::optional<double> reading,
+                              std::optional<bool> alarm)
+{
+    // Only the primary's device can stand for the computer, and only a ROM code becomes a topic level.
+    if (!hasSensor() || !isRomCodeText(sensor.SerialNumber))
+        return;
+    const QString id = MqttRules::sensorId(sensor.SerialNumber);
+    if (id == MqttRules::sensorId(m_primary.Device.SerialNumber))
+        return;
+    auto it = m_others.find(id);
+    if (it == m_others.end()) {
+        // The primary counts among them.
+        if (m_others.size() + 1 >= std::size_t{MqttRules::kMaxSensors}) {
+            if (!std::exchange(m_tooManySaid, true))
+                qWarning("%s",
+                         qPrintable(
+                             Texts::MqttTooManySensors.arg(MqttRules::kMaxSensors).arg(sensor.SerialNumber)));
+            return;
+        }
+        it = m_others.emplace(id, Published{}).first;
+        it->second.Topics = MqttRules::topics(m_settings, sensor.SerialNumber);
+    }
+    Published& other = it->second;
+    const MqttDevice device = otherDevice(sensor);
+    if (device != other.Device) {
+        other.Device = device;
+        other.Discovered = false; // renamed: its records again
     }
     if (reading)
-        m_reading = reading;
-    const bool alarmChanged = alarm && alarm != m_alarm;
+        other.Reading = reading;
+    const bool alarmChanged = alarm && alarm != other.Alarm;
     if (alarm)
-        m_alarm = alarm;
-    if (m_state != State::Connected || !hasSensor())
+        other.Alarm = alarm;
+    if (m_state != State::Connected)
         return;
+    if (!other.Discovered) {
+        sendDiscovery(other);
+        // What an earlier run left must not show as current: offline until its first reading.
+        if (!other.Reading && other.OnlineSent != false)
+            sendSensorOffline(other);
+    }
     if (reading)
-        sendSensorState();
+        sendSensorState(other);
     if (alarmChanged)
-        m_connection.publish(m_topics.Alarm, MqttRules::alarmPayload(*m_alarm), kQos, kRetain);
+        sendAlarm(other);
+}
+
+void MqttPublisher::removeOther(const QString& id)
+{
+    // The primary stays: its records are the computer's device.
+    if (id.isEmpty() || id == MqttRules::sensorId(m_primary.Device.SerialNumber) || !isRomCodeText(id))
+        return;
+    m_others.erase(id);
+    if (m_state == State::Connected) {
+        clearRecords(id);
+        return;
+    }
+    if (m_clearsDue.contains(id))
+        return;
+    if (m_clearsDue.size() >= MqttRules::kMaxSensors)
+        m_clearsDue.removeFirst();
+    m_clearsDue << id;
+}
+
+// An empty retained message removes the broker's copy; an empty config removes the entity from Home
+// Assistant. The records go first, so no entity sees its state vanish while it still exists.
+void MqttPublisher::clearRecords(const QString& serialNumber)
+{
+    const MqttRules::Topics t = MqttRules::topics(m_settings, serialNumber);
+    for (const QString* topic : {&t.SensorConfig, &t.AlarmConfig, &t.Temperature, &t.Alarm, &t.SensorStatus})
+        m_connection.publish(*topic, QByteArray(), kQos, kRetain);
 }
 
 void MqttPublisher::connectNow()
 {
     ++m_generation;
     MqttConnectParams params = MqttConnectParams::from(m_settings, m_password);
-    params.WillTopic = m_topics.Status;
+    params.WillTopic = m_primary.Topics.Status;
     params.WillPayload = MqttRules::kOffline;
     setState(State::Connecting, Texts::MqttConnecting.arg(m_settings.address()));
     m_connection.open(params);
@@ -113,22 +248,40 @@ void MqttPublisher::onConnected()
         return;
     m_attempt = 0;
     m_refusedSaid = false;
-    m_sensorOnlineSent.reset();
+    m_primary.OnlineSent.reset();
+    m_primary.Discovered = false;
+    for (auto& [id, other] : m_others) {
+        other.OnlineSent.reset();
+        other.Discovered = false;
+    }
     m_discoveryDue = false;
     m_discoveryAskedAgain = false;
     setState(State::Connected, Texts::MqttConnected.arg(m_settings.address()));
     // Before the program says it is there: what an earlier run left (one killed in an alarm, say)
     // must not show as current for a moment. Offline until this run's first reading.
-    if (hasSensor() && !m_reading)
-        sendSensorOffline();
-    m_connection.publish(m_topics.Status, MqttRules::kOnline, kQos, kRetain);
+    if (hasSensor() && !m_primary.Reading)
+        sendSensorOffline(m_primary);
+    for (auto& [id, other] : m_others)
+        if (!other.Reading)
+            sendSensorOffline(other);
+    m_connection.publish(m_primary.Topics.Status, MqttRules::kOnline, kQos, kRetain);
     if (!hasSensor())
         return;
-    m_connection.subscribe(m_topics.HaStatus);
-    sendDiscovery();
-    sendSensorState();
-    if (m_alarm)
-        m_connection.publish(m_topics.Alarm, MqttRules::alarmPayload(*m_alarm), kQos, kRetain);
+    for (const QString& id : std::exchange(m_clearsDue, {}))
+        clearRecords(id);
+    m_connection.subscribe(m_primary.Topics.HaStatus);
+    // The primary's first: the others' devices are linked to its device.
+    sendAll(m_primary);
+    for (auto& [id, other] : m_others)
+        sendAll(other);
+}
+
+void MqttPublisher::sendAll(Published& sensor)
+{
+    sendDiscovery(sensor);
+    sendSensorState(sensor);
+    if (sensor.Alarm)
+        sendAlarm(sensor);
 }
 
 void MqttPublisher::onLost(const QString& reason)
@@ -158,7 +311,7 @@ void MqttPublisher::onMessage(const QString& topic, const QByteArray& payload, b
 {
     // The home automation server came back and has forgotten the records it did not keep. A retained
     // announcement is old news: the records went out with this connect.
-    if (m_state == State::Connected && hasSensor() && topic == m_topics.HaStatus &&
+    if (m_state == State::Connected && hasSensor() && topic == m_primary.Topics.HaStatus &&
         payload == MqttRules::kOnline && !retained)
         askForDiscovery();
 }
@@ -211,31 +364,44 @@ void MqttPublisher::retryLater(const QString& reason, const QString& text)
 
 void MqttPublisher::sendDiscovery()
 {
-    m_connection.publish(m_topics.SensorConfig, MqttRules::sensorDiscovery(m_settings, m_device), kQos,
-                         kRetain);
-    m_connection.publish(m_topics.AlarmConfig, MqttRules::alarmDiscovery(m_settings, m_device), kQos,
-                         kRetain);
+    sendDiscovery(m_primary);
+    for (auto& [id, other] : m_others)
+        sendDiscovery(other);
 }
 
-void MqttPublisher::sendSensorOffline()
+void MqttPublisher::sendDiscovery(Published& sensor)
 {
-    m_connection.publish(m_topics.SensorStatus, MqttRules::kOffline, kQos, kRetain);
-    m_sensorOnlineSent = false;
+    m_connection.publish(sensor.Topics.SensorConfig, MqttRules::sensorDiscovery(m_settings, sensor.Device),
+                         kQos, kRetain);
+    m_connection.publish(sensor.Topics.AlarmConfig, MqttRules::alarmDiscovery(m_settings, sensor.Device),
+                         kQos, kRetain);
+    sensor.Discovered = true;
+}
+
+void MqttPublisher::sendSensorOffline(Published& sensor)
+{
+    m_connection.publish(sensor.Topics.SensorStatus, MqttRules::kOffline, kQos, kRetain);
+    sensor.OnlineSent = false;
+}
+
+void MqttPublisher::sendAlarm(const Published& sensor)
+{
+    m_connection.publish(sensor.Topics.Alarm, MqttRules::alarmPayload(*sensor.Alarm), kQos, kRetain);
 }
 
 // A failed reading is never a number: the sensor is said to be offline until readings come back.
-void MqttPublisher::sendSensorState()
+void MqttPublisher::sendSensorState(Published& sensor)
 {
-    if (!m_reading)
+    if (!sensor.Reading)
         return;
-    const bool online = !isFailedReading(*m_reading);
-    if (m_sensorOnlineSent != online) {
-        m_connection.publish(m_topics.SensorStatus, online ? MqttRules::kOnline : MqttRules::kOffline, kQos,
-                             kRetain);
-        m_sensorOnlineSent = online;
+    const bool online = !isFailedReading(*sensor.Reading);
+    if (sensor.OnlineSent != online) {
+        m_connection.publish(sensor.Topics.SensorStatus, online ? MqttRules::kOnline : MqttRules::kOffline,
+                             kQos, kRetain);
+        sensor.OnlineSent = online;
     }
     if (online)
-        m_connection.publish(m_topics.Temperature, exactTemp(*m_reading).toLatin1(), kQos, kRetain);
+        m_connection.publish(sensor.Topics.Temperature, exactTemp(*sensor.Reading).toLatin1(), kQos, kRetain);
 }
 
 void MqttPublisher::setState(State state, const QString& text)

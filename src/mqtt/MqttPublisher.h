@@ -9,12 +9,26 @@
 #include <QString>
 
 #include <functional>
+#include <map>
 #include <optional>
 
 class Clock;
 
-// Keeps a broker's retained picture of the thermometer current: the program's and the sensor's
-// presence, the latest reading, the alarm and the discovery records, all sent again on every connect.
+// A sensor other than the primary, as its readings name it.
+struct MqttSensor
+{
+    QString SerialNumber; // its ROM code; only 16 hex digits become a topic level
+    QString Model;
+    QString Name; // the program's name for it; names its device
+
+    bool operator==(const MqttSensor&) const = default;
+};
+
+// Keeps a broker's retained picture of the thermometers current: the program's presence and, for each
+// sensor, its presence, latest reading, alarm and discovery records, all sent again on every connect. The
+// primary sensor's (the device given to start()) are a one-sensor program's; every other sensor gets the
+// same under its own ROM code, its device linked to the primary's (MqttDevice), once its first reading
+// or alarm is offered, for at most MqttRules::kMaxSensors sensors in all.
 // Readings and the alarm state are handed over from any thread without waiting; the publishing happens
 // on this object's thread, between readings, and readings that come while the link is down are dropped
 // (only the latest is kept for the next connect). A lost link is tried again after a capped backoff.
@@ -38,12 +52,19 @@ public:
     // Says offline, ends the link and stops retrying; bounded in time.
     void stop();
 
-    // Thread-safe, never waits on the network.
+    // Thread-safe, never waits on the network. The primary sensor's:
     void offerReading(double celsius);
     void offerAlarm(bool on);
-    // Measuring has stopped: the sensor is said to be offline (its temperature and alarm unavailable)
+    // Another sensor's; its name or model changed sends its records again.
+    void offerReading(const MqttSensor& sensor, double celsius);
+    void offerAlarm(const MqttSensor& sensor, bool on);
+    // Measuring has stopped: every sensor is said to be offline (its temperature and alarm unavailable)
     // until the next run's first reading. The alarm is left as it was: a stop clears nothing.
     void offerRunEnded();
+    // The user has removed the sensor: its discovery records, temperature, alarm and status are emptied
+    // at the broker (at once, or at the next connect while the link is down), so Home Assistant keeps no
+    // entity of it. The primary is never removed (its records stay).
+    void offerSensorRemoved(const QString& serialNumber);
 
     enum class State {
         Off,        // not publishing
@@ -75,11 +96,32 @@ private:
     void sendDiscoveryLater();
     // What has been offered since the last call (HandOver.h).
     Q_INVOKABLE void takeOffered();
+    // One sensor's retained picture, on this object's thread.
+    struct Published
+    {
+        MqttDevice Device;
+        MqttRules::Topics Topics;
+        std::optional<double> Reading;
+        std::optional<bool> Alarm;
+        // The sensor status last published in this connection, so a change is sent once.
+        std::optional<bool> OnlineSent;
+        // Its records went out in this connection.
+        bool Discovered = false;
+    };
+    // The records of every sensor (the primary's first: the others' devices name it).
     void sendDiscovery();
-    void sendSensorState();
-    void sendSensorOffline();
+    void sendDiscovery(Published& sensor);
+    void sendSensorState(Published& sensor);
+    void sendSensorOffline(Published& sensor);
+    void sendAlarm(const Published& sensor);
+    // Everything of a sensor whose state and alarm should go out now that the link is up.
+    void sendAll(Published& sensor);
+    void takeOther(const MqttSensor& sensor, std::optional<double> reading, std::optional<bool> alarm);
+    void removeOther(const QString& id);
+    void clearRecords(const QString& serialNumber);
+    MqttDevice otherDevice(const MqttSensor& sensor) const;
     void setState(State state, const QString& text);
-    bool hasSensor() const { return !m_device.SerialNumber.isEmpty(); }
+    bool hasSensor() const { return !m_primary.Device.SerialNumber.isEmpty(); }
 
     MqttConnection& m_connection;
     Clock& m_clock;
@@ -88,8 +130,13 @@ private:
     MqttSettings m_settings;
     QString m_password;
     QString m_refusalNote;
-    MqttDevice m_device;
-    MqttRules::Topics m_topics;
+    // The program's own topics (its presence, the birth topic) are the primary's.
+    Published m_primary;
+    // The other sensors by MqttRules::sensorId.
+    std::map<QString, Published> m_others;
+    // Removed sensors whose records are still to be emptied (the link was down), at most kMaxSensors.
+    QStringList m_clearsDue;
+    bool m_tooManySaid = false;
 
     State m_state = State::Off;
     QString m_stateText;
@@ -98,22 +145,26 @@ private:
     int m_generation = 0;
     bool m_refusedSaid = false;
 
-    // What the broker is to hold, on this object's thread.
-    std::optional<double> m_reading;
-    std::optional<bool> m_alarm;
-    // The sensor status last published in this connection, so a change is sent once.
-    std::optional<bool> m_sensorOnlineSent;
     // The records asked for by the birth topic: a sending is due, or was made within the gap; and
     // whether another was asked for meanwhile.
     bool m_discoveryDue = false;
     bool m_discoveryAskedAgain = false;
 
     // What the offers hand over, from any thread.
+    struct OfferedOther
+    {
+        MqttSensor Sensor;
+        std::optional<double> Reading;
+        std::optional<bool> Alarm;
+    };
     struct Offered
     {
         std::optional<double> Reading;
         std::optional<bool> Alarm;
         bool RunEnded = false;
+        // By MqttRules::sensorId; a removal goes before what is offered for the sensor after it.
+        std::map<QString, OfferedOther> Others;
+        QStringList Removed;
     };
     HandOver<Offered> m_offered{this, "takeOffered"};
 };

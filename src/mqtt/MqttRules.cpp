@@ -21,23 +21,20 @@ constexpr char kProductName[] = "KP36";
 constexpr int kDiscoveryDelayMinMs = 1000;
 constexpr int kDiscoveryDelaySpreadMs = 3000;
 
-QString objectId(const QString& serialNumber)
-{
-    return QStringLiteral("kp36_") + sensorId(serialNumber);
-}
-
 // What both records share: the two presence topics (both must say online), the device and the origin.
 QJsonObject commonRecord(const MqttSettings& settings, const MqttDevice& device)
 {
     const Topics t = topics(settings, device.SerialNumber);
     const QJsonArray availability{QJsonObject{{"topic", t.Status}}, QJsonObject{{"topic", t.SensorStatus}}};
-    const QJsonObject deviceBlock{
-        {"identifiers", QJsonArray{objectId(device.SerialNumber)}},
+    QJsonObject deviceBlock{
+        {"identifiers", QJsonArray{deviceIdentifier(device.SerialNumber)}},
         {"name", deviceName(device)},
         {"model", device.Model},
         {"serial_number", device.SerialNumber},
         {"sw_version", device.SwVersion},
     };
+    if (!device.ViaDevice.isEmpty())
+        deviceBlock.insert("via_device", device.ViaDevice);
     const QJsonObject origin{{"name", kProductName}, {"sw_version", device.SwVersion}};
     return QJsonObject{
         {"availability", availability},
@@ -53,6 +50,11 @@ QString sensorId(const QString& serialNumber)
     return serialNumber.toLower();
 }
 
+QString deviceIdentifier(const QString& serialNumber)
+{
+    return QStringLiteral("kp36_") + sensorId(serialNumber);
+}
+
 Topics topics(const MqttSettings& settings, const QString& serialNumber)
 {
     const QString id = sensorId(serialNumber);
@@ -63,8 +65,9 @@ Topics topics(const MqttSettings& settings, const QString& serialNumber)
         sensorBase + QStringLiteral("/status"),
         sensorBase + QStringLiteral("/temperature"),
         sensorBase + QStringLiteral("/alarm"),
-        prefix + QStringLiteral("/sensor/") + objectId(serialNumber) + QStringLiteral("/config"),
-        prefix + QStringLiteral("/binary_sensor/") + objectId(serialNumber) + QStringLiteral("_alarm/config"),
+        prefix + QStringLiteral("/sensor/") + deviceIdentifier(serialNumber) + QStringLiteral("/config"),
+        prefix + QStringLiteral("/binary_sensor/") + deviceIdentifier(serialNumber) +
+            QStringLiteral("_alarm/config"),
         settings.BirthTopic,
     };
 }
@@ -88,7 +91,7 @@ QByteArray sensorDiscovery(const MqttSettings& settings, const MqttDevice& devic
     record.insert("state_class", "measurement");
     record.insert("unit_of_measurement", QStringLiteral("°C"));
     record.insert("state_topic", topics(settings, device.SerialNumber).Temperature);
-    record.insert("unique_id", objectId(device.SerialNumber));
+    record.insert("unique_id", deviceIdentifier(device.SerialNumber));
     record.insert("expire_after", expireAfterS(device.PeriodMs, device.LongestGapMs));
     return QJsonDocument(record).toJson(QJsonDocument::Compact);
 }
@@ -101,12 +104,14 @@ QByteArray alarmDiscovery(const MqttSettings& settings, const MqttDevice& device
     record.insert("state_topic", topics(settings, device.SerialNumber).Alarm);
     record.insert("payload_on", kAlarmOn);
     record.insert("payload_off", kAlarmOff);
-    record.insert("unique_id", objectId(device.SerialNumber) + QStringLiteral("_alarm"));
+    record.insert("unique_id", deviceIdentifier(device.SerialNumber) + QStringLiteral("_alarm"));
     return QJsonDocument(record).toJson(QJsonDocument::Compact);
 }
 
 QString deviceName(const MqttDevice& device)
 {
+    if (!device.Name.isEmpty())
+        return device.Name;
     const QString product = QString::fromLatin1(kProductName);
     return device.HostName.isEmpty() ? product : product + u' ' + device.HostName;
 }

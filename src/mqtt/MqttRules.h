@@ -5,7 +5,11 @@
 #include <QByteArray>
 #include <QString>
 
-// The sensor as the discovery records describe it.
+// The sensor as the discovery records describe it. The primary sensor's device (the one the window shows at
+// start) stands for the program's instance as well: it is named after the computer, carries the
+// program's presence, and every other sensor's device is linked to it (`ViaDevice`), so Home Assistant
+// shows one device for the computer with a device per further sensor behind it, and a one-sensor
+// program's records stay as they always were.
 struct MqttDevice
 {
     QString SerialNumber;  // as the program shows it; empty in the demonstration mode
@@ -16,6 +20,10 @@ struct MqttDevice
     // The longest time between two readings: a cycle converts again after power-up answers, which may
     // hold one reading up by several conversion times.
     int LongestGapMs = 0;
+    // A sensor other than the primary: its own name (the program's, "DS18B20 …4E5F" at first) and the
+    // identifier of the primary's device it is linked to. Both empty for the primary.
+    QString Name = {};
+    QString ViaDevice = {};
 
     bool operator==(const MqttDevice&) const = default;
 };
@@ -41,8 +49,13 @@ struct Topics
     QString HaStatus;     // the birth topic: the home automation server's own presence
 };
 
+// The most sensors whose topics one program publishes; a further one is left out, and the journal says so.
+inline constexpr int kMaxSensors = 64;
+
 // The serial number as a topic level: lower case.
 QString sensorId(const QString& serialNumber);
+// The identifier of the sensor's device in Home Assistant, "kp36_<id>" (also its temperature's unique id).
+QString deviceIdentifier(const QString& serialNumber);
 Topics topics(const MqttSettings& settings, const QString& serialNumber);
 
 QByteArray alarmPayload(bool on);
@@ -53,8 +66,9 @@ int expireAfterS(int periodMs, int longestGapMs = 0);
 QByteArray sensorDiscovery(const MqttSettings& settings, const MqttDevice& device);
 QByteArray alarmDiscovery(const MqttSettings& settings, const MqttDevice& device);
 
-// The device's name: "KP36 <host name>", so two computers give two devices told apart ("KP36" without a
-// host name). The unique ids stay the sensor's, so a rename keeps the entities' history.
+// The device's name: the primary's "KP36 <host name>", so two computers give two devices told apart ("KP36"
+// without a host name); another sensor's its own name. The unique ids stay the sensor's, so a rename keeps
+// the entities' history.
 QString deviceName(const MqttDevice& device);
 
 // Home automation servers announce their restart on the birth topic, and every client that hears it

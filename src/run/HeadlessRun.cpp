@@ -45,10 +45,36 @@ bool HeadlessRun::findSensor()
         return false;
     }
     takeDetection(m_state, result);
-    printMessage(Texts::HeadlessFound.arg(result.sensorType == kSensorUnknown ? Texts::UnknownDeviceFound
-                                                                              : sensorName(result.sensorType),
-                                          result.serialNumber));
+    if (result.devices.size() <= 1) {
+        printMessage(Texts::HeadlessFound.arg(
+            result.sensorType == kSensorUnknown ? Texts::UnknownDeviceFound : sensorName(result.sensorType),
+            result.serialNumber));
+    } else {
+        // Each sensor by the name it goes by in the journal's later lines; the others said once.
+        for (const DetectedDevice& d : result.devices) {
+            const std::optional<std::size_t> at = m_state.sensorIndex(d.rom);
+            printMessage(at ? Texts::HeadlessFound.arg(m_state.Sensors[*at].name(), d.rom)
+                            : Texts::HeadlessFoundOther.arg(d.rom));
+        }
+        if (!m_state.primary().found()) {
+            printMessage(Texts::HeadlessNotFound.arg(int{port}));
+            return false;
+        }
+    }
+    m_listed.clear();
+    for (const Sensor& s : m_state.Sensors)
+        m_listed << s.SerialNumber;
     return true;
+}
+
+void HeadlessRun::sensorsChanged()
+{
+    for (const Sensor& s : m_state.Sensors) {
+        if (!s.found() || m_listed.contains(s.SerialNumber))
+            continue;
+        m_listed << s.SerialNumber;
+        printMessage(Texts::HeadlessJoined.arg(s.name(), s.SerialNumber));
+    }
 }
 
 void HeadlessRun::giveWay()

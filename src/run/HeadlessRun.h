@@ -4,6 +4,7 @@
 #include "sensor/MeasureView.h"
 
 #include <QObject>
+#include <QStringList>
 
 class Adapter;
 class Clock;
@@ -14,8 +15,8 @@ class SensorSearch;
 struct ProgramState;
 
 // The program without a window: the sensor search on the stored port, then measuring, logging and
-// handing the readings on until asked to stop. What a window would show goes nowhere; what a person
-// must know (the search, failure streaks, alarms) goes to standard error through the sink and the
+// handing on every sensor's readings until asked to stop. What a window would show goes nowhere; what a
+// person must know (the search, failure streaks, alarms) goes to standard error through the sink and the
 // messages. User-interface (main) thread only.
 class HeadlessRun : public QObject, public MeasureView
 {
@@ -39,6 +40,8 @@ public:
     // MeasureView: nothing to show without a window.
     void refreshDisplay() override {}
     void showCycle(std::span<const Reading> /*readings*/) override {}
+    // A sensor that joined the bus while measuring is said on standard error.
+    void sensorsChanged() override;
 
 private:
     ProgramState& m_state;
@@ -50,4 +53,5 @@ private:
     SensorSearch* m_search = nullptr; // while findSensor() runs
     bool m_gaveWay = false;
     bool m_finished = false;
+    QStringList m_listed; // ROM codes the journal has named
 };

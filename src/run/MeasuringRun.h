@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 #include <memory>
 
 class Adapter;
@@ -39,6 +41,11 @@ public:
     // Clears Measuring and waits, serving the thread's calls, until it has ended. Nothing when no
     // thread runs.
     void stop();
+    // The user removes the sensor with ROM code `rom` from the program's list (not the primary: false, as
+    // for a code not listed). While a thread runs, in its next refresh (MeasureView::sensorsChanged tells
+    // of it); otherwise at once, the caller telling its view. Either way the sink hears of it
+    // (ReadingSink::sensorRemoved), and the thread drops the sensor's reading state.
+    bool removeSensor(const QString& rom);
     // The program's end of its runs: the data file closed while logging is on, and the adapter library.
     void close();
 
@@ -51,5 +58,9 @@ private:
     std::unique_ptr<MeasuringThread> m_thread;
 };
 
-// What a sensor search found, taken into the program state: the sensor, or none.
+// What a sensor search found, taken into the program state while no run measures: with one device (or
+// none), the primary's record alone, as a one-sensor program has it; with several, every thermometer
+// among them, the remembered primary (PrimarySN) first, else the search's first; sensors listed before
+// and found again keep their records. Devices that are not thermometers are counted (BusDevices), never
+// listed.
 void takeDetection(ProgramState& state, const DetectionResult& result);

@@ -30,14 +30,21 @@ Publishing::~Publishing()
 MqttDevice Publishing::currentDevice() const
 {
     MqttDevice device;
+    // The primary's device, whichever sensor the window shows now: its topics never move. The first
+    // record is the primary's.
+    const Sensor& primary = m_state.Sensors.front();
     // The demonstration publishes only the program's presence.
-    if (m_state.shown().found()) {
-        device.SerialNumber = m_state.shown().romCode();
-        device.Model = *m_state.shown().model().name;
+    if (primary.found()) {
+        device.SerialNumber = primary.romCode();
+        device.Model = *primary.model().name;
     }
     device.SwVersion = VersionInfo().Version.Str;
     device.HostName = QSysInfo::machineHostName();
-    const int conversionMs = m_state.shown().model().conversionMs;
+    // One cycle converts the whole bus: as long as its slowest sensor takes.
+    int conversionMs = primary.model().conversionMs;
+    for (const Sensor& sensor : m_state.Sensors)
+        if (sensor.found())
+            conversionMs = std::max(conversionMs, sensor.model().conversionMs);
     const int readingsPerPeriod = std::max(1, int{m_state.PeriodSave});
     device.PeriodMs = conversionMs * readingsPerPeriod;
     device.LongestGapMs =

@@ -15,8 +15,9 @@ class PasswordStore;
 struct ProgramState;
 
 // The program's publishing to a broker: the link and the publisher, started from the program state's
-// settings, the sensor found and the logging period, and started again when any of them changes. Lives
-// on the user-interface thread; the publisher it holds takes readings from any thread.
+// settings, the primary sensor (the first record, whichever the window shows now), the slowest sensor's
+// conversion and the logging period, and started again when any of them changes. Lives on the
+// user-interface thread; the publisher it holds takes readings from any thread, every sensor's.
 class Publishing : public QObject
 {
     Q_OBJECT

@@ -3,6 +3,7 @@
 #include "core/FormatTemp.h"
 #include "core/ProgramState.h"
 #include "core/ReadingReactions.h"
+#include "core/SensorModels.h"
 #include "core/Texts.h"
 #include "events/AlarmCommand.h"
 #include "mqtt/MqttPublisher.h"
@@ -28,10 +29,8 @@ void ReadingOutlets::takeReading(const Reading& r)
     if (!hasSensor())
         return;
     const ReadingReactions reactions = reactionsTo(r);
-    if (m_publisher && r.periodDue)
-        m_publisher->offerReading(r.t);
-    if (reactions.brokerAlarm && m_publisher)
-        m_publisher->offerAlarm(*reactions.brokerAlarm);
+    if (m_publisher)
+        publish(r, reactions.brokerAlarm);
 
     AlarmEvent::Kind kind = AlarmEvent::Kind::Alarm;
     QString line;
@@ -54,7 +53,31 @@ void ReadingOutlets::takeReading(const Reading& r)
     if (m_command)
         m_command->trigger({kind, r.t, r.low, r.high, r.sensor});
     if (m_eventLine)
-        m_eventLine(line);
+        m_eventLine(Texts::SensorEventLine.arg(r.name, r.sensor, line)); // whose event, on a bus of several
+}
+
+void ReadingOutlets::publish(const Reading& r, const std::optional<bool>& brokerAlarm)
+{
+    if (r.primary) {
+        if (r.periodDue)
+            m_publisher->offerReading(r.t);
+        if (brokerAlarm)
+            m_publisher->offerAlarm(*brokerAlarm);
+        return;
+    }
+    if (!r.periodDue && !brokerAlarm)
+        return;
+    const MqttSensor sensor{r.sensor, *modelOf(r.type).name, r.name};
+    if (r.periodDue)
+        m_publisher->offerReading(sensor, r.t);
+    if (brokerAlarm)
+        m_publisher->offerAlarm(sensor, *brokerAlarm);
+}
+
+void ReadingOutlets::sensorRemoved(const QString& rom)
+{
+    if (m_publisher)
+        m_publisher->offerSensorRemoved(rom);
 }
 
 void ReadingOutlets::runEnded()

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class AlarmCommand;
 class MqttPublisher;
@@ -14,7 +15,9 @@ struct ProgramState;
 // logging period, the alarm state as it changes), the alarm command (an alarm's beginning and end, a
 // failure streak's beginning) and, without a window, one line per such event, each as the reading's
 // reactions say (ReadingReactions). Only a found sensor's readings go out; the demonstration's stay at
-// home. Every call comes from the measuring thread and hands its work on without waiting.
+// home. Each sensor's go out as its own: the primary's to the one-sensor program's topics, every other's
+// under its ROM code, and each sensor's alarm runs the command for itself. Every call but sensorRemoved
+// comes from the measuring thread and hands its work on without waiting.
 class ReadingOutlets : public ReadingSink
 {
 public:
@@ -28,9 +31,12 @@ public:
     void runStarted() override;
     void takeReading(const Reading& reading) override;
     void runEnded() override;
+    // Empties the sensor's records at the broker (MqttPublisher::offerSensorRemoved).
+    void sensorRemoved(const QString& rom) override;
 
 private:
     bool hasSensor() const;
+    void publish(const Reading& reading, const std::optional<bool>& brokerAlarm);
 
     const ProgramState& m_state;
     MqttPublisher* m_publisher;

@@ -32,12 +32,28 @@ void SensorSearch::beginAttempt()
     m_step.after(kBeforeReadMs, [this] { readSerialNumber(); });
 }
 
+QStringList SensorSearch::askDevices()
+{
+    // A library that searches lists every device; one that cannot, or whose search found none (it
+    // breaks off on a bus it cannot make out), is asked for the one serial number.
+    if (const std::optional<QStringList> roms = m_adapter.kpSearchROM()) {
+        QStringList codes;
+        for (const QString& rom : *roms)
+            if (isRomCode(rom) && !codes.contains(rom, Qt::CaseInsensitive) && codes.size() < kMostDevices)
+                codes << rom;
+        if (!codes.isEmpty())
+            return codes;
+    }
+    const QString serial = m_adapter.kpReadSN();
+    return serial.isEmpty() ? QStringList() : QStringList{serial};
+}
+
 void SensorSearch::readSerialNumber()
 {
-    const QString serial = m_adapter.kpReadSN();
+    const QStringList devices = askDevices();
     if (m_finished)
         return; // gave way while the device was asked
-    if (serial.isEmpty()) {
+    if (devices.isEmpty()) {
         m_step.after(kAfterMissMs, [this] {
             if (m_attempt < kAttempts)
                 beginAttempt();
@@ -47,8 +63,10 @@ void SensorSearch::readSerialNumber()
         return;
     }
     m_result.found = true;
-    m_result.sensorType = identifySensor(serial);
-    m_result.serialNumber = serial;
+    for (const QString& rom : devices)
+        m_result.devices.push_back({rom, identifySensor(rom)});
+    m_result.sensorType = m_result.devices.front().sensorType;
+    m_result.serialNumber = m_result.devices.front().rom;
     finish();
 }
 
@@ -60,6 +78,7 @@ void SensorSearch::giveWay()
     m_result.found = false;
     m_result.sensorType = kSensorUnknown;
     m_result.serialNumber.clear();
+    m_result.devices.clear();
     finish();
 }
 

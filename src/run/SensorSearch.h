@@ -4,6 +4,7 @@
 #include "run/DetectionResult.h"
 
 #include <QObject>
+#include <QStringList>
 
 #include <cstdint>
 
@@ -11,8 +12,9 @@ class Adapter;
 class Clock;
 class MessageBoxes;
 
-// The sensor search: opens the port, then asks the device for its serial number up to three times and
-// tells the model from it. Each attempt is a step on the clock's timers, so the event loop goes on
+// The sensor search: opens the port, then asks up to three times for every device on the bus (the
+// library's search; one that cannot search is asked for the one device's serial number) and tells each
+// one's model from its ROM code. Each attempt is a step on the clock's timers, so the event loop goes on
 // between them and a close request is served at once. The detection window shows the steps with its
 // lamps, the run without a window writes them to its journal. The search changes nothing outside
 // itself: whoever runs it applies result().
@@ -24,6 +26,9 @@ public:
     // Delays of an attempt, in milliseconds.
     static constexpr int kBeforeReadMs = 200; // the attempt is shown, then the serial number is asked for
     static constexpr int kAfterMissMs = 500;  // after an attempt without an answer
+    // The most devices a search lists: more than a bus of thermometers holds, so a bus whose answers are
+    // garbage cannot flood the list.
+    static constexpr qsizetype kMostDevices = 100;
 
     SensorSearch(std::uint8_t port, Adapter& adapter, MessageBoxes& messages, Clock& clock,
                  QObject* parent = nullptr);
@@ -50,6 +55,7 @@ signals:
 private:
     void beginAttempt();
     void readSerialNumber();
+    QStringList askDevices();
     void finish();
 
     const std::uint8_t m_port;

@@ -2,6 +2,8 @@
 
 #include "core/Texts.h"
 
+#include <algorithm>
+
 QString adapterKindText(AdapterKind kind)
 {
     switch (kind) {
@@ -15,4 +17,14 @@ QString adapterKindText(AdapterKind kind)
         break;
     }
     return {};
+}
+
+bool isRomCode(const QString& rom)
+{
+    constexpr qsizetype kRomDigits = 16;
+    if (rom.size() != kRomDigits)
+        return false;
+    return std::ranges::all_of(rom, [](QChar c) {
+        return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'F') || (c >= u'a' && c <= u'f');
+    });
 }

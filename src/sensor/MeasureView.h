@@ -21,4 +21,7 @@ public:
     // reopens a port that came back, e.g. after a replug), or the run's first cycle has found it: the
     // hint naming it, just before the cycle's refresh. A view without one leaves it.
     virtual void showAdapterKind(AdapterKind /*kind*/) {}
+    // The program's list of sensors has changed in this refresh (a sensor joined, or one the user
+    // removed has gone), just before the cycle's readings are shown.
+    virtual void sensorsChanged() {}
 };

@@ -2,10 +2,12 @@
 
 #include "core/Clock.h"
 #include "core/DataLineWriter.h"
+#include "core/Decoding.h"
 #include "core/DemoWave.h"
 #include "core/History.h"
 #include "core/ProgramState.h"
 #include "sensor/Adapter.h"
+#include "sensor/ConversionPlan.h"
 #include "sensor/MeasureView.h"
 #include "sensor/ReadingSink.h"
 #include "sensor/SensorSetup.h"
@@ -14,6 +16,7 @@
 #include <QEventLoop>
 #include <QTimer>
 
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <span>
@@ -33,7 +36,7 @@ constexpr int kServePollMs = 10;
 MeasuringThread::MeasuringThread(ProgramState& state, Adapter& adapter, Clock& clock, DataLineWriter* writer,
                                  MeasureView& view, QObject* ui, ReadingSink* sink)
     : m_state(state), m_adapter(adapter), m_clock(clock), m_writer(writer), m_sink(sink), m_view(view),
-      m_caller(ui), m_sensor(state.shown().SensorFound == 1 ? state.shown().SerialNumber : QString())
+      m_caller(ui)
 {
     m_state.SkipFirst = 1;
     m_state.Measuring = 1;
@@ -103,9 +106,8 @@ template <typename F> void MeasuringThread::onUiThread(F&& call)
     m_caller.run(std::function<void()>(std::forward<F>(call)));
 }
 
-ReadingPolicy::Answer MeasuringThread::convertAndRead()
+ReadingPolicy::Answer MeasuringThread::convertAndRead(SensorRun& r, std::uint8_t sensorType)
 {
-    const std::uint8_t sensorType = m_state.shown().SensorType;
     const bool converting = m_adapter.kpConvertTempDS1820() != 0;
     // Waited out even when refused: a missing adapter or a silent sensor is refused at once, and cycles
     // without the wait would log thousands of failures a second and keep a core busy.
@@ -115,27 +117,46 @@ ReadingPolicy::Answer MeasuringThread::convertAndRead()
     const std::optional<TemperatureBytes> bytes = readTemperatureBytes(m_adapter);
     if (!bytes)
         return {};
-    return m_policy.judge(sensorType, *bytes);
+    return r.policy.judge(sensorType, *bytes);
 }
 
-std::optional<double> MeasuringThread::readSensor()
+ReadingPolicy::Answer MeasuringThread::convertAndRead(SensorRun& r, std::uint8_t sensorType,
+                                                      const QString& rom)
+{
+    const bool converting = m_adapter.kpConvertROM(rom) != 0;
+    m_clock.sleepMs(modelOf(sensorType).conversionMs); // waited out even when refused, as above
+    if (!converting)
+        return {};
+    return readAddressed(r, sensorType, rom);
+}
+
+ReadingPolicy::Answer MeasuringThread::readAddressed(SensorRun& r, std::uint8_t sensorType,
+                                                     const QString& rom)
+{
+    const std::optional<TemperatureBytes> bytes = readTemperatureBytes(m_adapter, rom);
+    if (!bytes)
+        return {};
+    return r.policy.judge(sensorType, *bytes);
+}
+
+std::optional<double> MeasuringThread::readSensor(SensorRun& r, std::uint8_t sensorType)
 {
     std::array<ReadingPolicy::Answer, ReadingPolicy::kMostConversions> answers{};
     std::size_t count = 0;
     for (;;) {
         // Here rather than on the user-interface thread, which a hanging sensor would hold up; before the
         // run's first conversion and whenever the sensor may have powered up since the last.
-        if (m_policy.takeSetUpDue())
-            setUpSensor(m_adapter, m_state.shown().SensorType);
-        answers.at(count++) = convertAndRead();
-        if (!m_policy.needsAnotherConversion(std::span(answers).first(count)))
+        if (r.policy.takeSetUpDue())
+            setUpSensor(m_adapter, sensorType);
+        answers.at(count++) = convertAndRead(r, sensorType);
+        if (!r.policy.needsAnotherConversion(std::span(answers).first(count)))
             break;
         // A cycle of power-up answers may take several conversion times: a stop asked meanwhile ends it
         // at once, with nothing measured to show or log.
         if (stopAsked())
             return std::nullopt;
     }
-    return m_policy.settle(std::span(answers).first(count));
+    return r.policy.settle(std::span(answers).first(count));
 }
 
 bool MeasuringThread::stopAsked() const
@@ -143,84 +164,290 @@ bool MeasuringThread::stopAsked() const
     return m_terminate || m_state.Measuring == 0;
 }
 
+bool MeasuringThread::addressed() const
+{
+    return m_adapter.addressesDevices() && (m_devices > 1 || m_state.foundSensorCount() > 1);
+}
+
+std::size_t MeasuringThread::runOf(const QString& rom)
+{
+    for (std::size_t i = 0; i < m_runs.size(); ++i)
+        if (m_runs[i].rom == rom)
+            return i;
+    m_runs.emplace_back(rom);
+    return m_runs.size() - 1;
+}
+
+void MeasuringThread::followList()
+{
+    // Every listed sensor that is measured, and the shown one (the demonstration's record).
+    const ProgramState& s = m_state;
+    std::vector<SensorRun> kept;
+    for (std::size_t i = 0; i < s.Sensors.size(); ++i) {
+        const Sensor& sensor = s.Sensors[i];
+        if (!sensor.found() && i != s.ShownSensor)
+            continue;
+        const QString& rom = sensor.SerialNumber;
+        auto it = std::ranges::find(m_runs, rom, &SensorRun::rom);
+        if (it != m_runs.end())
+            kept.push_back(std::move(*it));
+        else
+            kept.emplace_back(rom);
+    }
+    m_runs = std::move(kept);
+}
+
+bool MeasuringThread::measureOne(std::vector<Measured>& out)
+{
+    ProgramState& s = m_state;
+    Sensor& sensor = s.shown();
+    const std::size_t r = runOf(sensor.SerialNumber);
+    if (sensor.SensorFound == 1) {
+        const std::optional<double> reading = readSensor(m_runs[r], sensor.SensorType);
+        if (!reading)
+            return false;
+        out.push_back({r, *reading});
+    } else {
+        m_clock.sleepMs(kDemoCycleMs);
+        out.push_back({r, demoWave(sensor.History.Phase)}); // only this thread writes Phase
+    }
+    return true;
+}
+
+bool MeasuringThread::measureBus(std::vector<Measured>& out)
+{
+    const ProgramState& s = m_state;
+    // The sensors measured: every thermometer listed (a device of a family no model has is never read).
+    struct Target
+    {
+        std::size_t run;
+        QString rom;
+        std::uint8_t type;
+    };
+    std::vector<Target> targets;
+    std::vector<PowerSupply> supplies;
+    int longestMs = 0;
+    for (const Sensor& sensor : s.Sensors) {
+        if (!sensor.found() || sensor.SensorType == kSensorUnknown)
+            continue;
+        const std::size_t r = runOf(sensor.SerialNumber);
+        SensorRun& run = m_runs[r];
+        if (!run.supplyAsked) {
+            run.supply = m_adapter.kpPowerSupplyROM(sensor.SerialNumber);
+            run.supplyAsked = true;
+        }
+        targets.push_back({r, sensor.SerialNumber, sensor.SensorType});
+        supplies.push_back(run.supply);
+        longestMs = std::max(longestMs, modelOf(sensor.SensorType).conversionMs);
+    }
+    if (targets.empty()) {
+        m_clock.sleepMs(kDemoCycleMs); // nothing to convert: the cycle keeps its pace
+        return true;
+    }
+
+    for (const Target& t : targets)
+        if (m_runs[t.run].policy.takeSetUpDue())
+            setUpSensor(m_adapter, t.type, t.rom);
+
+    using Answers = std::array<ReadingPolicy::Answer, ReadingPolicy::kMostConversions>;
+    std::vector<Answers> answers(targets.size());
+    std::vector<std::size_t> counts(targets.size(), 1);
+    if (conversionPlan(m_adapter.kpAdapterKind(), supplies) == ConversionPlan::Together) {
+        const bool converting = m_adapter.kpConvertAll() != 0;
+        m_clock.sleepMs(longestMs); // the longest conversion on the bus, waited out even when refused
+        if (converting)
+            for (std::size_t i = 0; i < targets.size(); ++i)
+                answers[i][0] = readAddressed(m_runs[targets[i].run], targets[i].type, targets[i].rom);
+    } else {
+        for (std::size_t i = 0; i < targets.size(); ++i) {
+            if (i > 0 && stopAsked())
+                return false;
+            answers[i][0] = convertAndRead(m_runs[targets[i].run], targets[i].type, targets[i].rom);
+        }
+    }
+
+    // Each sensor's own re-checks (a power-on value, a power-up signature) convert that sensor alone.
+    for (std::size_t i = 0; i < targets.size(); ++i) {
+        SensorRun& run = m_runs[targets[i].run];
+        while (run.policy.needsAnotherConversion(std::span(answers[i]).first(counts[i]))) {
+            if (stopAsked())
+                return false;
+            if (run.policy.takeSetUpDue())
+                setUpSensor(m_adapter, targets[i].type, targets[i].rom);
+            answers[i].at(counts[i]++) = convertAndRead(run, targets[i].type, targets[i].rom);
+        }
+        out.push_back({targets[i].run, run.policy.settle(std::span(answers[i]).first(counts[i]))});
+    }
+    return true;
+}
+
+bool MeasuringThread::count(const std::vector<Measured>& measured, std::vector<Reading>& readings)
+{
+    ProgramState& s = m_state;
+    // Which readings count, each sensor by its own allowance.
+    std::vector<std::pair<const Measured*, std::size_t>> counted; // the reading, its sensor's place
+    for (const Measured& m : measured) {
+        SensorRun& run = m_runs[m.run];
+        const std::optional<std::size_t> at =
+            run.rom.isEmpty() ? std::optional(s.ShownSensor.load()) : s.sensorIndex(run.rom);
+        if (!at)
+            continue;
+        Sensor& sensor = s.Sensors[*at];
+        const bool failed = isFailedReading(m.t);
+        if (failed && !run.failing)
+            m_searchDue = true; // a failure streak begins: the bus may have changed
+        run.failing = failed;
+        if (run.skipFirst) {
+            run.skipFirst = false; // the first reading of every run is discarded
+            continue;
+        }
+        if (failed) {
+            if (run.failures < kFailureAllowance) {
+                ++run.failures;
+                continue;
+            }
+            recordSensorError(sensor);
+        } else {
+            recordValidReading(sensor, m.t);
+        }
+        counted.emplace_back(&m, *at);
+    }
+    s.SkipFirst = 0;
+    if (counted.empty())
+        return true;
+
+    if (s.FilePause == FilePauseStep::Asked)
+        s.FilePause = FilePauseStep::KeptAway;
+    // One logging period for the whole bus, so the sensors' lines of a cycle come together.
+    const bool lineDue =
+        s.SaveCounter >= s.PeriodSave && s.Save == Logging::On && s.FilePause == FilePauseStep::None;
+    if (lineDue) {
+        s.SaveCounter = 0;
+        for (const auto& [m, at] : counted) {
+            const Sensor& sensor = s.Sensors[at];
+            const Sample newest = sensor.History.Samples[0];
+            const LineSensor whose{sensor.found() ? sensor.SerialNumber : QString(), at == 0};
+            if (m_writer && !m_writer->writeLine(whose, m->t, newest.LoL, newest.HiL))
+                return false; // the data file has failed: the loop ends here, Measuring stays set
+        }
+    }
+    s.SaveCounter = static_cast<std::uint8_t>(s.SaveCounter + 1);
+    const bool periodDue = m_periodCounter >= s.PeriodSave;
+    m_periodCounter = periodDue ? 1 : m_periodCounter + 1;
+
+    for (const auto& [m, at] : counted) {
+        Sensor& sensor = s.Sensors[at];
+        if (!isFailedReading(m->t))
+            advanceStatistics(sensor);
+        Reading reading;
+        reading.sensor = sensor.found() ? sensor.SerialNumber : QString();
+        reading.name = sensor.name();
+        reading.type = sensor.SensorType;
+        reading.primary = at == 0;
+        reading.t = m->t;
+        reading.watched = sensor.ControlT != 0;
+        reading.low = sensor.LoL.load();
+        reading.high = sensor.HiL.load();
+        reading.periodDue = periodDue;
+        reading.meaning = m_runs[m->run].watch.take(m->t, reading.watched, reading.low, reading.high);
+        if (m_sink)
+            m_sink->takeReading(reading);
+        readings.push_back(std::move(reading));
+    }
+    return true;
+}
+
+void MeasuringThread::searchBus()
+{
+    const QDateTime now = m_clock.now();
+    if (!m_adapter.addressesDevices() || (!m_searchDue && m_lastSearch.msecsTo(now) < kSearchPeriodMs))
+        return;
+    m_lastSearch = now;
+    m_searchDue = false;
+    const std::optional<QStringList> found = m_adapter.kpSearchROM();
+    if (!found || found->isEmpty())
+        return; // a search that broke off tells nothing of the bus
+    std::size_t devices = 0;
+    for (const QString& rom : *found) {
+        if (!isRomCode(rom))
+            continue;
+        ++devices;
+        const std::uint8_t type = identifySensor(rom);
+        const bool listed = m_state.sensorIndex(rom).has_value() ||
+                            std::ranges::find(m_joining, rom, &Joining::rom) != m_joining.end();
+        if (type != kSensorUnknown && !listed)
+            m_joining.push_back({rom, type});
+    }
+    m_devices = devices;
+}
+
+void MeasuringThread::refresh(const std::vector<Reading>& readings, AdapterKind kind)
+{
+    // Told with the cycle's refresh rather than in a call of its own.
+    const bool kindChanged = kind != AdapterKind::Unknown && kind != m_shownKind;
+    if (kindChanged)
+        m_shownKind = kind;
+    // The cycle ends with its one refresh; a counted failure is exactly a cycle that set SensorError.
+    onUiThread([this, &readings, kind, kindChanged] {
+        ProgramState& s = m_state;
+        QStringList removed;
+        for (const QString& rom : std::exchange(s.RemovalsAsked, {})) {
+            if (s.removeSensor(rom)) {
+                removed << rom;
+                if (m_sink)
+                    m_sink->sensorRemoved(rom);
+            }
+        }
+        const bool joined = !m_joining.empty();
+        for (const Joining& j : std::exchange(m_joining, {}))
+            s.addSensor(j.rom, j.sensorType);
+        if (joined || !removed.isEmpty())
+            m_view.sensorsChanged();
+        if (kindChanged)
+            m_view.showAdapterKind(kind);
+        if (removed.isEmpty()) {
+            m_view.showCycle(readings);
+            return;
+        }
+        std::vector<Reading> shown;
+        for (const Reading& r : readings)
+            if (!removed.contains(r.sensor))
+                shown.push_back(r);
+        m_view.showCycle(shown);
+    });
+    followList();
+}
+
 void MeasuringThread::run()
 {
     ProgramState& s = m_state;
     onUiThread([this] { m_view.refreshDisplay(); });
-    int failures = 0;
     // The run's first counted reading falls on the period, as the data file's does.
     m_periodCounter = s.PeriodSave;
+    m_devices = s.BusDevices;
+    m_lastSearch = m_clock.now();
+    followList();
     if (m_sink)
         m_sink->runStarted();
 
     for (;;) {
-        double t = kNoReading;
+        std::vector<Measured> measured;
         AdapterKind kind = AdapterKind::Unknown;
-        if (s.shown().SensorFound == 1) {
-            const std::optional<double> reading = readSensor();
-            if (!reading)
-                break;
-            t = *reading;
-            // Asked here, after the cycle, because the library is this thread's while the run lasts. A port
-            // that is gone keeps the kind found last, so the hint changes only when another kind answers.
+        const bool bus = addressed();
+        if (!(bus ? measureBus(measured) : measureOne(measured)))
+            break;
+        if (bus || s.shown().SensorFound == 1) {
+            // Asked here, after the cycle, because the library is this thread's while the run lasts. A
+            // port that is gone keeps the kind found last, so the hint changes only when another kind
+            // answers.
             kind = m_adapter.kpAdapterKind();
-        } else {
-            m_clock.sleepMs(kDemoCycleMs);
-            t = demoWave(s.shown().History.Phase); // only this thread writes Phase
+            searchBus();
         }
-
-        bool counted = true;
-        if (s.SkipFirst == 1) {
-            s.SkipFirst = 0; // the first reading of every run is discarded
-            counted = false;
-        } else if (isFailedReading(t)) {
-            if (failures < kFailureAllowance) {
-                ++failures;
-                counted = false;
-            } else {
-                recordSensorError(s.shown());
-            }
-        } else {
-            recordValidReading(s.shown(), t);
-        }
-
-        if (counted) {
-            if (s.FilePause == FilePauseStep::Asked)
-                s.FilePause = FilePauseStep::KeptAway;
-            if (s.SaveCounter >= s.PeriodSave && s.Save == Logging::On &&
-                s.FilePause == FilePauseStep::None) {
-                s.SaveCounter = 0;
-                const Sample newest = s.shown().History.Samples[0];
-                if (m_writer && !m_writer->writeLine(t, newest.LoL, newest.HiL))
-                    return; // the data file has failed: the loop ends here, Measuring stays set
-            }
-            s.SaveCounter = static_cast<std::uint8_t>(s.SaveCounter + 1);
-            if (!isFailedReading(t))
-                advanceStatistics(s.shown());
-            Reading reading;
-            reading.sensor = m_sensor;
-            reading.t = t;
-            reading.watched = s.shown().ControlT != 0;
-            reading.low = s.shown().LoL.load();
-            reading.high = s.shown().HiL.load();
-            reading.periodDue = m_periodCounter >= s.PeriodSave;
-            m_periodCounter = reading.periodDue ? 1 : m_periodCounter + 1;
-            reading.meaning = m_watch.take(t, reading.watched, reading.low, reading.high);
-            if (m_sink)
-                m_sink->takeReading(reading);
-
-            // Told with the cycle's refresh rather than in a call of its own.
-            const bool kindChanged = kind != AdapterKind::Unknown && kind != m_shownKind;
-            if (kindChanged)
-                m_shownKind = kind;
-            // The cycle ends with its one refresh; a counted failure is exactly a cycle that set SensorError.
-            onUiThread([this, &reading, kind, kindChanged] {
-                if (kindChanged)
-                    m_view.showAdapterKind(kind);
-                m_view.showCycle(std::span(&reading, 1));
-            });
-        }
-
+        std::vector<Reading> readings;
+        if (!count(measured, readings))
+            return;
+        if (!readings.empty())
+            refresh(readings, kind);
         if (stopAsked())
             break;
     }

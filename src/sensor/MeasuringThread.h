@@ -6,10 +6,16 @@
 #include "sensor/ReadingPolicy.h"
 #include "sensor/UiThreadCall.h"
 
+#include <QDateTime>
+#include <QString>
+
 #include <atomic>
+#include <cstddef>
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <utility>
+#include <vector>
 
 class QEventLoop;
 class QObject;
@@ -19,23 +25,37 @@ class MeasureView;
 class ReadingSink;
 struct ProgramState;
 
-// The measuring thread: one reading per cycle of a little over 750 ms, from the sensor or, with no
-// sensor found, from the demonstration wave. It keeps the history, writes data-file lines and has the
-// user-interface thread refresh the display, waiting for each refresh. Each counted reading leaves the
-// loop as a message (Reading) with its sensor and what it means (ReadingWatch, the one rule), to the
-// sink first and then, at the cycle's end, to the view in the cycle's one refresh. It also sets the sensor
-// up, before its first conversion and again when the sensor may have powered up. Every cycle waits out at
-// least one conversion time, a failed one too; a cycle that must confirm the sensor's power-on value, or
-// convert again after a power-up, waits out each conversion it makes (ReadingPolicy), and the next cycle
-// keeps its period.
+// The measuring thread: one cycle of a little over 750 ms, reading every sensor the program lists or,
+// with no sensor found, the demonstration wave. It keeps each sensor's history, writes data-file lines
+// and has the user-interface thread refresh the display once per cycle, waiting for that refresh. Each
+// counted reading leaves the loop as a message (Reading) with its sensor and what it means (ReadingWatch,
+// the one rule), to the sink first and then, at the cycle's end, to the view in the cycle's one refresh.
+//
+// With one device on the bus (or a library that cannot address devices) a cycle converts and reads it
+// through the eight operations, as a one-sensor program does. With more, a cycle converts the bus once
+// (ConversionPlan), waits out the longest conversion among its sensors, and reads each sensor's
+// scratchpad addressed. Every sensor has a reading state of its own, kept by ROM code: its reading policy
+// (whose re-checks convert that sensor alone, addressed), its failure allowance, its set-up after a
+// power-up and its watch. Every cycle waits out at least one conversion time, a failed one too; a cycle
+// that must confirm a sensor's power-on value, or convert again after a power-up, waits out each
+// conversion it makes (ReadingPolicy), and the next cycle keeps its period.
+//
+// A library that can search looks at the bus again every kSearchPeriodMs and after a sensor's failure
+// streak begins: a thermometer not listed yet joins the program's list in the next refresh (on the
+// user-interface thread, under ProgramState's threading rule); a sensor gone stays listed and fails
+// until the user removes it. Removals asked while the run measures (ProgramState::RemovalsAsked) are
+// carried out in that refresh too, each told to the sink (ReadingSink::sensorRemoved); the loop then
+// drops the removed sensor's reading state.
 class MeasuringThread
 {
 public:
     // A cycle of the demonstration wave, as long as a sensor's conversion wait, so the wave moves at the
     // pace of readings. (A sensor's wait is its model's SensorModel::conversionMs.)
     static constexpr int kDemoCycleMs = kConversionMs12Bits;
-    // Failed readings a run lets pass silently.
+    // Failed readings a run lets pass silently, for each sensor.
     static constexpr int kFailureAllowance = 2;
+    // How often a run looks for sensors that joined the bus, on the clock.
+    static constexpr int kSearchPeriodMs = 10000;
 
     // Sets SkipFirst and Measuring, then starts the thread. `ui` lives on the user-interface thread,
     // which serves the synchronous calls to `view`; `writer` may be null when there is no data file,
@@ -54,10 +74,52 @@ public:
     bool isFinished() const;
 
 private:
+    // One sensor's reading state, the measuring thread's own, found again by ROM code after every
+    // refresh.
+    struct SensorRun
+    {
+        explicit SensorRun(QString code) : rom(std::move(code)) {}
+        QString rom;
+        ReadingPolicy policy;
+        ReadingWatch watch;
+        int failures = 0;      // failed readings let pass so far (kFailureAllowance)
+        bool skipFirst = true; // its first reading in the run is discarded
+        bool failing = false;  // its last reading failed
+        bool supplyAsked = false;
+        PowerSupply supply = PowerSupply::Unknown;
+    };
+    // A reading of the cycle: whose (an index into m_runs) and its value.
+    struct Measured
+    {
+        std::size_t run;
+        double t;
+    };
+    // A thermometer a search found that is not listed yet.
+    struct Joining
+    {
+        QString rom;
+        std::uint8_t sensorType;
+    };
+
     void run();
-    std::optional<double> readSensor(); // nullopt: a stop ended the cycle before its reading
+    bool addressed() const;
+    // The cycle's readings; false when a stop ended the cycle before them.
+    bool measureOne(std::vector<Measured>& out);
+    bool measureBus(std::vector<Measured>& out);
+    std::optional<double> readSensor(SensorRun& r, std::uint8_t sensorType); // today's eight
     bool stopAsked() const;
-    ReadingPolicy::Answer convertAndRead();
+    ReadingPolicy::Answer convertAndRead(SensorRun& r, std::uint8_t sensorType);
+    ReadingPolicy::Answer convertAndRead(SensorRun& r, std::uint8_t sensorType, const QString& rom);
+    ReadingPolicy::Answer readAddressed(SensorRun& r, std::uint8_t sensorType, const QString& rom);
+    // Counts the cycle's readings into the sensors' histories, the data file and the sink; false when the
+    // data file has failed.
+    bool count(const std::vector<Measured>& measured, std::vector<Reading>& readings);
+    void searchBus();
+    // The cycle's one refresh, with the list's changes.
+    void refresh(const std::vector<Reading>& readings, AdapterKind kind);
+    // m_runs made to follow the program's list again (after a refresh).
+    void followList();
+    std::size_t runOf(const QString& rom);
     template <typename F> void onUiThread(F&& call);
     void markEnded();
 
@@ -66,14 +128,16 @@ private:
     Clock& m_clock;
     DataLineWriter* m_writer;
     ReadingSink* m_sink;
-    // Counts readings towards the logging period for the sink, apart from SaveCounter, which pauses
-    // while nothing is logged.
+    // Counts cycles with counted readings towards the logging period for the sink, apart from
+    // SaveCounter, which pauses while nothing is logged.
     int m_periodCounter = 0;
     MeasureView& m_view;
     UiThreadCall m_caller;
-    ReadingPolicy m_policy;                         // the measuring thread's own
-    ReadingWatch m_watch;                           // the measuring thread's own; one per run
-    const QString m_sensor;                         // the run's sensor, empty for the demonstration
+    std::vector<SensorRun> m_runs;                  // the measuring thread's own, one per sensor
+    std::size_t m_devices = 0;                      // devices the last search found on the bus
+    std::vector<Joining> m_joining;                 // for the next refresh
+    QDateTime m_lastSearch;                         // on the clock
+    bool m_searchDue = false;                       // a failure streak has begun since the last search
     AdapterKind m_shownKind = AdapterKind::Unknown; // what the view was last told
     std::atomic<bool> m_terminate{false};
     mutable std::mutex m_endMutex;

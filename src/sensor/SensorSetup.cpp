@@ -2,6 +2,8 @@
 
 #include "sensor/Adapter.h"
 
+#include <array>
+
 void setUpSensor(Adapter& adapter, std::uint8_t SensorType)
 {
     if (!modelOf(SensorType).setUpTo12Bits)
@@ -12,4 +14,14 @@ void setUpSensor(Adapter& adapter, std::uint8_t SensorType)
     if (adapter.kpReadScratchpadDS1820(&th, &tl, &config) == 0 || !needsSetUp(SensorType, config))
         return;
     adapter.kpWriteScratchpadDS1820(th, tl, static_cast<std::uint8_t>(config | kResolution12Bits));
+}
+
+void setUpSensor(Adapter& adapter, std::uint8_t SensorType, const QString& rom)
+{
+    if (!modelOf(SensorType).setUpTo12Bits)
+        return;
+    std::array<std::uint8_t, 8> buf{};
+    if (adapter.kpReadMemROM(rom, buf.data()) == 0 || !needsSetUp(SensorType, buf[4]))
+        return;
+    adapter.kpWriteScratchpadROM(rom, buf[2], buf[3], static_cast<std::uint8_t>(buf[4] | kResolution12Bits));
 }

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+class QString;
+
 class Adapter;
 
 // Configuration bits of a DS18B20 that select its resolution; both set = 12 bits.
@@ -23,3 +25,7 @@ inline bool needsSetUp(std::uint8_t SensorType, std::uint8_t config)
 // EEPROM, which a sensor powered up again goes back to: the measuring loop does this before its first
 // conversion and again whenever the sensor may have powered up since.
 void setUpSensor(Adapter& adapter, std::uint8_t SensorType);
+
+// The same for the device with ROM code `rom`, addressed: its TH, TL and configuration read from its
+// scratchpad (bytes 2 to 4).
+void setUpSensor(Adapter& adapter, std::uint8_t SensorType, const QString& rom);

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <optional>
 
+class QString;
+
 class Adapter;
 
 // The scratchpad bytes a reading needs: b0 and b1 (the temperature), the configuration byte (byte 4, which
@@ -18,3 +20,6 @@ struct TemperatureBytes
 
 // Reads the first eight scratchpad bytes; nullopt when the read failed.
 std::optional<TemperatureBytes> readTemperatureBytes(Adapter& adapter);
+
+// The same of the device with ROM code `rom`, addressed.
+std::optional<TemperatureBytes> readTemperatureBytes(Adapter& adapter, const QString& rom);

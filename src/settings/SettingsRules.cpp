@@ -275,6 +275,8 @@ const SettingRow kRows[] = {
     {"HISTORY", "Top", K::Integer, 0u, nullptr, inState<&PS::HistoryTop>},
     {"HISTORY", "Width", K::Integer, 0u, nullptr, inState<&PS::HistoryWidth>},
     {"HISTORY", "Height", K::Integer, 0u, nullptr, inState<&PS::HistoryHeight>},
+    // Beside the keys above, which hold the primary sensor's values: which sensor that is.
+    {"SENSORS", "PrimarySN", K::Text, QString(), nullptr, inState<&PS::PrimarySN>},
 };
 
 std::size_t rowOf(std::string_view name)

@@ -156,5 +156,9 @@ TEST_F(MainWindowDisplayTest, AfterAFailureStreakTheAlarmBeginsAgainForWindowAnd
     EXPECT_GE(sound.stops, 2); // the streak, and the stop command
     const QString t = formatTemp(25.0625);
     const QString alarm = Texts::EventAlarmLine.arg(t, formatTemp(10.0), formatTemp(20.0));
-    EXPECT_EQ(journal, QStringList({alarm, Texts::EventFailureLine, alarm}));
+    // Each line names its sensor.
+    const auto line = [](const QString& event) {
+        return Texts::SensorEventLine.arg(Texts::UnknownDevice, QStringLiteral("2891A2B3C4D5E6F7"), event);
+    };
+    EXPECT_EQ(journal, QStringList({line(alarm), line(Texts::EventFailureLine), line(alarm)}));
 }

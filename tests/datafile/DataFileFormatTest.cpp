@@ -100,3 +100,56 @@ TEST(DataFileCtrlZ, FirstMarkAmongTheLastBytesIsTheCut)
               101);
 }
 } // namespace
+
+// Where each sensor's file lives: the primary's where a one-sensor program's always was, every other
+// sensor's in a folder of its ROM code (daily files) or beside the user's file (the user's own).
+TEST(DataFilePlaces, EachSensorsFileByKindAndSensor)
+{
+    const QString dataDir = QStringLiteral("/home/u/.local/share/kp36/");
+    const QString otherFolder = QStringLiteral("/home/u/.local/share/kp36/DATA/10A1B2C3D4E5F6A7/");
+    const LineSensor primary{QStringLiteral("28FF0A1B2C3D4E5F"), true};
+    const LineSensor other{QStringLiteral("10A1B2C3D4E5F6A7"), false};
+    struct Case
+    {
+        const char* what;
+        LineSensor sensor;
+        QString userFile;
+        QString daily; // sensorDailyFolder; empty: refused
+        QString user;  // userSensorFilePath; empty: refused
+    };
+    const Case cases[] = {
+        {"primary", primary, "/home/u/t.csv", "/home/u/.local/share/kp36/DATA/", "/home/u/t.csv"},
+        {"demonstration", LineSensor{}, "/home/u/t.csv", "/home/u/.local/share/kp36/DATA/", "/home/u/t.csv"},
+        {"other", other, "/home/u/t.csv", otherFolder, "/home/u/t-10A1B2C3D4E5F6A7.csv"},
+        {"other, lower-case ROM code kept as given", LineSensor{QStringLiteral("10a1b2c3d4e5f6a7"), false},
+         "/home/u/t.csv", "/home/u/.local/share/kp36/DATA/10a1b2c3d4e5f6a7/",
+         "/home/u/t-10a1b2c3d4e5f6a7.csv"},
+        {"other, user's file without extension", other, "/home/u/log", otherFolder,
+         "/home/u/log-10A1B2C3D4E5F6A7"},
+        {"other, a dot in a folder only", other, "/home/u.d/log", otherFolder,
+         "/home/u.d/log-10A1B2C3D4E5F6A7"},
+        {"other, hidden file", other, "/home/u/.log", otherFolder, "/home/u/.log-10A1B2C3D4E5F6A7"},
+        {"other, two dots", other, "/home/u/t.2015.csv", otherFolder, "/home/u/t.2015-10A1B2C3D4E5F6A7.csv"},
+        {"other without a ROM code", LineSensor{{}, false}, "/home/u/t.csv", {}, {}},
+        {"other with a path for a ROM code",
+         LineSensor{QStringLiteral("../../../etc/pw"), false},
+         "/home/u/t.csv",
+         {},
+         {}},
+        {"other with 16 characters not all hex",
+         LineSensor{QStringLiteral("28FF0A1B2C3D4E/."), false},
+         "/home/u/t.csv",
+         {},
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(sensorDailyFolder(dataDir, c.sensor), c.daily);
+        EXPECT_EQ(userSensorFilePath(c.userFile, c.sensor), c.user);
+    }
+    // The day's name inside each folder is the one-sensor program's.
+    EXPECT_EQ(dailyFilePath(otherFolder,
+                            {QLocale::c(), QStringLiteral("dd.MM.yyyy"), QStringLiteral("H:mm:ss")},
+                            QDate(2015, 12, 14)),
+              otherFolder + QStringLiteral("14-12-2015.csv"));
+}

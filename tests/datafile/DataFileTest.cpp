@@ -406,4 +406,215 @@ TEST_F(DataFileTest, OnlyARegularFileIsOpened)
     EXPECT_TRUE(QFileInfo(state.FileSave).isSymLink());
     EXPECT_TRUE(messages.shown.empty());
 }
+
+const LineSensor kPrimary{QStringLiteral("28FF0A1B2C3D4E5F"), true};
+const LineSensor kSecond{QStringLiteral("10A1B2C3D4E5F6A7"), false};
+const LineSensor kThird{QStringLiteral("22B0C1D2E3F40516"), false};
+
+// Three sensors across midnight, each with temperatures of its own (the third fails once and writes no line
+// then; the second's file is deleted under it): each file holds its sensor's lines and no other's, and the
+// primary's is byte for byte what it is when the primary is alone.
+TEST_F(DataFileTest, EachSensorsLinesGoIntoItsOwnFileAndThePrimarysIsAsIfAlone)
+{
+    const QString mine = dir.path() + QStringLiteral("/mine.csv");
+    const auto otherDay = [this](const LineSensor& s, const char* day) {
+        return dataFolder() + s.rom + u'/' + QLatin1String(day);
+    };
+    const auto besideMine = [&](const LineSensor& s) { return dir.path() + "/mine-" + s.rom + ".csv"; };
+    struct Case
+    {
+        const char* what;
+        FileKind kind;
+        // Where each sensor's lines land: day one, day two (the same file for the user's own).
+        std::pair<QString, QString> primary, second, third;
+    };
+    const Case cases[] = {
+        {"daily files",
+         FileKind::Daily,
+         {dayFile("14-12-2015.csv"), dayFile("15-12-2015.csv")},
+         {otherDay(kSecond, "14-12-2015.csv"), otherDay(kSecond, "15-12-2015.csv")},
+         {otherDay(kThird, "14-12-2015.csv"), otherDay(kThird, "15-12-2015.csv")}},
+        {"user's own file",
+         FileKind::Chosen,
+         {mine, mine},
+         {besideMine(kSecond), besideMine(kSecond)},
+         {besideMine(kThird), besideMine(kThird)}},
+    };
+    // One pass of the measuring loop's lines; `alone`: the primary's only.
+    const auto run = [&](bool alone) {
+        clock.set(QDateTime(QDate(2015, 12, 14), QTime(23, 59, 58)));
+        ASSERT_TRUE(file->openDataFile(true));
+        ASSERT_TRUE(file->writeLine(kPrimary, 1.0, -55.0, 125.0));
+        if (!alone) {
+            ASSERT_TRUE(file->writeLine(kSecond, 2.0, -10.0, 30.0));
+            ASSERT_TRUE(file->writeLine(kThird, 3.0, 0.0, 5.0));
+        }
+        clock.advanceMs(1000);
+        ASSERT_TRUE(file->writeLine(kPrimary, 1.5, -55.0, 125.0));
+        if (!alone) {
+            ASSERT_TRUE(QFile::remove(state.FileType == FileKind::Daily ? otherDay(kSecond, "14-12-2015.csv")
+                                                                        : besideMine(kSecond)));
+            ASSERT_TRUE(file->writeLine(kSecond, 2.5, -10.0, 30.0));
+        }
+        clock.advanceMs(2000);
+        ASSERT_TRUE(file->writeLine(1.2, -55.0, 125.0)); // the primary's, as the one-sensor program writes it
+        if (!alone) {
+            ASSERT_TRUE(file->writeLine(kSecond, 2.2, -10.0, 30.0));
+            ASSERT_TRUE(file->writeLine(kThird, 3.2, 0.0, 5.0));
+        }
+        file->close();
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(QDir(dataFolder()).removeRecursively());
+        QFile::remove(mine);
+        state.FileType = c.kind;
+        state.FileSave = mine;
+        run(true);
+        const QByteArray aloneFirst = readAll(c.primary.first);
+        const QByteArray aloneSecond = readAll(c.primary.second);
+        ASSERT_TRUE(QDir(dataFolder()).removeRecursively());
+        QFile::remove(mine);
+        QFile::remove(dayIndexPath(mine));
+        run(false);
+
+        EXPECT_EQ(readAll(c.primary.first), aloneFirst);
+        EXPECT_EQ(readAll(c.primary.second), aloneSecond);
+        const QByteArray p1 = "23:59:58,1.0,-55.0,125.0\r\n23:59:59,1.5,-55.0,125.0\r\n";
+        const QByteArray p2 = "0:00:01,1.2,-55.0,125.0\r\n";
+        const QByteArray s1 = "23:59:59,2.5,-10.0,30.0\r\n"; // the first went with the deleted file
+        const QByteArray s2 = "0:00:01,2.2,-10.0,30.0\r\n";
+        const QByteArray t1 = "23:59:58,3.0,0.0,5.0\r\n";
+        const QByteArray t2 = "0:00:01,3.2,0.0,5.0\r\n";
+        if (c.kind == FileKind::Daily) {
+            EXPECT_EQ(readAll(c.primary.first), p1);
+            EXPECT_EQ(readAll(c.primary.second), p2);
+            EXPECT_EQ(readAll(c.second.first), s1);
+            EXPECT_EQ(readAll(c.second.second), s2);
+            EXPECT_EQ(readAll(c.third.first), t1);
+            EXPECT_EQ(readAll(c.third.second), t2);
+            // The sensors' folders hold their daily files only.
+            EXPECT_EQ(
+                QDir(dataFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                (QStringList{"10A1B2C3D4E5F6A7", "14-12-2015.csv", "15-12-2015.csv", "22B0C1D2E3F40516"}));
+        } else {
+            EXPECT_EQ(readAll(mine), p1 + p2);
+            EXPECT_EQ(readAll(c.second.first), s1 + s2);
+            EXPECT_EQ(readAll(c.third.first), t1 + t2);
+            // Each file has its own index of where its days begin.
+            EXPECT_EQ(readAll(dayIndexPath(c.second.first)),
+                      "2015-12-14,0\n2015-12-15," + QByteArray::number(s1.size()) + "\n");
+            EXPECT_EQ(readAll(dayIndexPath(c.third.first)),
+                      "2015-12-14,0\n2015-12-15," + QByteArray::number(t1.size()) + "\n");
+            EXPECT_FALSE(QDir(dataFolder() + kSecond.rom).exists());
+        }
+        EXPECT_TRUE(messages.shown.empty());
+    }
+}
+
+// A sensor's file beside the primary's fails as the primary's does when a line cannot be written: the loop
+// is told to end at once, measuring stops, then the message names the file; the window stays. The primary's
+// file and the other sensors' go on being written once measuring starts again.
+TEST_F(DataFileTest, AFailureOnAnotherSensorsFileStopsMeasuringAndSaysWhich)
+{
+    const QString mine = dir.path() + QStringLiteral("/mine.csv");
+    const QString secondsFolder = dataFolder() + kSecond.rom + u'/';
+    const QString secondsFile = secondsFolder + QStringLiteral("14-12-2015.csv");
+    const QString besideMine = dir.path() + QStringLiteral("/mine-") + kSecond.rom + QStringLiteral(".csv");
+    struct Case
+    {
+        const char* what;
+        FileKind kind;
+        std::function<void(std::unique_ptr<AppendFile>& holder)> arrange;
+        QString message;
+    };
+    const Case cases[] = {
+        {"its folder cannot be made", FileKind::Daily,
+         [&](auto&) {
+             ASSERT_TRUE(QDir().mkpath(dataFolder()));
+             writeFile(dataFolder() + kSecond.rom, "x");
+         },
+         Texts::DataSensorFolderFailed.arg(secondsFolder)},
+        {"a folder in its file's place", FileKind::Daily,
+         [&](auto&) { ASSERT_TRUE(QDir().mkpath(secondsFile)); },
+         Texts::DataSensorFileFailed.arg(secondsFile)},
+        {"its daily file held by another writer", FileKind::Daily,
+         [&](auto& holder) {
+             ASSERT_TRUE(QDir().mkpath(secondsFolder));
+             holder = AppendFile::open(secondsFile);
+             ASSERT_NE(holder, nullptr);
+         },
+         Texts::DataSensorFileFailed.arg(secondsFile)},
+        {"its file beside the user's held by another writer", FileKind::Chosen,
+         [&](auto& holder) {
+             holder = AppendFile::open(besideMine);
+             ASSERT_NE(holder, nullptr);
+         },
+         Texts::DataSensorFileFailed.arg(besideMine)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(QDir(dataFolder()).removeRecursively());
+        QFile::remove(mine);
+        state.FileType = c.kind;
+        state.FileSave = mine;
+        messages.shown.clear();
+        int shownAtStop = -1;
+        file->setStopMeasuring([&] { shownAtStop = int(messages.shown.size()); });
+        std::unique_ptr<AppendFile> holder;
+        c.arrange(holder);
+        ASSERT_TRUE(file->openDataFile(true));
+
+        bool written[3] = {false, true, false};
+        std::thread loop([&] {
+            written[0] = file->writeLine(kPrimary, 1.0, 0.0, 0.0);
+            written[1] = file->writeLine(kSecond, 2.0, 0.0, 0.0);
+        });
+        loop.join(); // returns without waiting for the user-interface thread
+        EXPECT_TRUE(written[0]);
+        EXPECT_FALSE(written[1]);
+        EXPECT_TRUE(messages.shown.empty());
+        QCoreApplication::processEvents();
+        EXPECT_EQ(shownAtStop, 0); // measuring stopped before the message
+        ASSERT_EQ(messages.shown.size(), 1u);
+        EXPECT_EQ(messages.shown[0].text, c.message);
+        EXPECT_EQ(messages.shown[0].icon, MsgIcon::Error);
+        EXPECT_EQ(closes + ends, 0);
+        EXPECT_TRUE(file->isOpen());
+
+        // The others are not held up by it.
+        EXPECT_TRUE(file->writeLine(kThird, 3.0, 0.0, 0.0));
+        EXPECT_TRUE(file->writeLine(kPrimary, 1.0, 0.0, 0.0));
+        const QString primaryFile = c.kind == FileKind::Daily ? dayFile("14-12-2015.csv") : mine;
+        EXPECT_EQ(readAll(primaryFile), QByteArray("9:05:03,1.0,0.0,0.0\r\n").repeated(2));
+        file->close();
+    }
+}
+
+// A full disk under one sensor's folder: its lines stay whole, measuring stops with the file's name.
+TEST_F(DataFileTest, AnotherSensorsFullDiskKeepsWholeLinesThenStopsMeasuring)
+{
+    const QString folder = dataFolder() + kSecond.rom;
+    const SmallDisk small(folder);
+    if (!small.mounted())
+        GTEST_SKIP() << "mounting a small tmpfs takes root";
+    int stops = 0;
+    file->setStopMeasuring([&] { ++stops; });
+    ASSERT_TRUE(file->openDataFile(true));
+    constexpr int kMoreThanFit = 1000;
+    int written = 0;
+    while (written < kMoreThanFit && file->writeLine(kSecond, 23.25, -55.0, 125.0))
+        ++written;
+    ASSERT_LT(written, kMoreThanFit);
+    EXPECT_GT(written, 0);
+    const QString path = folder + QStringLiteral("/14-12-2015.csv");
+    EXPECT_EQ(readAll(path), QByteArray("9:05:03,23.3,-55.0,125.0\r\n").repeated(written));
+    EXPECT_EQ(stops, 1);
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].text, Texts::DataWriteFailed.arg(path, qt_error_string(ENOSPC)));
+    EXPECT_EQ(closes + ends, 0);
+    // The primary's file is elsewhere and goes on.
+    EXPECT_TRUE(file->writeLine(1.0, 0.0, 0.0));
+    file->close();
+}
 } // namespace

@@ -109,6 +109,52 @@ TEST(Detection, OutcomeByAnswer)
     }
 }
 
+// A library that searches the bus: one device looks as it always did, several are listed a line each
+// (ROM code and model, or what it is not), with the same steps on the clock.
+TEST(Detection, ABusSearchShowsOneDeviceAsAlwaysAndListsSeveral)
+{
+    const auto busOf = [](const QStringList& roms) {
+        std::vector<FakeAdapter::Device> bus;
+        for (const QString& rom : roms)
+            bus.push_back({rom, {}, {}, PowerSupply::External, true});
+        return bus;
+    };
+    {
+        Detection one;
+        one.adapter.searches = true;
+        one.adapter.bus = busOf({QStringLiteral("2891A2B3C4D5E6F7")});
+        DetectionDialog reference(3, one.adapter, one.messages, one.clock);
+        const QSize oneDeviceSize = reference.size();
+        const Detection::Shown shown = one.run();
+        EXPECT_EQ(shown.sensor, QStringLiteral("Найден датчик: DS18B20"));
+        EXPECT_EQ(shown.sn, QStringLiteral("Серийный номер: 2891A2B3C4D5E6F7"));
+        EXPECT_EQ(shown.result.devices.size(), 1u);
+        EXPECT_EQ(one.elapsedMs(), 2200);
+        EXPECT_EQ(one.adapter.calls(), QStringList({"kpDone", "kpInit(3)", "kpSearchROM"}));
+        EXPECT_EQ(oneDeviceSize, QSize(333, 96));
+    }
+    Detection several;
+    several.adapter.searches = true;
+    several.adapter.bus = busOf({QStringLiteral("2891A2B3C4D5E6F7"), QStringLiteral("10000800000000C3"),
+                                 QStringLiteral("3A00000000000012"), QStringLiteral("2200000000000034")});
+    several.adapter.garbage = {QStringLiteral("28XX"), QStringLiteral("2891A2B3C4D5E6F7")};
+    DetectionDialog dialog(3, several.adapter, several.messages, several.clock);
+    EXPECT_EQ(dialog.exec(), QDialog::Accepted);
+    const DetectionResult& result = dialog.detectionResult();
+    ASSERT_EQ(result.devices.size(), 4u) << "a code that is no ROM code, or one listed already, is no device";
+    EXPECT_TRUE(result.devices[1].measured());
+    EXPECT_FALSE(result.devices[2].measured());
+    EXPECT_EQ(dialog.findChild<QLabel*>(QStringLiteral("sensorLabel"))->text(),
+              QStringLiteral("Найдено устройств: 4"));
+    EXPECT_EQ(dialog.findChild<QLabel*>(QStringLiteral("serialNumberLabel"))->text(),
+              QStringLiteral("2891A2B3C4D5E6F7   DS18B20\n"
+                             "10000800000000C3   DS18S20\n"
+                             "3A00000000000012   не термометр\n"
+                             "2200000000000034   Неизвестное устройство"));
+    EXPECT_GT(dialog.height(), 96) << "tall enough for the list";
+    EXPECT_EQ(several.elapsedMs(), 2200);
+}
+
 TEST(Detection, AllThreeLampsLitWhenTheDeviceAnswersAtTheThirdAttempt)
 {
     Detection d;

@@ -214,6 +214,38 @@ TEST_F(AlarmCommandTest, OneRunAtATimeAndOnlyTheLatestWaits)
                                      status(Texts::AlarmCommandEventFailure, exitCode(0))}));
 }
 
+// Several sensors on one bus: each one's event waits of its own, so one sensor's alarm never takes the
+// place of another's; a later event of the same sensor still replaces its waiting one.
+TEST_F(AlarmCommandTest, EachSensorsEventWaitsOfItsOwn)
+{
+    const QString a = kSerial;
+    const QString b = QStringLiteral("10A1B2C3D4E5F6A7");
+    const QString c = QStringLiteral("22B0C1D2E3F40516");
+    runner.setCommand(quoted(script("gate.sh", "echo \"$KP36_EVENT $KP36_SERIAL\" >> \"$log\"\n"
+                                               "if [ \"$KP36_EVENT $KP36_SERIAL\" = \"alarm " +
+                                                   a.toUtf8() +
+                                                   "\" ]; then\n"
+                                                   "    while [ ! -e \"$(dirname \"$0\")/release\" ]; do "
+                                                   "sleep 0.02; done\n"
+                                                   "fi\n")));
+    runner.trigger(kAlarm);
+    deliver();
+    ASSERT_TRUE(waitForLog("alarm " + a.toUtf8() + "\n"));
+    // While the first sensor's run holds: the second alarms, the first comes back to normal, the third
+    // fails and the first fails after all (which takes the place of its normal).
+    std::thread([&] {
+        runner.trigger({AlarmEvent::Kind::Alarm, 31.0, 10.0, 30.0, b});
+        runner.trigger({AlarmEvent::Kind::Normal, 29.0, 10.0, 30.0, a});
+        runner.trigger({AlarmEvent::Kind::Failure, 0.0, 10.0, 30.0, c});
+        runner.trigger({AlarmEvent::Kind::Failure, 0.0, 10.0, 30.0, a});
+    }).join();
+    deliver();
+    writeFile(path("release"), "");
+    ASSERT_TRUE(waitForStatuses(4));
+    EXPECT_EQ(log(), "alarm " + a.toUtf8() + "\nalarm " + b.toUtf8() + "\nfailure " + a.toUtf8() +
+                         "\nfailure " + c.toUtf8() + "\n");
+}
+
 TEST_F(AlarmCommandTest, ARunPastTheTimeLimitIsEndedAndTheWaitingOneStarts)
 {
     // The alarm's run outlives SIGTERM (it notes it and goes on), so only SIGKILL ends it. The shell's

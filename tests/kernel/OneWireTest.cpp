@@ -9,6 +9,8 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -226,6 +228,9 @@ INSTANTIATE_TEST_SUITE_P(Faults, OneWireFaultTest, ::testing::ValuesIn(faultCase
 TEST_P(OneWireTest, SilentAdapterFailsEachOperationWithinItsBound)
 {
     auto& sim = attach();
+    const std::string code = hexOf(sim.rom());
+    std::vector<uint16_t> rom(code.begin(), code.end());
+    rom.push_back(0);
     sim.setFault(Fault::Silent);
     Bytes8 pad{};
     std::uint8_t th, tl, config;
@@ -235,6 +240,12 @@ TEST_P(OneWireTest, SilentAdapterFailsEachOperationWithinItsBound)
         {"kpReadMemDS1820", [&] { return readMem(pad); }},
         {"kpReadScratchpadDS1820", [&] { return kpReadScratchpadDS1820(&th, &tl, &config) != 0; }},
         {"kpWriteScratchpadDS1820", [] { return kpWriteScratchpadDS1820(1, 2, 3) != 0; }},
+        {"kpSearchROM", [] { return !asciiOf(kpSearchROM()).empty(); }},
+        {"kpConvertAll", [] { return kpConvertAll() != 0; }},
+        {"kpConvertROM", [&] { return kpConvertROM(rom.data()) != 0; }},
+        {"kpReadMemROM", [&] { return kpReadMemROM(rom.data(), pad.data()) != 0; }},
+        {"kpWriteScratchpadROM", [&] { return kpWriteScratchpadROM(rom.data(), 1, 2, 3) != 0; }},
+        {"kpPowerSupplyROM", [&] { return kpPowerSupplyROM(rom.data()) != 0; }},
     };
     for (const auto& [name, operation] : operations) {
         const auto start = std::chrono::steady_clock::now();

@@ -4,6 +4,7 @@
 #include "WaitFor.h"
 
 #include <QCoreApplication>
+#include <QSet>
 
 #include <gtest/gtest.h>
 
@@ -409,4 +410,113 @@ TEST_F(MqttPublisherTest, HandOverFromAnotherThread)
         return !last.isEmpty() && last.back() == line(kTemperature, "125.0");
     }));
     measuring.join();
+}
+
+namespace {
+const MqttSensor kOther{QStringLiteral("10A1B2C3D4E5F6A7"), QStringLiteral("DS18S20"),
+                        QStringLiteral("DS18S20 …F6A7")};
+const QString kOtherStatus = QStringLiteral("kp36/lab/10a1b2c3d4e5f6a7/status");
+const QString kOtherTemperature = QStringLiteral("kp36/lab/10a1b2c3d4e5f6a7/temperature");
+const QString kOtherAlarm = QStringLiteral("kp36/lab/10a1b2c3d4e5f6a7/alarm");
+const QString kOtherConfig = QStringLiteral("homeassistant/sensor/kp36_10a1b2c3d4e5f6a7/config");
+const QString kOtherAlarmConfig =
+    QStringLiteral("homeassistant/binary_sensor/kp36_10a1b2c3d4e5f6a7_alarm/config");
+} // namespace
+
+// Another sensor, step by step: its records at its first reading, again when it is renamed, its own
+// availability, all of it again on a connect after the primary's, and its records emptied once removed,
+// also when the link was down at the removal.
+TEST_F(MqttPublisherTest, AnotherSensorsTopicsFollowItsReadingsNameAndRemoval)
+{
+    start();
+    connection.accept();
+    connection.takeSent();
+    MqttSensor renamed = kOther;
+    renamed.Name = QStringLiteral("Теплица");
+    struct Step
+    {
+        const char* what;
+        std::function<void()> act;
+        QStringList topics; // sent, in order
+    };
+    const Step steps[] = {
+        {"first reading",
+         [&] { publisher.offerReading(kOther, 21.5); },
+         {kOtherConfig, kOtherAlarmConfig, kOtherStatus, kOtherTemperature}},
+        {"a reading", [&] { publisher.offerReading(kOther, 21.0); }, {kOtherTemperature}},
+        {"its alarm", [&] { publisher.offerAlarm(kOther, true); }, {kOtherAlarm}},
+        {"the primary's reading touches none of its topics",
+         [&] { publisher.offerReading(30.0); },
+         {kSensorStatus, kTemperature}},
+        {"it fails: offline, no number", [&] { publisher.offerReading(kOther, 1000.0); }, {kOtherStatus}},
+        {"renamed",
+         [&] { publisher.offerReading(renamed, 20.0); },
+         {kOtherConfig, kOtherAlarmConfig, kOtherStatus, kOtherTemperature}},
+        {"a connect: the primary's records first, then its own",
+         [&] {
+             connection.lose();
+             clock.fire();
+             connection.accept();
+         },
+         {kStatus, kSensorConfig, kAlarmConfig, kSensorStatus, kTemperature, kOtherConfig, kOtherAlarmConfig,
+          kOtherStatus, kOtherTemperature, kOtherAlarm}},
+        {"removed while the link is down",
+         [&] {
+             connection.lose();
+             publisher.offerSensorRemoved(kOther.SerialNumber);
+             deliver();
+         },
+         {}},
+        {"emptied at the next connect, before the records",
+         [&] {
+             clock.fire();
+             connection.accept();
+         },
+         {kStatus, kOtherConfig, kOtherAlarmConfig, kOtherTemperature, kOtherAlarm, kOtherStatus,
+          kSensorConfig, kAlarmConfig, kSensorStatus, kTemperature}},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        s.act();
+        deliver();
+        EXPECT_EQ(topicsOf(connection.takeSent()), s.topics);
+    }
+    // Emptied means empty and retained, so the broker keeps nothing of it.
+    start();
+    connection.accept();
+    publisher.offerReading(kOther, 21.5);
+    deliver();
+    connection.takeSent();
+    publisher.offerSensorRemoved(kOther.SerialNumber);
+    deliver();
+    ASSERT_EQ(connection.Published.size(), 5u);
+    for (const FakeMqttConnection::Sent& s : connection.Published) {
+        EXPECT_TRUE(s.Payload.isEmpty()) << s.Topic.toStdString();
+        EXPECT_TRUE(s.Retain) << s.Topic.toStdString();
+    }
+}
+
+// However many sensors a bus reports, the publishing keeps to its bound, and only ROM codes become topics.
+TEST_F(MqttPublisherTest, SensorsPastTheBoundAndNamesThatAreNoROMCodeAreLeftOut)
+{
+    start();
+    connection.accept();
+    connection.takeSent();
+    for (int i = 0; i < MqttRules::kMaxSensors + 10; ++i)
+        publisher.offerReading({QStringLiteral("28%1").arg(i, 14, 16, QLatin1Char('0')).toUpper(), "DS18B20",
+                                QStringLiteral("n%1").arg(i)},
+                               20.0);
+    for (const char* bad : {"kp36/#", "28FF0A1B2C3D4E5+", "", "28FF0A1B2C3D4E5F00"})
+        publisher.offerReading({QString::fromLatin1(bad), "DS18B20", "bad"}, 20.0);
+    deliver();
+    QSet<QString> configs;
+    for (const QString& t : topicsOf(connection.takeSent()))
+        if (t.endsWith("/config"))
+            configs << t;
+    // The primary counts among them.
+    EXPECT_EQ(configs.size(), 2 * (MqttRules::kMaxSensors - 1));
+    for (const QString& t : configs)
+        EXPECT_TRUE(t.startsWith("homeassistant/sensor/kp36_28") ||
+                    t.startsWith("homeassistant/binary_sensor/kp36_28"))
+            << t.toStdString();
 }

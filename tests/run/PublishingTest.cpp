@@ -5,6 +5,7 @@
 #include "MemoryPasswordStore.h"
 
 #include "core/ProgramState.h"
+#include "core/SensorModels.h"
 #include "core/Texts.h"
 #include "mqtt/MqttPublisher.h"
 #include "run/Publishing.h"
@@ -95,4 +96,30 @@ TEST_F(PublishingTest, ALoginWithoutAStoredPasswordSaysSoWhenRefused)
         Texts::MqttRefusalWithNote.arg(Texts::MqttNotAuthorized, Texts::MqttNoPasswordStored.arg("meter"));
     ASSERT_EQ(refusals, std::vector<QString>{said});
     EXPECT_EQ(publishing->publisher().stateText(), Texts::MqttRefusedBy.arg("broker.lan:1883", said));
+}
+
+// The primary's topics never move: the window showing another sensor publishes the primary's device.
+TEST_F(PublishingTest, ThePrimarysDeviceIsPublishedWhicheverSensorTheWindowShows)
+{
+    state.Mqtt.User.clear();
+    state.Sensors.emplace_back();
+    const char* roms[] = {"28FF0A1B2C3D4E5F", "10A1B2C3D4E5F6A7"};
+    for (std::size_t i = 0; i < 2; ++i) {
+        state.Sensors[i].SerialNumber = QString::fromLatin1(roms[i]);
+        state.Sensors[i].SensorFound = 1;
+        state.Sensors[i].SensorType = modelOfFamily(i == 0 ? 0x28 : 0x10).type;
+    }
+    state.ShownSensor = 1;
+    MemoryPasswordStore store;
+    const auto publishing = publishingWith(store);
+    publishing->update();
+    link->accept();
+    QStringList configs;
+    for (const FakeMqttConnection::Sent& s : link->Published)
+        if (s.Topic.endsWith(QStringLiteral("/config")))
+            configs << s.Topic;
+    EXPECT_EQ(
+        configs,
+        (QStringList{QStringLiteral("homeassistant/sensor/kp36_28ff0a1b2c3d4e5f/config"),
+                     QStringLiteral("homeassistant/binary_sensor/kp36_28ff0a1b2c3d4e5f_alarm/config")}));
 }

@@ -75,6 +75,9 @@ const char kFirstStart[] = R"(Windows Registry Editor Version 5.00
 "Width"=dword:00000000
 "Height"=dword:00000000
 
+[HKEY_CURRENT_USER\Software\kp36\SENSORS]
+"PrimarySN"=""
+
 )";
 
 // The first start's store on this machine: the base topic is made from the host name.
@@ -149,6 +152,9 @@ const char kEdited[] = R"(Windows Registry Editor Version 5.00
 "Width"=dword:00000384
 "Height"=dword:00000280
 
+[HKEY_CURRENT_USER\Software\kp36\SENSORS]
+"PrimarySN"="28FF4C1D93160321"
+
 [HKEY_CURRENT_USER\Software\other]
 "Kept"=dword:00000007
 
@@ -201,6 +207,7 @@ Settings edited()
     s["Top"] = 32u;
     s["Width"] = 900u;
     s["Height"] = 640u;
+    s["PrimarySN"] = QStringLiteral("28FF4C1D93160321");
     return s;
 }
 

@@ -9,12 +9,16 @@
 #include <atomic>
 #include <deque>
 #include <functional>
+#include <map>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
 // An adapter that answers from scripted values and records every call, noting any two calls that
-// overlap in time (the program must never make them).
+// overlap in time (the program must never make them). Through the eight it serves one sensor; with
+// `searches` set it is a library that searches and addresses a bus of several devices (`bus`, keyed by
+// ROM code), each answering from its own script.
 class FakeAdapter : public Adapter
 {
 public:
@@ -37,6 +41,27 @@ public:
     std::function<void()> onConvert;        // runs inside kpConvertTempDS1820 (to stage a race)
     std::function<void()> onReadSN;         // runs inside kpReadSN before it answers (to look at the caller)
     std::function<void()> onReadScratchpad; // the same inside kpReadScratchpadDS1820
+
+    // One device of the bus.
+    struct Device
+    {
+        QString rom;
+        std::deque<Reading> readings; // answered in order, one per conversion; when empty `steady`
+        Reading steady;
+        PowerSupply supply = PowerSupply::External;
+        bool present = true; // on the bus: it answers the search and every command
+    };
+    bool searches = false;   // the library searches and addresses devices
+    std::vector<Device> bus; // change it through editBus while a loop runs
+    QStringList garbage;     // listed by the search beside the devices (codes a library should not give)
+    std::function<void()> onSearch; // runs inside kpSearchROM before it answers
+
+    // Changes the bus under the adapter's lock (from a hook the measuring thread runs, or between runs).
+    void editBus(const std::function<void(std::vector<Device>&)>& edit)
+    {
+        std::lock_guard lock(m_mutex);
+        edit(bus);
+    }
 
     QStringList calls() const
     {
@@ -116,7 +141,86 @@ public:
         return 1;
     }
 
+    bool addressesDevices() const override { return searches; }
+    std::optional<QStringList> kpSearchROM() override
+    {
+        if (!searches)
+            return std::nullopt; // a library without the search: nothing is called
+        Scope s(this, QStringLiteral("kpSearchROM"));
+        if (onSearch)
+            onSearch();
+        std::lock_guard lock(m_mutex);
+        QStringList roms;
+        for (const Device& d : bus)
+            if (d.present)
+                roms << d.rom;
+        return roms + garbage;
+    }
+    std::int32_t kpConvertAll() override
+    {
+        Scope s(this, QStringLiteral("kpConvertAll"));
+        if (onConvert)
+            onConvert();
+        std::lock_guard lock(m_mutex);
+        for (Device& d : bus)
+            if (d.present)
+                convert(d);
+        return 1;
+    }
+    std::int32_t kpConvertROM(const QString& rom) override
+    {
+        Scope s(this, QStringLiteral("kpConvertROM(%1)").arg(rom));
+        if (onConvert)
+            onConvert();
+        std::lock_guard lock(m_mutex);
+        Device* d = device(rom);
+        return d ? (convert(*d).convertOk ? 1 : 0) : 0;
+    }
+    std::int32_t kpReadMemROM(const QString& rom, std::uint8_t* buf8) override
+    {
+        Scope s(this, QStringLiteral("kpReadMemROM(%1)").arg(rom));
+        std::lock_guard lock(m_mutex);
+        if (!device(rom))
+            return 0;
+        const Reading& r = m_currentOf[rom];
+        for (int i = 0; i < 8; ++i)
+            buf8[i] = r.bytes[i];
+        return r.readOk && r.convertOk ? 1 : 0;
+    }
+    std::int32_t kpWriteScratchpadROM(const QString& rom, std::uint8_t wth, std::uint8_t wtl,
+                                      std::uint8_t wconfig) override
+    {
+        Scope s(this,
+                QStringLiteral("kpWriteScratchpadROM(%1,%2,%3,%4)").arg(rom).arg(wth).arg(wtl).arg(wconfig));
+        std::lock_guard lock(m_mutex);
+        return device(rom) ? 1 : 0;
+    }
+    PowerSupply kpPowerSupplyROM(const QString& rom) override
+    {
+        Scope s(this, QStringLiteral("kpPowerSupplyROM(%1)").arg(rom));
+        std::lock_guard lock(m_mutex);
+        const Device* d = device(rom);
+        return d ? d->supply : PowerSupply::Unknown;
+    }
+
 private:
+    // Under m_mutex: the device answering to `rom`, if it is on the bus.
+    Device* device(const QString& rom)
+    {
+        for (Device& d : bus)
+            if (d.present && d.rom == rom)
+                return &d;
+        return nullptr;
+    }
+    const Reading& convert(Device& d)
+    {
+        Reading& current = m_currentOf[d.rom];
+        current = d.readings.empty() ? d.steady : d.readings.front();
+        if (!d.readings.empty())
+            d.readings.pop_front();
+        return current;
+    }
+
     struct Scope
     {
         Scope(FakeAdapter* a, const QString& name) : m_a(a)
@@ -134,6 +238,7 @@ private:
     QStringList m_calls;
     std::vector<std::array<std::uint8_t, 3>> m_writes;
     Reading m_current;
+    std::map<QString, Reading> m_currentOf; // each bus device's scratchpad since its last conversion
     std::atomic<bool> m_busy{false};
     std::atomic<bool> m_overlap{false};
 };

@@ -29,6 +29,7 @@ public:
     // The cycle's one call, recorded as the refresh and then the reading or the error it shows.
     void showCycle(std::span<const Reading> readings) override
     {
+        cycleSizes.push_back(readings.size());
         record(Call::Refresh, 0);
         for (const Reading& r : readings) {
             cycleReadings.push_back(r);
@@ -39,7 +40,11 @@ public:
         }
     }
 
+    void sensorsChanged() override { ++listChanges; }
+
     std::vector<Call> calls;
+    std::vector<std::size_t> cycleSizes; // readings handed over by each cycle's refresh
+    int listChanges = 0;
     std::vector<Reading> cycleReadings; // as the cycles handed them over
     std::function<void()> afterEach;
 

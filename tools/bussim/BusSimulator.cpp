@@ -20,27 +20,6 @@ constexpr std::uint8_t kReset = 0xF0;
 constexpr std::uint8_t kPresence = 0xE0;
 constexpr std::uint8_t kReadZero = 0xF8; // the device holds the line low past the sample point
 
-// Alarm limits the devices come with: 75 and 70 °C.
-constexpr std::uint8_t kStoredTh = 0x4B;
-constexpr std::uint8_t kStoredTl = 0x46;
-// Bits of a DS18B20's configuration byte: R1 R0 are written, the others read as 1 (bit 7 as 0).
-constexpr std::uint8_t kResolutionBits = 0x60;
-constexpr std::uint8_t kFixedConfigBits = 0x1F;
-// A genuine DS18B20's byte 6: kPowerUpByte6 from power-up, kByte6Base - (LSB & kLowNibble) after a
-// conversion.
-constexpr std::uint8_t kPowerUpByte6 = 0x0C;
-constexpr std::uint8_t kByte6Base = 0x10;
-constexpr std::uint8_t kLowNibble = 0x0F;
-
-constexpr std::uint8_t kReadRom = 0x33;
-constexpr std::uint8_t kSkipRom = 0xCC;
-constexpr std::uint8_t kMatchRom = 0x55;
-constexpr std::uint8_t kConvertT = 0x44;
-constexpr std::uint8_t kReadScratchpad = 0xBE;
-constexpr std::uint8_t kWriteScratchpad = 0x4E;
-constexpr std::uint8_t kSearchRom = 0xF0;
-constexpr std::uint8_t kReadPowerSupply = 0xB4;
-
 constexpr std::uint8_t kGarbageMask = 0x5A; // Fault::Garbage answers each byte with it flipped by this
 
 [[noreturn]] void fail(const char* what)
@@ -68,7 +47,12 @@ void writeAll(int fd, const std::uint8_t* data, std::size_t size)
 } // namespace
 
 BusSimulator::BusSimulator(Device device, std::string linkPath, Adapter adapter)
-    : m_device(device), m_adapter(adapter), m_linkPath(std::move(linkPath))
+    : BusSimulator(std::vector<Device>{device}, std::move(linkPath), adapter)
+{
+}
+
+BusSimulator::BusSimulator(const std::vector<Device>& devices, std::string linkPath, Adapter adapter)
+    : m_adapter(adapter), m_linkPath(std::move(linkPath))
 {
     if (m_linkPath.empty()) {
         char dir[] = "/tmp/kp36-bus-XXXXXX";
@@ -77,22 +61,8 @@ BusSimulator::BusSimulator(Device device, std::string linkPath, Adapter adapter)
         m_ownDir = dir;
         m_linkPath = m_ownDir + "/adapter";
     }
-    switch (device) {
-    case Device::DS18B20:
-        m_rom = makeRom(0x28, 0x0000'08C1'A2B3);
-        m_pad[2] = kStoredTh;
-        m_pad[3] = kStoredTl;
-        break;
-    case Device::DS18S20:
-        m_rom = makeRom(0x10, 0x0008'0277'4C1D);
-        m_pad[2] = kStoredTh;
-        m_pad[3] = kStoredTl;
-        break;
-    case Device::Unknown:
-        m_rom = makeRom(0x01, 0x0000'1A2B'3C4D);
-        break;
-    }
-    powerUp();
+    for (Device d : devices)
+        add(d, std::nullopt);
     open();
 }
 
@@ -105,22 +75,12 @@ BusSimulator::~BusSimulator()
 
 std::uint8_t BusSimulator::crc8(std::span<const std::uint8_t> bytes)
 {
-    std::uint8_t crc = 0;
-    for (std::uint8_t byte : bytes) {
-        for (int bit = 0; bit < 8; ++bit) {
-            const bool mix = (crc ^ byte) & 1;
-            crc >>= 1;
-            if (mix)
-                crc ^= 0x8C;
-            byte >>= 1;
-        }
-    }
-    return crc;
+    return SimDevice::crc8(bytes);
 }
 
-std::array<std::uint8_t, 8> BusSimulator::makeRom(std::uint8_t family, std::uint64_t serial)
+BusSimulator::Rom BusSimulator::makeRom(std::uint8_t family, std::uint64_t serial)
 {
-    std::array<std::uint8_t, 8> rom{family};
+    Rom rom{family};
     for (int i = 1; i <= 6; ++i)
         rom[i] = static_cast<std::uint8_t>(serial >> (8 * (i - 1)));
     rom[7] = crc8(std::span(rom).first(7));
@@ -181,9 +141,10 @@ void BusSimulator::replug()
 {
     if (m_worker.joinable())
         return;
-    powerOnReset();
     {
         std::lock_guard lock(m_mutex);
+        for (Place& p : m_places)
+            p.device.powerUp();
         m_chip.powerUp();
     }
     open();
@@ -286,7 +247,7 @@ int BusSimulator::hostRate() const
 void BusSimulator::passiveByte(std::uint8_t byte, std::vector<std::uint8_t>& out)
 {
     if (byte == kReset) {
-        switch (reset()) {
+        switch (reset(Clock::now())) {
         case ResetAnswer::Presence:
             out.push_back(kPresence);
             break;
@@ -302,290 +263,288 @@ void BusSimulator::passiveByte(std::uint8_t byte, std::vector<std::uint8_t>& out
     // The line is high at the sample point: a 1 written, or a read slot. A 0 read pulls the echo's low bits
     // down, a shorted line all of them.
     const bool released = byte & 1;
-    const bool level = timeSlot(released, false);
+    const bool level = timeSlot(released, false, Clock::now());
     if (m_fault == Fault::ShortedBus)
         out.push_back(0x00);
     else
         out.push_back(released && !level ? static_cast<std::uint8_t>(byte & kReadZero) : byte);
 }
 
-// ---- the bus and the device ----
+// ---- the bus ----
 
-OneWireBus::ResetAnswer BusSimulator::reset()
+OneWireBus::ResetAnswer BusSimulator::reset(TimePoint at)
 {
-    m_bitsIn = 0;
-    m_shiftIn = 0;
-    m_sendBits.clear();
-    m_phase = m_fault == Fault::NoPresence ? Phase::Idle : Phase::RomCommand;
+    lineActivity(at);
     if (m_fault == Fault::ShortedBus)
         return ResetAnswer::Shorted;
-    return m_fault == Fault::NoPresence ? ResetAnswer::NoDevice : ResetAnswer::Presence;
+    if (m_fault == Fault::NoPresence)
+        return ResetAnswer::NoDevice;
+    bool present = false;
+    for (Place& p : m_places) {
+        if (p.plugged) {
+            p.device.reset();
+            present = true;
+        }
+    }
+    return present ? ResetAnswer::Presence : ResetAnswer::NoDevice;
 }
 
-bool BusSimulator::timeSlot(bool release, bool pulledUpAfter)
+bool BusSimulator::timeSlot(bool release, bool pulledUpAfter, TimePoint at)
 {
-    m_slotPowered = pulledUpAfter;
+    lineActivity(at);
     if (m_fault == Fault::ShortedBus)
         return false;
-    if (m_phase == Phase::Sending) {
-        const bool bit = m_sendBits[m_sendPos++];
-        if (m_sendPos == m_sendBits.size())
-            m_phase = Phase::Idle;
-        return release && bit;
+    if (m_fault == Fault::NoPresence)
+        return release;
+    // Open-drain: the line is high only where every device leaves it so; each device then sees that level.
+    bool level = release;
+    for (const Place& p : m_places) {
+        if (p.plugged)
+            level = level && p.device.drive(release, at);
     }
-    if (m_phase == Phase::Search) {
-        const bool bit = (m_searchRom.at(static_cast<std::size_t>(m_searchBit / 8)) >> (m_searchBit % 8)) & 1;
-        switch (m_searchStep) {
-        case 0:
-            m_searchStep = 1;
-            return release && bit;
-        case 1:
-            m_searchStep = 2;
-            return release && !bit;
-        default:
-            m_searchStep = 0;
-            // A device whose bit is not the path taken drops out until the next reset; so does the one
-            // that gave its last bit.
-            if (release != bit || ++m_searchBit == 64)
-                m_phase = Phase::Idle;
-            return release;
-        }
+    std::vector<SimDevice*> started;
+    const SimDevice::Slot slot{at, pulledUpAfter, m_conversionScale};
+    for (Place& p : m_places) {
+        if (p.plugged && p.device.sample(level, slot))
+            started.push_back(&p.device);
     }
-    if (m_phase != Phase::Idle) {
-        m_shiftIn = static_cast<std::uint8_t>((m_shiftIn >> 1) | (release ? 0x80 : 0));
-        if (++m_bitsIn == 8) {
-            m_bitsIn = 0;
-            onByte(m_shiftIn);
-        }
+    if (!started.empty()) {
+        powerConversions(started, pulledUpAfter);
+        settle(at);
     }
-    return release;
+    return level;
 }
 
-void BusSimulator::onByte(std::uint8_t byte)
+void BusSimulator::pullUpEnded(TimePoint at)
 {
-    switch (m_phase) {
-    case Phase::RomCommand:
-        if (byte == kReadRom) {
-            queueReadOut(m_rom);
-        } else if (byte == kSkipRom) {
-            m_phase = Phase::FunctionCommand;
-        } else if (byte == kMatchRom) {
-            m_received.clear();
-            m_phase = Phase::MatchRom;
-        } else if (byte == kSearchRom) {
-            m_searchRom = onTheWire(m_rom);
-            m_searchBit = 0;
-            m_searchStep = 0;
-            m_phase = Phase::Search;
-        } else {
-            m_phase = Phase::Idle;
-        }
-        break;
-    case Phase::MatchRom:
-        m_received.push_back(byte);
-        if (m_received.size() == m_rom.size())
-            m_phase = std::equal(m_rom.begin(), m_rom.end(), m_received.begin()) ? Phase::FunctionCommand
-                                                                                 : Phase::Idle;
-        break;
-    case Phase::FunctionCommand:
-        m_phase = Phase::Idle;
-        if (m_device == Device::Unknown)
-            break;
-        m_commandLog.push_back(byte);
-        if (byte == kConvertT) {
-            ++m_conversions;
-            // Behind a DS2480B a parasite-powered device is held up only by a strong pull-up armed on
-            // this last slot of the command; without it the conversion current browns it out.
-            if (m_parasite && m_adapter == Adapter::DS2480B && !m_slotPowered) {
+    settle(at);
+    brownOutConverting();
+}
+
+void BusSimulator::lineActivity(TimePoint at)
+{
+    settle(at);
+    brownOutConverting();
+}
+
+void BusSimulator::settle(TimePoint at)
+{
+    for (Place& p : m_places)
+        p.device.settle(at);
+}
+
+void BusSimulator::powerConversions(const std::vector<SimDevice*>& started, bool pulledUpAfter)
+{
+    if (m_adapter == Adapter::DS2480B) {
+        // Only a strong pull-up armed on this last slot of the command holds a parasite device up;
+        // without it the conversion current browns it out at once.
+        if (pulledUpAfter)
+            return;
+        for (SimDevice* d : started) {
+            if (d->parasite()) {
+                d->brownOut();
                 ++m_brownOuts;
-                powerUpScratchpad();
-            } else {
-                measure();
             }
-        } else if (byte == kReadScratchpad) {
-            // The raw generator's output, unlike the standard distributions, is the same everywhere.
-            if (m_dipPercent > 0 && m_dips() % 100 < static_cast<unsigned>(m_dipPercent))
-                powerUpScratchpad();
-            queueReadOut(m_pad);
-        } else if (byte == kWriteScratchpad) {
-            m_received.clear();
-            m_expected = m_device == Device::DS18B20 ? 3 : 2;
-            m_phase = Phase::Receiving;
-        } else if (byte == kReadPowerSupply) {
-            // One read slot: a parasite-powered device pulls it low.
-            m_sendBits.assign(1, !m_parasite);
-            m_sendPos = 0;
-            m_phase = Phase::Sending;
         }
-        break;
-    case Phase::Receiving:
-        storeWrittenByte(m_received.size(), byte);
-        m_received.push_back(byte);
-        if (m_received.size() == m_expected) {
-            m_writes.push_back(m_received);
-            m_phase = Phase::Idle;
+        return;
+    }
+    // The UART's idle level feeds one converting device, not two.
+    const auto converting = std::count_if(m_places.begin(), m_places.end(), [](const Place& p) {
+        return p.plugged && p.device.parasite() && p.device.drawing();
+    });
+    if (converting > 1)
+        brownOutConverting();
+}
+
+void BusSimulator::brownOutConverting()
+{
+    for (Place& p : m_places) {
+        if (p.plugged && p.device.parasite() && p.device.drawing()) {
+            p.device.brownOut();
+            ++m_brownOuts;
         }
-        break;
-    case Phase::Idle:
-    case Phase::Search:
-    case Phase::Sending:
-        break;
     }
 }
 
-std::vector<std::uint8_t> BusSimulator::onTheWire(std::span<const std::uint8_t> bytes)
+// ---- the devices ----
+
+std::size_t BusSimulator::add(Device model, std::optional<Rom> rom)
 {
-    std::vector<std::uint8_t> wire(bytes.begin(), bytes.end());
-    if (m_flips != 0) {
-        wire[1] ^= 0x08;
-        if (m_flips > 0)
-            --m_flips;
+    const auto row = static_cast<std::size_t>(model);
+    m_places.push_back({SimDevice(model, rom.value_or(SimDevice::defaultRom(model, m_added.at(row)))), true});
+    ++m_added.at(row);
+    return m_places.size() - 1;
+}
+
+SimDevice& BusSimulator::at(std::size_t i)
+{
+    return m_places.at(i).device;
+}
+
+const SimDevice& BusSimulator::at(std::size_t i) const
+{
+    return m_places.at(i).device;
+}
+
+std::size_t BusSimulator::addDevice(Device model, std::optional<Rom> rom)
+{
+    std::lock_guard lock(m_mutex);
+    return add(model, rom);
+}
+
+void BusSimulator::removeDevice(std::size_t i)
+{
+    std::lock_guard lock(m_mutex);
+    at(i);
+    m_places.erase(m_places.begin() + static_cast<std::ptrdiff_t>(i));
+}
+
+void BusSimulator::unplugDevice(std::size_t i)
+{
+    std::lock_guard lock(m_mutex);
+    at(i);
+    m_places[i].plugged = false;
+}
+
+void BusSimulator::plugDevice(std::size_t i)
+{
+    std::lock_guard lock(m_mutex);
+    if (!m_places.at(i).plugged) {
+        m_places[i].plugged = true;
+        m_places[i].device.powerUp();
     }
-    if (m_crcDamage != 0) {
-        wire.back() ^= 0xFF;
-        if (m_crcDamage > 0)
-            --m_crcDamage;
-    }
-    return wire;
 }
 
-void BusSimulator::queueReadOut(std::span<const std::uint8_t> bytes)
-{
-    m_sendBits.clear();
-    for (std::uint8_t b : onTheWire(bytes)) {
-        for (int bit = 0; bit < 8; ++bit)
-            m_sendBits.push_back((b >> bit) & 1);
-    }
-    m_sendPos = 0;
-    m_phase = Phase::Sending;
-}
-
-void BusSimulator::measure()
-{
-    if (std::isnan(m_temperature))
-        return; // the scratchpad was set byte by byte: keep it as given
-    if (m_device == Device::DS18B20) {
-        // Resolution bits R1 R0: 9..12 bits; the bits below the resolution read as 0.
-        const int resolution = 9 + ((m_pad[4] >> 5) & 3);
-        auto raw = static_cast<std::int16_t>(std::lround(m_temperature * 16));
-        raw = static_cast<std::int16_t>(raw & ~((1 << (12 - resolution)) - 1));
-        m_pad[0] = static_cast<std::uint8_t>(raw & 0xFF);
-        m_pad[1] = static_cast<std::uint8_t>((raw >> 8) & 0xFF);
-        m_pad[6] = m_cloneByte6.value_or(static_cast<std::uint8_t>(kByte6Base - (m_pad[0] & kLowNibble)));
-    } else if (m_device == Device::DS18S20) {
-        // Half degrees in bytes 0-1, and COUNT_REMAIN so that
-        // T = (half >> 1) - 0.25 + (COUNT_PER_C - COUNT_REMAIN) / COUNT_PER_C, with COUNT_PER_C = 16.
-        const auto half = static_cast<int>(std::floor(m_temperature * 2 + 0.5));
-        const int whole = half >> 1;
-        const long remain = 16 - std::lround((m_temperature - whole + 0.25) * 16);
-        m_pad[0] = static_cast<std::uint8_t>(half & 0xFF);
-        m_pad[1] = half < 0 ? 0xFF : 0x00;
-        m_pad[6] = static_cast<std::uint8_t>(std::clamp(remain, 1L, 16L));
-        m_pad[7] = 0x10;
-    }
-    m_pad[8] = crc8(std::span(m_pad).first(8));
-}
-
-void BusSimulator::storeWrittenByte(std::size_t index, std::uint8_t value)
-{
-    if (index < 2) {
-        m_pad[2 + index] = value;
-    } else {
-        m_pad[4] = static_cast<std::uint8_t>((value & kResolutionBits) | kFixedConfigBits);
-    }
-    m_pad[8] = crc8(std::span(m_pad).first(8));
-}
-
-void BusSimulator::powerUp()
-{
-    m_phase = Phase::Idle;
-    m_bitsIn = 0;
-    m_shiftIn = 0;
-    m_sendBits.clear();
-    powerUpScratchpad();
-}
-
-void BusSimulator::powerUpScratchpad()
-{
-    // Scratchpad bytes 5-7 from power-up: reserved 0xFF, then 0x0C and 0x10 (COUNT REMAIN and COUNT PER °C
-    // of a DS18S20, which together with 0x00AA decode to 85.0; a DS18B20's power-up signature).
-    switch (m_device) {
-    case Device::DS18B20:
-        m_pad[0] = 0x50;
-        m_pad[1] = 0x05;
-        m_pad[4] = m_storedConfig;
-        break;
-    case Device::DS18S20:
-        m_pad[0] = 0xAA;
-        m_pad[1] = 0x00;
-        m_pad[4] = 0xFF;
-        break;
-    case Device::Unknown:
-        return; // it has no scratchpad
-    }
-    m_pad[5] = 0xFF;
-    m_pad[6] = kPowerUpByte6;
-    m_pad[7] = 0x10;
-    m_pad[8] = crc8(std::span(m_pad).first(8));
-}
-
-// ---- settings and records ----
-
-void BusSimulator::setRom(const std::array<std::uint8_t, 8>& rom)
+bool BusSimulator::devicePlugged(std::size_t i) const
 {
     std::lock_guard lock(m_mutex);
-    m_rom = rom;
+    return m_places.at(i).plugged;
 }
 
-std::array<std::uint8_t, 8> BusSimulator::rom() const
+std::size_t BusSimulator::deviceCount() const
 {
     std::lock_guard lock(m_mutex);
-    return m_rom;
+    return m_places.size();
 }
 
-void BusSimulator::setTemperature(double celsius)
+BusSimulator::Device BusSimulator::deviceModel(std::size_t i) const
 {
     std::lock_guard lock(m_mutex);
-    m_temperature = celsius;
-    measure();
+    return at(i).model();
 }
 
-void BusSimulator::setScratchpad(const std::array<std::uint8_t, 8>& bytes)
+void BusSimulator::setConversionTimeScale(double scale)
 {
     std::lock_guard lock(m_mutex);
-    std::copy(bytes.begin(), bytes.end(), m_pad.begin());
-    m_pad[8] = crc8(bytes);
-    m_temperature = NAN;
+    m_conversionScale = std::max(scale, 0.0);
 }
 
-std::array<std::uint8_t, 9> BusSimulator::scratchpad() const
+double BusSimulator::conversionTimeScale() const
 {
     std::lock_guard lock(m_mutex);
-    return m_pad;
+    return m_conversionScale;
 }
 
-void BusSimulator::setStoredConfiguration(std::uint8_t config)
+void BusSimulator::setRom(std::size_t i, const Rom& rom)
 {
     std::lock_guard lock(m_mutex);
-    m_storedConfig = static_cast<std::uint8_t>((config & kResolutionBits) | kFixedConfigBits);
+    at(i).setRom(rom);
 }
 
-void BusSimulator::powerOnReset()
+BusSimulator::Rom BusSimulator::rom(std::size_t i) const
 {
     std::lock_guard lock(m_mutex);
-    powerUp();
+    return at(i).rom();
 }
 
-void BusSimulator::setParasitePower(bool parasite)
+void BusSimulator::setTemperature(std::size_t i, double celsius)
 {
     std::lock_guard lock(m_mutex);
-    m_parasite = parasite;
+    at(i).setTemperature(celsius, m_conversionScale == 0);
 }
 
-void BusSimulator::setCloneByte6(std::optional<std::uint8_t> byte6)
+double BusSimulator::temperature(std::size_t i) const
 {
     std::lock_guard lock(m_mutex);
-    m_cloneByte6 = byte6;
+    return at(i).temperature();
+}
+
+void BusSimulator::setScratchpad(std::size_t i, const std::array<std::uint8_t, 8>& bytes)
+{
+    std::lock_guard lock(m_mutex);
+    at(i).setScratchpad(bytes);
+}
+
+SimDevice::Scratchpad BusSimulator::scratchpad(std::size_t i) const
+{
+    std::lock_guard lock(m_mutex);
+    SimDevice now = at(i); // the bus settles the device itself at its next slot, the same way
+    now.settle(Clock::now());
+    return now.scratchpad();
+}
+
+void BusSimulator::setStoredConfiguration(std::size_t i, std::uint8_t config)
+{
+    std::lock_guard lock(m_mutex);
+    at(i).setStoredConfiguration(config);
+}
+
+void BusSimulator::powerOnReset(std::size_t i)
+{
+    std::lock_guard lock(m_mutex);
+    at(i).powerUp();
+}
+
+void BusSimulator::setParasitePower(std::size_t i, bool parasite)
+{
+    std::lock_guard lock(m_mutex);
+    at(i).setParasitePower(parasite);
+}
+
+bool BusSimulator::parasitePower(std::size_t i) const
+{
+    std::lock_guard lock(m_mutex);
+    return at(i).parasite();
+}
+
+void BusSimulator::setCloneByte6(std::size_t i, std::optional<std::uint8_t> byte6)
+{
+    std::lock_guard lock(m_mutex);
+    at(i).setCloneByte6(byte6);
+}
+
+void BusSimulator::setCloneTrait(std::size_t i, CloneTrait trait, bool on)
+{
+    std::lock_guard lock(m_mutex);
+    at(i).setCloneTrait(trait, on);
+}
+
+bool BusSimulator::hasCloneTrait(std::size_t i, CloneTrait trait) const
+{
+    std::lock_guard lock(m_mutex);
+    return at(i).hasCloneTrait(trait);
+}
+
+void BusSimulator::makeGenuine(std::size_t i)
+{
+    std::lock_guard lock(m_mutex);
+    at(i).makeGenuine();
+}
+
+std::array<std::uint8_t, 3> BusSimulator::eeprom(std::size_t i) const
+{
+    std::lock_guard lock(m_mutex);
+    SimDevice now = at(i); // a copy whose time has come has ended, as the bus would find at its next slot
+    now.settle(Clock::now());
+    return now.eeprom();
+}
+
+int BusSimulator::eepromWrites(std::size_t i) const
+{
+    std::lock_guard lock(m_mutex);
+    SimDevice now = at(i);
+    now.settle(Clock::now());
+    return now.eepromWrites();
 }
 
 void BusSimulator::setFault(Fault fault)
@@ -594,41 +553,60 @@ void BusSimulator::setFault(Fault fault)
     m_fault = fault;
 }
 
-void BusSimulator::flipReadBits(int n)
+void BusSimulator::flipReadBits(std::size_t i, int n)
 {
     std::lock_guard lock(m_mutex);
-    m_flips = n;
+    at(i).flipReadBits(n);
 }
 
-void BusSimulator::damageCrc(int n)
+void BusSimulator::damageCrc(std::size_t i, int n)
 {
     std::lock_guard lock(m_mutex);
-    m_crcDamage = n;
+    at(i).damageCrc(n);
 }
 
-void BusSimulator::dipAtRandom(int percent, std::uint32_t seed)
+void BusSimulator::dipAtRandom(std::size_t i, int percent, std::uint32_t seed)
 {
     std::lock_guard lock(m_mutex);
-    m_dipPercent = std::clamp(percent, 0, 100);
-    m_dips.seed(seed);
+    at(i).dipAtRandom(percent, seed);
 }
 
-std::vector<std::uint8_t> BusSimulator::commandLog() const
+void BusSimulator::garbageRom(std::size_t i, bool on, std::uint32_t seed)
 {
     std::lock_guard lock(m_mutex);
-    return m_commandLog;
+    at(i).garbageRom(on, seed);
 }
 
-std::vector<std::vector<std::uint8_t>> BusSimulator::scratchpadWrites() const
+// ---- records ----
+
+std::vector<std::uint8_t> BusSimulator::commandLog(std::size_t i) const
 {
     std::lock_guard lock(m_mutex);
-    return m_writes;
+    return at(i).commandLog();
 }
 
-int BusSimulator::conversions() const
+std::vector<std::vector<std::uint8_t>> BusSimulator::scratchpadWrites(std::size_t i) const
 {
     std::lock_guard lock(m_mutex);
-    return m_conversions;
+    return at(i).scratchpadWrites();
+}
+
+int BusSimulator::conversions(std::size_t i) const
+{
+    std::lock_guard lock(m_mutex);
+    return at(i).conversions();
+}
+
+int BusSimulator::matches(std::size_t i) const
+{
+    std::lock_guard lock(m_mutex);
+    return at(i).matches();
+}
+
+int BusSimulator::brownOuts(std::size_t i) const
+{
+    std::lock_guard lock(m_mutex);
+    return at(i).brownOuts();
 }
 
 int BusSimulator::roundTrips() const
@@ -688,9 +666,8 @@ int BusSimulator::lostBytes() const
 void BusSimulator::clearRecords()
 {
     std::lock_guard lock(m_mutex);
-    m_commandLog.clear();
-    m_writes.clear();
-    m_conversions = 0;
+    for (Place& p : m_places)
+        p.device.clearRecords();
     m_roundTrips = 0;
     m_bytesIn = 0;
     m_bytesOut = 0;

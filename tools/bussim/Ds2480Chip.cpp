@@ -69,6 +69,8 @@ int Ds2480Chip::lineRate() const
 void Ds2480Chip::arrive(std::uint8_t byte, TimePoint arrival, int hostRate)
 {
     if (hostRate == 4800 || (byte == 0x00 && m_mode != Mode::Data)) {
+        if (m_pulse)
+            m_bus.pullUpEnded(arrival);
         masterReset();
         return;
     }
@@ -79,6 +81,7 @@ void Ds2480Chip::arrive(std::uint8_t byte, TimePoint arrival, int hostRate)
         return;
     }
     const TimePoint start = std::max(arrival, m_freeAt);
+    m_workStart = start;
     std::vector<std::uint8_t> out;
     const Duration busy = work(byte, out);
     m_lastStart = start;
@@ -114,6 +117,7 @@ Ds2480Chip::Duration Ds2480Chip::work(std::uint8_t byte, std::vector<std::uint8_
     if (m_pulse) {
         // Any byte ends a strong pull-up, which then reports; a stop-pulse byte does nothing more.
         m_pulse = false;
+        m_bus.pullUpEnded(m_workStart);
         out.push_back(kPulseEnded);
         if (byte == kStopPulse)
             return {};
@@ -166,6 +170,7 @@ Ds2480Chip::Duration Ds2480Chip::command(std::uint8_t byte, std::vector<std::uin
                 m_pulse = true;
             } else {
                 spent += kPullUpDurations.at(spud);
+                m_bus.pullUpEnded(m_workStart + spent);
                 out.push_back(kPulseEnded);
             }
         }
@@ -177,7 +182,7 @@ Ds2480Chip::Duration Ds2480Chip::command(std::uint8_t byte, std::vector<std::uin
         break;
     case kFunctionReset: {
         m_speed = (byte >> 2) & 3;
-        const OneWireBus::ResetAnswer answer = m_bus.reset();
+        const OneWireBus::ResetAnswer answer = m_bus.reset(m_workStart);
         spent = m_speed == kOverdrive ? nanoseconds(kResetOverdrive) : nanoseconds(kResetStandard);
         const std::uint8_t code = answer == OneWireBus::ResetAnswer::Presence   ? 0x01
                                   : answer == OneWireBus::ResetAnswer::NoDevice ? 0x03
@@ -238,8 +243,9 @@ Ds2480Chip::Duration Ds2480Chip::data(std::uint8_t byte, std::vector<std::uint8_
 
 bool Ds2480Chip::slot(bool release, bool pulledUpAfter, Duration& spent)
 {
+    const TimePoint at = m_workStart + spent;
     spent += slotTime(release);
-    return m_bus.timeSlot(release, pulledUpAfter);
+    return m_bus.timeSlot(release, pulledUpAfter, at);
 }
 
 Ds2480Chip::Duration Ds2480Chip::slotTime(bool release) const

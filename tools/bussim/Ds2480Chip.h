@@ -20,7 +20,9 @@
 //
 // A pty carries no break, so the master reset that a NULL sent at 4800 bit/s causes is taken from any byte
 // sent while the host's line is set to 4800, and from a 0x00 arriving in command mode (no command starts
-// with it). Used under the simulator's lock; times are passed in, so the chip keeps no clock of its own.
+// with it). Used under the simulator's lock; times are passed in, so the chip keeps no clock of its own. The
+// bus hears of each reset, slot and pull-up's end at the time it happens on the chip's timeline (when the
+// byte's work began, plus the slots before it), so the devices' conversions keep the chip's time.
 
 #include "OneWireBus.h"
 
@@ -91,6 +93,7 @@ private:
     // The UART's timeline: when the last accepted byte begins its work (after `arrival` when it waits in
     // the buffer), when the chip is free again, and when its transmitter is.
     TimePoint m_lastStart{};
+    TimePoint m_workStart{}; // the byte under work began; its slots follow one another from there
     TimePoint m_freeAt{};
     TimePoint m_sendFreeAt{};
     std::deque<Answer> m_answers;

@@ -1,0 +1,134 @@
+// The "Датчики" menu and the model panel with several sensors on the bus, reached as a user reaches them.
+#include "MenuClicks.h"
+#include "WaitFor.h"
+#include "WindowTestBase.h"
+
+#include "app/MainWindow.h"
+#include "core/ProgramState.h"
+#include "core/Texts.h"
+#include "ui_MainWindow.h"
+
+#include <QMenu>
+#include <QMenuBar>
+
+#include <gtest/gtest.h>
+
+namespace {
+const QString kFirst = QStringLiteral("28000000000000A1");
+const QString kSecond = QStringLiteral("28000000000000A2");
+const QString kThird = QStringLiteral("28000000000000A3");
+
+// A DS18B20's answer for a temperature in sixteenths of a degree.
+FakeAdapter::Reading ds18b20(int sixteenths)
+{
+    return {true,
+            true,
+            {static_cast<std::uint8_t>(sixteenths & 0xFF), static_cast<std::uint8_t>(sixteenths >> 8), 0x4B,
+             0x46, 0x7F, 0xFF, 0x0C, 0x10}};
+}
+
+class MainWindowSensorsTest : public WindowTestBase
+{
+protected:
+    // The bus as a detection would have left it: these sensors found, the first the primary.
+    void busOf(const std::vector<std::pair<QString, FakeAdapter::Reading>>& sensors)
+    {
+        adapter.searches = true;
+        for (const auto& [rom, steady] : sensors) {
+            FakeAdapter::Device d;
+            d.rom = rom;
+            d.steady = steady;
+            adapter.bus.push_back(d);
+            state.addSensor(rom, kSensorDS18B20);
+        }
+        state.BusDevices = sensors.size();
+    }
+    MainWindow& window()
+    {
+        if (!m_window)
+            m_window = std::make_unique<MainWindow>(state, adapter, clock, messages, sound, settings);
+        return *m_window;
+    }
+    QMenu* sensorsMenu() { return menuTitled(window(), QStringLiteral("Датчики")); }
+    bool menuShown() { return window().ui().sensorsMenu->menuAction()->isVisible(); }
+    // The menu's items as a user sees them on opening it.
+    QStringList items()
+    {
+        QMenu* menu = sensorsMenu();
+        menu->popup(QPoint(10, 10));
+        QStringList texts;
+        for (QAction* a : menu->actions())
+            if (!a->isSeparator())
+                texts << a->text() + (a->isEnabled() ? QString() : QStringLiteral(" [off]")) +
+                             (a->isChecked() ? QStringLiteral(" [x]") : QString());
+        menu->hide();
+        return texts;
+    }
+    bool readEach() const
+    {
+        for (const Sensor& s : state.Sensors)
+            if (s.copyHistory().SampleCount == 0)
+                return false;
+        return true;
+    }
+
+    std::unique_ptr<MainWindow> m_window;
+};
+} // namespace
+
+TEST_F(MainWindowSensorsTest, OneSensorKeepsTheMenuBarAsItWas)
+{
+    busOf({{kFirst, ds18b20(20 * 16)}});
+    MainWindow& w = window();
+    EXPECT_FALSE(menuShown());
+    w.sensorsChanged();
+    EXPECT_FALSE(menuShown());
+    EXPECT_EQ(w.ui().sensorStatusLabel->text(), QString());
+}
+
+TEST_F(MainWindowSensorsTest, TheMenuCountsTheSensorsAndShowsTheOneChosen)
+{
+    busOf({{kFirst, ds18b20(20 * 16)}, {kSecond, ds18b20(21 * 16)}, {kThird, ds18b20(22 * 16)}});
+    MainWindow& w = window();
+    ASSERT_TRUE(menuShown());
+    w.onStartStopClicked();
+    ASSERT_TRUE(waitFor([&] { return readEach(); }));
+
+    const QString second = state.Sensors[1].name();
+    EXPECT_EQ(items(),
+              (QStringList{QStringLiteral("Датчиков на шине: 3 [off]"),
+                           state.Sensors[0].name() + " (" + kFirst + ") [x]", second + " (" + kSecond + ")",
+                           state.Sensors[2].name() + " (" + kThird + ")",
+                           QStringLiteral("Удалить датчик «%1» [off]").arg(state.Sensors[0].name())}));
+
+    clickItem(sensorsMenu(), second + " (" + kSecond + ")");
+    EXPECT_EQ(state.ShownSensor, 1U);
+    EXPECT_EQ(w.ui().sensorStatusLabel->text(), second + QStringLiteral(" (2 из 3)"));
+    // The title follows the shown sensor at once, and its next reading keeps it there.
+    EXPECT_TRUE(w.windowTitle().contains(QStringLiteral("21.0")) ||
+                w.windowTitle().contains(QStringLiteral("21,0")))
+        << w.windowTitle().toStdString();
+    w.onStartStopClicked();
+}
+
+TEST_F(MainWindowSensorsTest, ASensorThatNoLongerAnswersIsRemovedThroughTheMenu)
+{
+    busOf({{kFirst, ds18b20(20 * 16)}, {kSecond, ds18b20(21 * 16)}, {kThird, ds18b20(22 * 16)}});
+    // Pulled out: it answers neither the search nor its reads (one that still answered the search would
+    // join again at the next one).
+    adapter.bus[2].present = false;
+    MainWindow& w = window();
+    w.onStartStopClicked();
+    ASSERT_TRUE(waitFor([&] { return state.Sensors[2].copyHistory().SensorError != 0; }));
+    const QString third = state.Sensors[2].name() + " (" + kThird + ")";
+    clickItem(sensorsMenu(), third + QStringLiteral(" — Ошибка датчика!"));
+    ASSERT_EQ(state.ShownSensor, 2U);
+
+    clickItem(sensorsMenu(), QStringLiteral("Удалить датчик «%1»").arg(state.Sensors[2].name()));
+    // Carried out in the next cycle's refresh; the window then shows the primary.
+    ASSERT_TRUE(waitFor([&] { return state.Sensors.size() == 2; }));
+    EXPECT_EQ(state.ShownSensor, 0U);
+    EXPECT_EQ(items().first(), QStringLiteral("Датчиков на шине: 2 [off]"));
+    EXPECT_EQ(w.ui().sensorStatusLabel->text(), state.Sensors[0].name() + QStringLiteral(" (1 из 2)"));
+    w.onStartStopClicked();
+}

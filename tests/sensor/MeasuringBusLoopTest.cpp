@@ -1,0 +1,327 @@
+#include "FakeAdapter.h"
+#include "FakeClock.h"
+#include "FakeDataWriter.h"
+#include "FakeMeasureView.h"
+
+#include "core/ProgramState.h"
+#include "core/SensorModels.h"
+#include "sensor/ConversionPlan.h"
+#include "sensor/MeasuringThread.h"
+#include "sensor/ReadingSink.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+// The measuring loop over a bus of several sensors, on an adapter that searches and addresses.
+namespace {
+const QString kA = QStringLiteral("28000000000000A1"); // DS18B20, the primary
+const QString kB = QStringLiteral("28000000000000B2"); // DS18B20
+const QString kC = QStringLiteral("10000800000000C3"); // DS18S20
+const QString kD = QStringLiteral("28000000000000D4"); // DS18B20, joins later
+
+// A DS18B20's scratchpad at t sixteenths of a degree, at 12 bits; byte 6 kept at 0x0C as a clone does, so
+// the rule by values decides (ReadingPolicy).
+FakeAdapter::Reading ds18b20(int sixteenths)
+{
+    FakeAdapter::Reading r;
+    r.bytes = {static_cast<std::uint8_t>(sixteenths & 0xFF),
+               static_cast<std::uint8_t>(sixteenths >> 8),
+               0,
+               0,
+               0x7F,
+               0xFF,
+               0x0C,
+               0x10};
+    return r;
+}
+FakeAdapter::Reading ds18s20(std::uint8_t halfDegrees)
+{
+    FakeAdapter::Reading r;
+    r.bytes = {halfDegrees, 0x00, 0x4B, 0x46, 0xFF, 0xFF, 0x0C, 0x10};
+    return r;
+}
+FakeAdapter::Reading failed()
+{
+    FakeAdapter::Reading r;
+    r.readOk = false;
+    return r;
+}
+
+struct RecordingSink : ReadingSink
+{
+    void runStarted() override {}
+    void takeReading(const Reading& r) override { readings.push_back(r); }
+    void runEnded() override {}
+    void sensorRemoved(const QString& rom) override { removed << rom; }
+    std::vector<Reading> readings;
+    QStringList removed;
+};
+
+class BusLoopTest : public ::testing::Test
+{
+protected:
+    BusLoopTest() : view(state)
+    {
+        state.Save = Logging::On;
+        state.PeriodSave = 1;
+        adapter.searches = true;
+        adapter.bus = {device(kA, ds18b20(20 * 16)), device(kB, ds18b20(30 * 16)),
+                       device(kC, ds18s20(2 * 40))};
+        for (const auto& d : adapter.bus)
+            state.addSensor(d.rom, identify(d.rom));
+        state.BusDevices = adapter.bus.size();
+    }
+    static FakeAdapter::Device device(const QString& rom, const FakeAdapter::Reading& steady)
+    {
+        FakeAdapter::Device d;
+        d.rom = rom;
+        d.steady = steady;
+        return d;
+    }
+    static std::uint8_t identify(const QString& rom)
+    {
+        return rom.startsWith(QStringLiteral("10")) ? kSensorDS18S20 : kSensorDS18B20;
+    }
+
+    // Runs until `cycles` refreshes have shown readings; `each` runs after every refresh, on the
+    // user-interface thread, with the number of refreshes so far.
+    void run(int cycles, const std::function<void(int)>& each = {})
+    {
+        int refreshes = 0;
+        view.afterEach = [&, cycles] {
+            if (view.calls.back().kind != FakeMeasureView::Call::Refresh ||
+                view.cycleSizes.size() == static_cast<std::size_t>(refreshes))
+                return;
+            refreshes = static_cast<int>(view.cycleSizes.size());
+            if (each)
+                each(refreshes);
+            if (refreshes >= cycles)
+                state.Measuring = 0;
+        };
+        state.SaveCounter = state.PeriodSave.load();
+        MeasuringThread thread(state, adapter, clock, &writer, view, &view, &sink);
+        thread.waitServingCalls();
+    }
+    // The sink's readings of one sensor, in order.
+    std::vector<double> readingsOf(const QString& rom) const
+    {
+        std::vector<double> t;
+        for (const Reading& r : sink.readings)
+            if (r.sensor == rom)
+                t.push_back(r.t);
+        return t;
+    }
+
+    ProgramState state;
+    FakeAdapter adapter;
+    FakeClock clock;
+    FakeDataWriter writer;
+    FakeMeasureView view;
+    RecordingSink sink;
+};
+} // namespace
+
+TEST(ConversionPlan, APassiveAdapterConvertsAParasiteBusOneAfterAnother)
+{
+    using P = PowerSupply;
+    const struct
+    {
+        AdapterKind kind;
+        std::vector<PowerSupply> supplies;
+        ConversionPlan plan;
+    } cases[] = {
+        {AdapterKind::Passive, {P::External, P::External}, ConversionPlan::Together},
+        {AdapterKind::Passive, {P::External, P::Parasite}, ConversionPlan::OneAfterAnother},
+        {AdapterKind::Passive, {P::Unknown, P::External}, ConversionPlan::Together},
+        {AdapterKind::Unknown, {P::Parasite}, ConversionPlan::OneAfterAnother},
+        {AdapterKind::Ds2480b, {P::Parasite, P::Parasite}, ConversionPlan::Together},
+        {AdapterKind::KernelBus, {P::Parasite, P::External}, ConversionPlan::Together},
+        {AdapterKind::Passive, {}, ConversionPlan::Together},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.kind));
+        EXPECT_EQ(conversionPlan(c.kind, c.supplies), c.plan);
+    }
+}
+
+TEST_F(BusLoopTest, EachCycleConvertsTheBusOnceReadsEverySensorAddressedAndRefreshesOnce)
+{
+    run(3);
+    // Per cycle: one conversion for the bus, its one wait, each scratchpad by its ROM code.
+    const QStringList calls = adapter.calls();
+    EXPECT_EQ(calls.count(QStringLiteral("kpConvertAll")), 4) << "the discarded first cycle and three";
+    EXPECT_EQ(calls.count(QStringLiteral("kpConvertTempDS1820")), 0);
+    EXPECT_EQ(calls.count(QStringLiteral("kpReadMemDS1820")), 0);
+    EXPECT_EQ(calls.count(QStringLiteral("kpReadMemROM(%1)").arg(kC)), 4);
+    EXPECT_EQ(calls.count(QStringLiteral("kpReadMemROM(%1)").arg(kB)), 5) << "and once for its set-up";
+    EXPECT_EQ(calls.count(QStringLiteral("kpPowerSupplyROM(%1)").arg(kC)), 1) << "asked once in the run";
+    EXPECT_EQ(clock.sleptMs(), 4 * kConversionMs12Bits);
+    EXPECT_EQ(view.cycleSizes, (std::vector<std::size_t>{3, 3, 3}));
+
+    // Distinct temperatures, never mixed: each reading, history and line is its own sensor's.
+    EXPECT_EQ(readingsOf(kA), (std::vector<double>{20.0, 20.0, 20.0}));
+    EXPECT_EQ(readingsOf(kB), (std::vector<double>{30.0, 30.0, 30.0}));
+    EXPECT_EQ(readingsOf(kC), (std::vector<double>{40.0, 40.0, 40.0}));
+    EXPECT_EQ(state.Sensors[1].copyHistory().Samples[0].T, 30.0);
+    EXPECT_EQ(state.Sensors[2].copyHistory().SampleCount, 3);
+    std::map<QString, std::vector<double>> lines;
+    for (const auto& l : writer.lines()) {
+        lines[l.rom].push_back(l.t);
+        EXPECT_EQ(l.primary, l.rom == kA) << l.rom.toStdString();
+    }
+    EXPECT_EQ(lines[kC], (std::vector<double>{40.0, 40.0, 40.0}));
+    EXPECT_EQ(lines.size(), 3u);
+    const Reading& c = sink.readings.back();
+    EXPECT_EQ(c.sensor, kC);
+    EXPECT_EQ(c.name, QStringLiteral("DS18S20 …00C3"));
+    EXPECT_EQ(c.type, kSensorDS18S20);
+    EXPECT_FALSE(c.primary);
+    EXPECT_TRUE(sink.readings.front().primary);
+    EXPECT_FALSE(adapter.overlapped());
+}
+
+TEST_F(BusLoopTest, AParasiteSensorOnAPassiveAdapterConvertsEachSensorWithItsOwnWait)
+{
+    adapter.bus[1].supply = PowerSupply::Parasite;
+    run(1);
+    const QStringList calls = adapter.calls();
+    EXPECT_EQ(calls.count(QStringLiteral("kpConvertAll")), 0);
+    EXPECT_EQ(calls.count(QStringLiteral("kpConvertROM(%1)").arg(kA)), 2);
+    EXPECT_EQ(clock.sleptMs(), 2 * 3 * kConversionMs12Bits);
+    EXPECT_EQ(readingsOf(kB), (std::vector<double>{30.0}));
+
+    adapter.adapterKind = AdapterKind::Ds2480b; // holds a strong pull-up for the whole bus
+    view.cycleSizes.clear();
+    run(1);
+    EXPECT_EQ(adapter.calls().count(QStringLiteral("kpConvertAll")), 2);
+}
+
+TEST_F(BusLoopTest, OneSensorFailsAloneAndTheOthersKeepTheirReadings)
+{
+    adapter.bus[1].steady = failed();
+    run(4);
+    EXPECT_EQ(readingsOf(kA), (std::vector<double>{20.0, 20.0, 20.0, 20.0}));
+    // Its own allowance: two failures pass silently, the next are shown, in the cycle's one refresh.
+    EXPECT_EQ(readingsOf(kB), (std::vector<double>{kNoReading, kNoReading}));
+    EXPECT_EQ(view.cycleSizes, (std::vector<std::size_t>{2, 2, 3, 3}));
+    EXPECT_EQ(state.Sensors[1].copyHistory().SensorError, 1);
+    EXPECT_EQ(state.Sensors[0].copyHistory().SensorError, 0);
+    EXPECT_EQ(state.Sensors[2].copyHistory().SensorError, 0);
+    EXPECT_EQ(adapter.calls().count(QStringLiteral("kpSearchROM")), 1) << "a failure streak looks at the bus";
+}
+
+TEST_F(BusLoopTest, ASensorPulledMidCycleFailsAloneStaysListedAndReadsAgainWhenBack)
+{
+    int conversions = 0;
+    adapter.onConvert = [&] {
+        ++conversions;
+        // Pulled between the conversion and its read-out, then back three cycles later.
+        if (conversions == 4 || conversions == 7)
+            adapter.editBus([&](auto& bus) { bus[2].present = conversions == 7; });
+    };
+    run(8);
+    const std::vector<double> c = readingsOf(kC);
+    ASSERT_GE(c.size(), 4u);
+    EXPECT_EQ(c[0], 40.0);
+    EXPECT_EQ(c[1], 40.0);
+    // The run's allowance let two failures pass; the third is shown, then it reads again.
+    EXPECT_EQ(c[2], kNoReading);
+    EXPECT_EQ(c[3], 40.0);
+    EXPECT_EQ(readingsOf(kA).size(), 8u) << "the others never miss a cycle";
+    EXPECT_EQ(state.Sensors.size(), 3u) << "listed all along";
+    EXPECT_EQ(state.Sensors[2].SerialNumber, kC);
+}
+
+TEST_F(BusLoopTest, ASensorFoundByTheSearchJoinsAtTheRefreshAndIsReadFromTheNextCycle)
+{
+    adapter.bus.push_back(device(kD, ds18b20(50 * 16)));
+    // The search every ten seconds: 14 cycles of 750 ms.
+    run(16);
+    ASSERT_EQ(state.Sensors.size(), 4u);
+    EXPECT_EQ(state.Sensors[3].SerialNumber, kD) << "at the end, the others keep their places";
+    EXPECT_EQ(state.Sensors[0].SerialNumber, kA);
+    EXPECT_EQ(state.Sensors[3].name(), QStringLiteral("DS18B20 …00D4"));
+    EXPECT_EQ(adapter.calls().count(QStringLiteral("kpSearchROM")), 1);
+    EXPECT_EQ(view.listChanges, 1);
+    const std::vector<double> d = readingsOf(kD);
+    ASSERT_FALSE(d.empty());
+    EXPECT_EQ(d.front(), 50.0);
+    EXPECT_EQ(view.cycleSizes.back(), 4u);
+    EXPECT_EQ(readingsOf(kA).size(), 16u);
+}
+
+TEST_F(BusLoopTest, APowerOnValueIsCheckedAgainByConvertingThatSensorAlone)
+{
+    // The DS18S20's power-up bytes equal a real 85.0: its cycle converts it again, addressed.
+    adapter.bus[2].readings = {ds18s20(80), ds18s20(0xAA), ds18s20(82)};
+    run(1);
+    const QStringList calls = adapter.calls();
+    EXPECT_EQ(calls.count(QStringLiteral("kpConvertAll")), 2);
+    EXPECT_EQ(calls.count(QStringLiteral("kpConvertROM(%1)").arg(kC)), 1);
+    EXPECT_EQ(calls.count(QStringLiteral("kpConvertROM(%1)").arg(kA)), 0);
+    EXPECT_EQ(calls.count(QStringLiteral("kpConvertROM(%1)").arg(kB)), 0);
+    EXPECT_EQ(readingsOf(kC), (std::vector<double>{41.0}));
+    EXPECT_EQ(readingsOf(kB), (std::vector<double>{30.0}));
+    EXPECT_EQ(clock.sleptMs(), 3 * kConversionMs12Bits) << "the re-check waits out its conversion";
+}
+
+TEST_F(BusLoopTest, ASetUpAfterAPowerUpIsAddressedToThatSensor)
+{
+    // B answers at 9 bits, as from its EEPROM after a power-up.
+    FakeAdapter::Reading coarse = ds18b20(30 * 16);
+    coarse.bytes[4] = 0x1F;
+    adapter.bus[1].readings = {ds18b20(30 * 16), coarse};
+    run(2);
+    // After the run's first conversion (before it, each DS18B20's set-up finds the fake's blank
+    // scratchpad).
+    QStringList calls = adapter.calls();
+    calls = calls.mid(calls.indexOf(QStringLiteral("kpConvertAll")));
+    EXPECT_EQ(calls.filter(QStringLiteral("kpWriteScratchpadROM")),
+              QStringList{QStringLiteral("kpWriteScratchpadROM(%1,0,0,127)").arg(kB)});
+    EXPECT_EQ(calls.count(QStringLiteral("kpWriteScratchpadDS1820")), 0);
+}
+
+TEST_F(BusLoopTest, ARemovalAskedDuringTheRunIsCarriedOutInTheRefreshAndTheSensorIsNoLongerRead)
+{
+    run(3, [this](int refreshes) {
+        if (refreshes == 1)
+            state.RemovalsAsked << kB;
+    });
+    EXPECT_EQ(sink.removed, QStringList{kB});
+    ASSERT_EQ(state.Sensors.size(), 2u);
+    EXPECT_EQ(state.Sensors[1].SerialNumber, kC);
+    EXPECT_EQ(view.cycleSizes, (std::vector<std::size_t>{3, 2, 2}));
+    // Asked in the first refresh, carried out in the second: the sink had the second cycle's reading
+    // before it, the window never shows it, and the third cycle reads the sensor no more.
+    EXPECT_EQ(readingsOf(kB).size(), 2u);
+    EXPECT_EQ(adapter.calls().count(QStringLiteral("kpReadMemROM(%1)").arg(kB)), 1 + 3);
+    EXPECT_EQ(view.listChanges, 1);
+}
+
+TEST_F(BusLoopTest, OneDeviceGoesThroughTheEightWhileTheSearchStillLooksForMore)
+{
+    ProgramState one;
+    one.addSensor(kA, kSensorDS18B20);
+    one.BusDevices = 1;
+    one.Save = Logging::Off;
+    adapter.bus.resize(1);
+    adapter.steady = ds18b20(21 * 16);
+    FakeMeasureView oneView(one);
+    int refreshes = 0;
+    oneView.afterEach = [&] {
+        if (oneView.cycleSizes.size() != static_cast<std::size_t>(refreshes)) {
+            refreshes = static_cast<int>(oneView.cycleSizes.size());
+            if (refreshes == 14)
+                one.Measuring = 0;
+        }
+    };
+    MeasuringThread thread(one, adapter, clock, nullptr, oneView, &oneView);
+    thread.waitServingCalls();
+    const QStringList calls = adapter.calls();
+    EXPECT_EQ(calls.count(QStringLiteral("kpConvertTempDS1820")), 15);
+    EXPECT_EQ(calls.count(QStringLiteral("kpReadMemDS1820")), 15);
+    EXPECT_TRUE(calls.filter(QStringLiteral("ROM(")).isEmpty()) << calls.join(u' ').toStdString();
+    EXPECT_EQ(calls.count(QStringLiteral("kpSearchROM")), 1);
+    EXPECT_EQ(clock.sleptMs(), 15 * kConversionMs12Bits) << "today's cycle";
+}
