@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/MetricsSettings.h"
 #include "core/MqttSettings.h"
 #include "core/Sensor.h"
 #include "core/Types.h"
@@ -50,6 +51,8 @@ struct ProgramState
     QString AlarmCommand;
     // Publishing to an MQTT broker (the password is kept in the keyring, not here).
     MqttSettings Mqtt;
+    // The export for Prometheus.
+    MetricsSettings Metrics;
     // The history window's place and size; a width or height of 0 means it has not been shown yet.
     std::int32_t HistoryLeft = 0;
     std::int32_t HistoryTop = 0;
