@@ -1057,5 +1057,33 @@ Keep it to yourself: chmod 600 &quot;%1&quot;</translation>
         <source>Шина 1-Wire ядра Linux</source>
         <translation>The Linux kernel&apos;s 1-Wire bus</translation>
     </message>
+    <message>
+        <source>Поправка больше %1 °C не принимается: проверьте датчик или задайте две точки.</source>
+        <translation>An offset of more than %1 °C is refused: check the sensor or give two points.</translation>
+    </message>
+    <message>
+        <source>Показания и истинные температуры точек должны лежать в диапазоне %1…%2 °C.</source>
+        <translation>The points' readings and true temperatures must lie within %1…%2 °C.</translation>
+    </message>
+    <message>
+        <source>У двух точек одинаковые показания датчика: прямую через них провести нельзя.</source>
+        <translation>The two points have the same sensor reading: no line runs through them.</translation>
+    </message>
+    <message>
+        <source>Такая калибровка сдвинула бы края диапазона %1…%2 °C больше чем на %3 °C: проверьте точки.</source>
+        <translation>This calibration would move the ends of the range %1…%2 °C by more than %3 °C: check the points.</translation>
+    </message>
+    <message>
+        <source>Имя датчика длиннее %1 символов.</source>
+        <translation>The sensor's name is longer than %1 characters.</translation>
+    </message>
+    <message>
+        <source>В имени датчика есть управляющие символы (перевод строки, табуляция).</source>
+        <translation>The sensor's name holds control characters (a line break, a tab).</translation>
+    </message>
+    <message>
+        <source>Разрешение задаётся от %1 до %2 бит.</source>
+        <translation>The resolution is set from %1 to %2 bits.</translation>
+    </message>
 </context>
 </TS>

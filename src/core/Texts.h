@@ -378,6 +378,23 @@ inline constexpr Text PortOutOfRange{
 inline constexpr Text PortWithoutHeadless{
     QT_TRANSLATE_NOOP("Texts", "%1: --port только для запуска с --headless")};
 
+// A sensor's calibration refused ("%1", "%2" the sensor's range, "%3" the largest shift, in °C).
+inline constexpr Text CalibrationOffsetTooLarge{QT_TRANSLATE_NOOP(
+    "Texts", "Поправка больше %1 °C не принимается: проверьте датчик или задайте две точки.")};
+inline constexpr Text CalibrationPointOutsideRange{
+    QT_TRANSLATE_NOOP("Texts", "Показания и истинные температуры точек должны лежать в диапазоне %1…%2 °C.")};
+inline constexpr Text CalibrationSameReading{QT_TRANSLATE_NOOP(
+    "Texts", "У двух точек одинаковые показания датчика: прямую через них провести нельзя.")};
+inline constexpr Text CalibrationOutOfBand{QT_TRANSLATE_NOOP(
+    "Texts", "Такая калибровка сдвинула бы края диапазона %1…%2 °C больше чем на %3 °C: проверьте точки.")};
+// A sensor's name refused ("%1" the most characters).
+inline constexpr Text SensorNameTooLong{QT_TRANSLATE_NOOP("Texts", "Имя датчика длиннее %1 символов.")};
+inline constexpr Text SensorNameControl{
+    QT_TRANSLATE_NOOP("Texts", "В имени датчика есть управляющие символы (перевод строки, табуляция).")};
+// A resolution the sensor cannot take ("%1", "%2" the bounds in bits).
+inline constexpr Text SensorResolutionRefused{
+    QT_TRANSLATE_NOOP("Texts", "Разрешение задаётся от %1 до %2 бит.")};
+
 // A version string the program does not have.
 inline constexpr Text VersionUnknown{"???"};
 } // namespace Texts
