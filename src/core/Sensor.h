@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/Calibration.h"
 #include "core/SensorModels.h"
 #include "core/Types.h"
 
@@ -24,6 +25,10 @@ struct HistoryGroup
     HistoryGroup() { Samples.fill(Sample{kNoReading, 0.0, 0.0}); }
 };
 
+// The resolutions a DS18B20 and its kin take, in bits; the program sets the finest unless told otherwise.
+inline constexpr std::uint8_t kLeastResolution = 9;
+inline constexpr std::uint8_t kDefaultResolution = 12;
+
 // One thermometer: who it is, how it is watched and drawn, and what it has read. The measuring thread
 // and the user-interface thread share it; what they share outside the history lock is atomic. Neither
 // copied nor moved, since both threads hold it by reference; only the program's list shifts records
@@ -46,10 +51,28 @@ struct Sensor
     std::atomic<double> LoL{kSensorMin};
     std::atomic<double> HiL{kSensorMax};
 
+    // --- The probe's own (they stay with its ROM code when the place moves to another probe) ---
+    // Its resolution in bits (9..12), set in its scratchpad at every power-up; models without a
+    // configuration byte ignore it.
+    std::atomic<std::uint8_t> Resolution{kDefaultResolution};
+
+    // Its calibration, read by the measuring thread for every reading; under HistoryLock.
+    Calibration calibration() const
+    {
+        std::lock_guard lock(HistoryLock);
+        return Calib;
+    }
+    void setCalibration(const Calibration& c)
+    {
+        std::lock_guard lock(HistoryLock);
+        Calib = c;
+    }
+
     // --- What it has read ---
     TColor AlarmColor = 0; // the indicator's colour while its alarm blinks
     HistoryGroup History;
     mutable std::mutex HistoryLock;
+    Calibration Calib; // through calibration() and setCalibration()
 
     // The search found it: it is measured rather than the demonstration wave.
     bool found() const { return SensorFound != 0; }

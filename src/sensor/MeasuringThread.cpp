@@ -285,7 +285,14 @@ bool MeasuringThread::count(const std::vector<Measured>& measured, std::vector<R
 {
     ProgramState& s = m_state;
     // Which readings count, each sensor by its own allowance.
-    std::vector<std::pair<const Measured*, std::size_t>> counted; // the reading, its sensor's place
+    struct Counted
+    {
+        const Measured* m;
+        std::size_t at; // its sensor's place
+        double t;       // corrected by the probe's calibration, once, for every outlet below
+        bool calibrated;
+    };
+    std::vector<Counted> counted;
     for (const Measured& m : measured) {
         SensorRun& run = m_runs[m.run];
         const std::optional<std::size_t> at =
@@ -301,6 +308,8 @@ bool MeasuringThread::count(const std::vector<Measured>& measured, std::vector<R
             run.skipFirst = false; // the first reading of every run is discarded
             continue;
         }
+        const Calibration calibration = sensor.calibration();
+        const double t = calibration.apply(m.t);
         if (failed) {
             if (run.failures < kFailureAllowance) {
                 ++run.failures;
@@ -308,9 +317,9 @@ bool MeasuringThread::count(const std::vector<Measured>& measured, std::vector<R
             }
             recordSensorError(sensor);
         } else {
-            recordValidReading(sensor, m.t);
+            recordValidReading(sensor, t);
         }
-        counted.emplace_back(&m, *at);
+        counted.push_back({&m, *at, t, calibration.isSet()});
     }
     s.SkipFirst = 0;
     if (counted.empty())
@@ -323,11 +332,11 @@ bool MeasuringThread::count(const std::vector<Measured>& measured, std::vector<R
         s.SaveCounter >= s.PeriodSave && s.Save == Logging::On && s.FilePause == FilePauseStep::None;
     if (lineDue) {
         s.SaveCounter = 0;
-        for (const auto& [m, at] : counted) {
-            const Sensor& sensor = s.Sensors[at];
+        for (const Counted& c : counted) {
+            const Sensor& sensor = s.Sensors[c.at];
             const Sample newest = sensor.History.Samples[0];
-            const LineSensor whose{sensor.found() ? sensor.SerialNumber : QString(), at == 0};
-            if (m_writer && !m_writer->writeLine(whose, m->t, newest.LoL, newest.HiL))
+            const LineSensor whose{sensor.found() ? sensor.SerialNumber : QString(), c.at == 0};
+            if (m_writer && !m_writer->writeLine(whose, c.t, newest.LoL, newest.HiL))
                 return false; // the data file has failed: the loop ends here, Measuring stays set
         }
     }
@@ -335,21 +344,23 @@ bool MeasuringThread::count(const std::vector<Measured>& measured, std::vector<R
     const bool periodDue = m_periodCounter >= s.PeriodSave;
     m_periodCounter = periodDue ? 1 : m_periodCounter + 1;
 
-    for (const auto& [m, at] : counted) {
-        Sensor& sensor = s.Sensors[at];
-        if (!isFailedReading(m->t))
+    for (const Counted& c : counted) {
+        Sensor& sensor = s.Sensors[c.at];
+        if (!isFailedReading(c.t))
             advanceStatistics(sensor);
         Reading reading;
         reading.sensor = sensor.found() ? sensor.SerialNumber : QString();
         reading.name = sensor.name();
         reading.type = sensor.SensorType;
-        reading.primary = at == 0;
-        reading.t = m->t;
+        reading.primary = c.at == 0;
+        reading.t = c.t;
+        reading.raw = c.m->t;
+        reading.calibrated = c.calibrated;
         reading.watched = sensor.ControlT != 0;
         reading.low = sensor.LoL.load();
         reading.high = sensor.HiL.load();
         reading.periodDue = periodDue;
-        reading.meaning = m_runs[m->run].watch.take(m->t, reading.watched, reading.low, reading.high);
+        reading.meaning = m_runs[c.m->run].watch.take(c.t, reading.watched, reading.low, reading.high);
         if (m_sink)
             m_sink->takeReading(reading);
         readings.push_back(std::move(reading));

@@ -325,3 +325,44 @@ TEST_F(BusLoopTest, OneDeviceGoesThroughTheEightWhileTheSearchStillLooksForMore)
     EXPECT_EQ(calls.count(QStringLiteral("kpSearchROM")), 1);
     EXPECT_EQ(clock.sleptMs(), 15 * kConversionMs12Bits) << "today's cycle";
 }
+
+TEST_F(BusLoopTest, ACalibrationIsAppliedOnceBeforeTheHistoryTheLineAndTheMessage)
+{
+    // B reads 30.0; its probe's two points say it reads 0.5 high at 0 °C and 1.0 high at 100 °C.
+    state.Sensors[1].setCalibration(*calibrationFromPoints(0.5, 0.0, 101.0, 100.0).calibration);
+    state.Sensors[1].LoL = 29.8; // the corrected reading is outside, the raw one inside
+    state.Sensors[1].HiL = 50.0;
+    state.Sensors[1].ControlT = 1;
+    // C by an offset; A has none.
+    state.Sensors[2].setCalibration(*calibrationFromOffset(-0.25).calibration);
+    run(2);
+    const double corrected = (30.0 - 0.5) * 100.0 / 100.5; // 29.3532...
+    bool firstOfB = true;
+    for (const Reading& r : sink.readings) {
+        SCOPED_TRACE(r.sensor.toStdString());
+        if (r.sensor == kB) {
+            EXPECT_EQ(r.raw, 30.0);
+            EXPECT_NEAR(r.t, corrected, 1e-4);
+            EXPECT_TRUE(r.calibrated);
+            if (std::exchange(firstOfB, false)) {
+                EXPECT_EQ(r.meaning.alarm, std::optional(true)) << "judged on the corrected value";
+            }
+        } else if (r.sensor == kC) {
+            EXPECT_EQ(r.raw, 40.0);
+            EXPECT_EQ(r.t, 39.75);
+        } else {
+            EXPECT_EQ(r.raw, 20.0);
+            EXPECT_EQ(r.t, 20.0);
+            EXPECT_FALSE(r.calibrated);
+        }
+    }
+    EXPECT_EQ(readingsOf(kB).size(), 2u);
+    EXPECT_NEAR(state.Sensors[1].copyHistory().Samples[0].T, corrected, 1e-4);
+    for (const auto& l : writer.lines()) {
+        if (l.rom == kB) {
+            EXPECT_EQ(l.t, readingsOf(kB).front()) << "the data file has the corrected value";
+        } else if (l.rom == kC) {
+            EXPECT_EQ(l.t, 39.75);
+        }
+    }
+}
