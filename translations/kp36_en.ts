@@ -1085,5 +1085,13 @@ Keep it to yourself: chmod 600 &quot;%1&quot;</translation>
         <source>Разрешение задаётся от %1 до %2 бит.</source>
         <translation>The resolution is set from %1 to %2 bits.</translation>
     </message>
+    <message>
+        <source>Допустимый диапазон должен лежать в пределах %1…%2 °C, концы не ближе %3 °C друг к другу.</source>
+        <translation>The permitted range must lie within %1…%2 °C, its ends at least %3 °C apart.</translation>
+    </message>
+    <message>
+        <source>Датчика %1 нет в списке.</source>
+        <translation>Sensor %1 is not listed.</translation>
+    </message>
 </context>
 </TS>

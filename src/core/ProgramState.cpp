@@ -46,6 +46,19 @@ Sensor& ProgramState::addSensor(const QString& rom, std::uint8_t sensorType)
         s.LoL = first.LoL.load();
         s.HiL = first.HiL.load();
     }
+    if (const auto known = KnownSensors.find(rom.toUpper()); known != KnownSensors.end()) {
+        SensorSettings settings = known->second;
+        if (asPrimary && settings.hasPlace) {
+            // The primary's place is the store's own keys', already loaded; only a name of its own
+            // comes from its section.
+            if (!settings.place.name.isEmpty())
+                s.Name = settings.place.name;
+            settings.hasPlace = false;
+        }
+        applySensorSettings(s, settings);
+        if (s.Name.isEmpty())
+            s.Name = initialSensorName(sensorType, rom, asPrimary);
+    }
     return s;
 }
 

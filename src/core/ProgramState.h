@@ -2,7 +2,9 @@
 
 #include "core/MqttSettings.h"
 #include "core/Sensor.h"
+#include "core/SensorSettings.h"
 #include "core/Types.h"
+#include "core/Units.h"
 
 #include <QDate>
 #include <QString>
@@ -12,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <map>
 #include <optional>
 
 // The program's whole state, under the names the rest of the code uses; what belongs to a thermometer
@@ -50,6 +53,8 @@ struct ProgramState
     QString AlarmCommand;
     // Publishing to an MQTT broker (the password is kept in the keyring, not here).
     MqttSettings Mqtt;
+    // The unit temperatures are shown in (display only: files, broker and store stay in °C).
+    TempUnit Units = TempUnit::Celsius;
     // The history window's place and size; a width or height of 0 means it has not been shown yet.
     std::int32_t HistoryLeft = 0;
     std::int32_t HistoryTop = 0;
@@ -87,6 +92,10 @@ struct ProgramState
     // Devices the last detection found on the port, thermometers or not: with more than one, every
     // command is addressed to its device.
     std::size_t BusDevices = 0;
+    // Every sensor's own settings the store holds, keyed by its ROM code in capitals, for a sensor
+    // that joins the list (addSensor) and for the store at closing; the dialog's changes come here too
+    // (setSensorSettings). User-interface thread only.
+    std::map<QString, SensorSettings> KnownSensors;
     // ROM codes the user removed while a run measured, for its next refresh. User-interface thread only.
     QStringList RemovalsAsked;
 
@@ -101,7 +110,9 @@ struct ProgramState
     std::size_t foundSensorCount() const;
     // A sensor found by a search joins the list: the primary's place while that holds none (keeping its
     // stored settings), otherwise at the end, named by initialSensorName, with the primary's range,
-    // watch flag and colours until it has settings of its own. A code already listed is found again in
+    // watch flag and colours until it has settings of its own. Settings the store holds for its ROM
+    // code (KnownSensors) are put into it: the probe's always, the place's except for the primary,
+    // whose place the store's own keys hold. A code already listed is found again in
     // its place. Under the threading rule above.
     Sensor& addSensor(const QString& rom, std::uint8_t sensorType);
     // The user removes a sensor: its record goes and the list closes up behind it; the shown sensor

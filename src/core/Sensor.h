@@ -25,10 +25,6 @@ struct HistoryGroup
     HistoryGroup() { Samples.fill(Sample{kNoReading, 0.0, 0.0}); }
 };
 
-// The resolutions a DS18B20 and its kin take, in bits; the program sets the finest unless told otherwise.
-inline constexpr std::uint8_t kLeastResolution = 9;
-inline constexpr std::uint8_t kDefaultResolution = 12;
-
 // One thermometer: who it is, how it is watched and drawn, and what it has read. The measuring thread
 // and the user-interface thread share it; what they share outside the history lock is atomic. Neither
 // copied nor moved, since both threads hold it by reference; only the program's list shifts records

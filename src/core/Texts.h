@@ -395,6 +395,12 @@ inline constexpr Text SensorNameControl{
 inline constexpr Text SensorResolutionRefused{
     QT_TRANSLATE_NOOP("Texts", "Разрешение задаётся от %1 до %2 бит.")};
 
+// A sensor's permitted range refused ("%1", "%2" the sensor's range, "%3" the least gap, in °C).
+inline constexpr Text SensorRangeRefused{QT_TRANSLATE_NOOP(
+    "Texts", "Допустимый диапазон должен лежать в пределах %1…%2 °C, концы не ближе %3 °C друг к другу.")};
+// Settings for a sensor the program does not list ("%1" its ROM code).
+inline constexpr Text SensorNotListed{QT_TRANSLATE_NOOP("Texts", "Датчика %1 нет в списке.")};
+
 // A version string the program does not have.
 inline constexpr Text VersionUnknown{"???"};
 } // namespace Texts

@@ -74,20 +74,6 @@ void correctBirthTopic(SettingValue& value)
 }
 
 // Puts a low/high pair back inside the sensors' range with the minimal gap between its ends.
-void checkRange(double& lo, double& hi)
-{
-    // Written so that a NaN fails the test as well.
-    if (!(lo >= kSensorMin && lo <= kSensorMax - kRangeGap))
-        lo = kSensorMin;
-    if (!(hi >= kSensorMin + kRangeGap && hi <= kSensorMax))
-        hi = kSensorMax;
-    if (lo > hi)
-        std::swap(lo, hi);
-    if (hi - lo < kRangeGap) {
-        lo = kSensorMin;
-        hi = kSensorMax;
-    }
-}
 
 std::optional<std::int32_t> parseDecimal(const QString& text)
 {
@@ -292,6 +278,21 @@ RegValue storedValue(const SettingRow& row, const SettingValue& value,
     return {};
 }
 } // namespace
+
+void checkRange(double& lo, double& hi)
+{
+    // Written so that a NaN fails the test as well.
+    if (!(lo >= kSensorMin && lo <= kSensorMax - kRangeGap))
+        lo = kSensorMin;
+    if (!(hi >= kSensorMin + kRangeGap && hi <= kSensorMax))
+        hi = kSensorMax;
+    if (lo > hi)
+        std::swap(lo, hi);
+    if (hi - lo < kRangeGap) {
+        lo = kSensorMin;
+        hi = kSensorMax;
+    }
+}
 
 constinit const std::span<const SettingRow> kSettingTable{kRows};
 

@@ -451,3 +451,157 @@ TEST(SettingsLocation, FollowsTheConfigFolderAndTheProgramName)
     EXPECT_EQ(where.filePath, QStringLiteral("/cfg/") + program + QStringLiteral("/settings.reg"));
     EXPECT_EQ(where.keyPath, QStringLiteral("HKEY_CURRENT_USER\\Software\\") + program);
 }
+
+namespace {
+const QString kPrimary = QStringLiteral("28FF4C1D93160321");
+const QString kCellar = QStringLiteral("28FF00000000A1B2");
+const QString kAttic = QStringLiteral("10FF00000000C3D4");
+} // namespace
+
+TEST_F(SettingsStoreTest, AOneSensorStoreWithNothingOfItsOwnReadsAndWritesExactlyAsBefore)
+{
+    // The primary found and measured, nothing set for it beyond the store's own keys.
+    writeStore(kEdited);
+    ProgramState state;
+    loadSettings(state, m_where);
+    state.addSensor(kPrimary, kSensorDS18B20);
+    ASSERT_TRUE(saveSettings(state, m_messages, m_where));
+    EXPECT_EQ(store().toStdString(), std::string(kEdited));
+}
+
+TEST_F(SettingsStoreTest, EachSensorsOwnSettingsSurviveARestartUnderItsRomCode)
+{
+    writeStore(kEdited);
+    {
+        ProgramState state;
+        loadSettings(state, m_where);
+        state.addSensor(kPrimary, kSensorDS18B20);
+        state.addSensor(kCellar, kSensorDS18B20);
+        state.addSensor(kAttic, kSensorDS18S20);
+        SensorSettings primary = sensorSettings(state.Sensors[0]);
+        primary.place.name = QStringLiteral("Гостиная");
+        primary.resolution = 10;
+        ASSERT_EQ(setSensorSettings(state, kPrimary, primary), QString());
+        SensorSettings cellar = sensorSettings(state.Sensors[1]);
+        cellar.place =
+            SensorSettings::Place{QStringLiteral("Погреб \"№1\" \\ низ"), 0x00112233, false, 1.5, 8.0};
+        cellar.calibration = *calibrationFromPoints(0.5, 0.0, 99.0, 99.6).calibration;
+        ASSERT_EQ(setSensorSettings(state, kCellar, cellar), QString());
+        SensorSettings attic = sensorSettings(state.Sensors[2]);
+        attic.calibration = *calibrationFromOffset(-0.3).calibration;
+        ASSERT_EQ(setSensorSettings(state, kAttic, attic), QString());
+        state.Units = TempUnit::Fahrenheit;
+        ASSERT_TRUE(saveSettings(state, m_messages, m_where));
+    }
+    const std::string written = store().toStdString();
+    // The store's own keys keep the primary's place; its section has its name and its probe's keys.
+    EXPECT_NE(written.find("\"LoL\"=hex:00,00,00,00,00,00,00,00\n"), std::string::npos);
+    EXPECT_NE(written.find("[HKEY_CURRENT_USER\\Software\\kp36\\SENSORS\\28FF4C1D93160321]\n"
+                           "\"Name\"=\"Гостиная\"\n"
+                           "\"Calibration\"=dword:00000000\n"
+                           "\"Resolution\"=dword:0000000a\n"),
+              std::string::npos)
+        << written;
+    EXPECT_NE(written.find("[HKEY_CURRENT_USER\\Software\\kp36\\SENSORS\\28FF00000000A1B2]\n"
+                           "\"Name\"=\"Погреб \\\"№1\\\" \\\\ низ\"\n"
+                           "\"TempColor\"=dword:00112233\n"
+                           "\"ControlT\"=\"0\"\n"
+                           "\"LoL\"=hex:00,00,00,00,00,00,f8,3f\n"
+                           "\"HiL\"=hex:00,00,00,00,00,00,20,40\n"
+                           "\"Calibration\"=dword:00000002\n"),
+              std::string::npos)
+        << written;
+    EXPECT_NE(written.find("[HKEY_CURRENT_USER\\Software\\kp36\\DISPLAY]\n\"Units\"=dword:00000001\n"),
+              std::string::npos);
+
+    // A restart: the sections wait until their sensors join, in any order.
+    ProgramState state;
+    loadSettings(state, m_where);
+    EXPECT_EQ(state.Units, TempUnit::Fahrenheit);
+    state.addSensor(kAttic, kSensorDS18S20); // the primary's place went to none yet: it takes it
+    EXPECT_EQ(state.Sensors[0].calibration(), *calibrationFromOffset(-0.3).calibration);
+    ProgramState again;
+    loadSettings(again, m_where);
+    again.addSensor(kPrimary, kSensorDS18B20);
+    again.addSensor(kCellar, kSensorDS18B20);
+    EXPECT_EQ(again.Sensors[0].Name, QStringLiteral("Гостиная"));
+    EXPECT_EQ(again.Sensors[0].Resolution, 10);
+    EXPECT_EQ(again.Sensors[0].LoL.load(), 0.0) << "the store's own key";
+    const SensorSettings cellar = sensorSettings(again.Sensors[1]);
+    EXPECT_EQ(cellar.place.name, QStringLiteral("Погреб \"№1\" \\ низ"));
+    EXPECT_EQ(cellar.place.color, 0x00112233u);
+    EXPECT_FALSE(cellar.place.watched);
+    EXPECT_EQ(cellar.place.low, 1.5);
+    EXPECT_EQ(cellar.place.high, 8.0);
+    EXPECT_EQ(cellar.calibration, *calibrationFromPoints(0.5, 0.0, 99.0, 99.6).calibration);
+    EXPECT_EQ(cellar.resolution, 12);
+
+    // Written again unchanged, byte for byte.
+    ASSERT_TRUE(saveSettings(again, m_messages, m_where));
+    EXPECT_EQ(store().toStdString(), written);
+}
+
+TEST_F(SettingsStoreTest, ASectionEditedByHandGivesDefaultsForWhatIsRefused)
+{
+    QByteArray bytes(kEdited);
+    bytes += "[HKEY_CURRENT_USER\\Software\\kp36\\SENSORS\\28FF00000000A1B2]\n"
+             "\"Name\"=\"" +
+             QByteArray(kSensorNameMostChars + 1, 'x') +
+             "\"\n"
+             "\"LoL\"=hex:00,00,00,00,00,00,59,40\n" // 100 over HiL's default: the whole range
+             "\"HiL\"=hex:00,00,00,00,00,00,24,40\n"
+             "\"Calibration\"=dword:00000001\n"
+             "\"Offset\"=hex:00,00,00,00,00,00,34,40\n" // 20 degrees
+             "\"Resolution\"=dword:00000007\n\n"
+             "[HKEY_CURRENT_USER\\Software\\kp36\\SENSORS\\..\\evil]\n\"Name\"=\"x\"\n\n"
+             "[HKEY_CURRENT_USER\\Software\\kp36\\SENSORS\\28FF00000000D4E5]\n\"Name\"=\"a\tb\"\n\n";
+    writeStore(bytes);
+    ProgramState state;
+    loadSettings(state, m_where);
+    EXPECT_EQ(state.KnownSensors.size(), 2u) << "a section not named by a ROM code is left alone";
+    state.addSensor(kPrimary, kSensorDS18B20);
+    const Sensor& s = state.addSensor(QStringLiteral("28ff00000000a1b2"), kSensorDS18B20);
+    const Sensor& tab = state.addSensor(QStringLiteral("28FF00000000D4E5"), kSensorDS18B20);
+    EXPECT_EQ(s.Name, QStringLiteral("DS18B20 …A1B2")) << "a name too long gives the first name";
+    EXPECT_EQ(tab.Name, QStringLiteral("DS18B20 …D4E5")) << "a control character too";
+    EXPECT_EQ(s.LoL.load(), 10.0) << "ends in the wrong order are swapped";
+    EXPECT_FALSE(s.calibration().isSet());
+    EXPECT_EQ(s.Resolution, 12);
+}
+
+TEST(SensorSettings, TheDialogsChangesAreCheckedWholeAndNothingIsStoredHalf)
+{
+    ProgramState state;
+    state.addSensor(kPrimary, kSensorDS18B20);
+    state.addSensor(kCellar, kSensorDS18B20);
+    const SensorSettings before = sensorSettings(state.Sensors[1]);
+    struct Case
+    {
+        const char* what;
+        void (*change)(SensorSettings&);
+    };
+    const Case refused[] = {
+        {"a name too long",
+         [](SensorSettings& s) { s.place.name = QString(kSensorNameMostChars + 1, u'x'); }},
+        {"a line break", [](SensorSettings& s) { s.place.name = QStringLiteral("a\nb"); }},
+        {"ends too close", [](SensorSettings& s) { s.place.low = s.place.high - 0.5; }},
+        {"an end outside", [](SensorSettings& s) { s.place.high = 130.0; }},
+        {"an offset of 11",
+         [](SensorSettings& s) {
+             s.calibration = {Calibration::Kind::Offset, 11.0};
+         }},
+        {"8 bits", [](SensorSettings& s) { s.resolution = 8; }},
+    };
+    for (const Case& c : refused) {
+        SensorSettings s = before;
+        s.place.name = QStringLiteral("Новое имя"); // taken alone, but not with the fault beside it
+        c.change(s);
+        EXPECT_FALSE(setSensorSettings(state, kCellar, s).isEmpty()) << c.what;
+        EXPECT_EQ(sensorSettings(state.Sensors[1]), before) << c.what;
+    }
+    EXPECT_FALSE(setSensorSettings(state, kAttic, before).isEmpty()) << "a sensor not listed";
+    SensorSettings slashes = before;
+    slashes.place.name = QStringLiteral("a/b+#..");
+    EXPECT_EQ(setSensorSettings(state, kCellar, slashes), QString()) << "names never make paths or topics";
+    EXPECT_EQ(state.KnownSensors.at(kCellar).place.name, slashes.place.name);
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "core/Calibration.h"
+#include "core/Types.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+
+struct Sensor;
+struct ProgramState;
+
+// A sensor's name is the user's: shown in the window, the tray and the broker's device name, never part
+// of a path or a topic (those use the ROM code). Bounded, and a single line.
+inline constexpr qsizetype kSensorNameMostChars = 64;
+
+// Why a name the user typed is refused, or an empty text when it is taken. The empty name is taken: the
+// sensor is then called by its model.
+QString sensorNameRefusal(const QString& name);
+// Why a resolution is refused (outside 9..12 bits), or an empty text.
+QString resolutionRefusal(int bits);
+
+// One sensor's own settings, as the settings keep them under its ROM code: its place's (name, colour,
+// range and watch flag) and its probe's (calibration and resolution).
+struct SensorSettings
+{
+    // The place's; hasPlace is false for a probe whose place moved to another probe (only its own
+    // remain) and for the primary's section, whose place the store's own keys hold.
+    struct Place
+    {
+        QString name; // empty: its model's name
+        TColor color = 0;
+        bool watched = false;
+        double low = kSensorMin;
+        double high = kSensorMax;
+
+        bool operator==(const Place&) const = default;
+    };
+    bool hasPlace = true;
+    Place place;
+    Calibration calibration;
+    std::uint8_t resolution = kDefaultResolution;
+
+    bool operator==(const SensorSettings&) const = default;
+};
+
+// The settings a sensor's record holds now.
+SensorSettings sensorSettings(const Sensor& sensor);
+// Why these settings are refused (the first fault found: the name, the range, the calibration, the
+// resolution), or an empty text when they are sane.
+QString sensorSettingsRefusal(const SensorSettings& settings);
+// Puts the settings into the record: the probe's always, the place's when it has one and `withPlace`.
+void applySensorSettings(Sensor& sensor, const SensorSettings& settings, bool withPlace = true);
+
+// The dialog's one call: checks the settings and, when they are sane, puts them into the sensor with
+// this ROM code and into ProgramState::KnownSensors for the store; nothing is changed when they are
+// refused (the reason is returned) or no sensor has the code (an empty text is not returned then: the
+// reason says so). User-interface thread only.
+QString setSensorSettings(ProgramState& state, const QString& rom, const SensorSettings& settings);
