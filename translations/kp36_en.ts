@@ -284,6 +284,10 @@
         <source>Отмена</source>
         <translation>Cancel</translation>
     </message>
+    <message>
+        <source>Единицы:</source>
+        <translation>Units:</translation>
+    </message>
 </context>
 <context>
     <name>Texts</name>

@@ -155,7 +155,6 @@ void MainWindow::initialize()
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     buildMenus();
-    m_ui->thermometerPicture->setPixmap(QPixmap::fromImage(Thermometer::picture()));
 
     // Version data, the application title and the version in the status bar.
     m_versionInfo = std::make_unique<VersionInfo>();
@@ -168,10 +167,7 @@ void MainWindow::initialize()
     // Settings, with their checks.
     loadSettings(m_state, m_settings);
 
-    m_ui->chartHighEdit->setText(formatTemp(m_state.HiT));
-    m_ui->chartLowEdit->setText(formatTemp(m_state.LoT));
-    m_ui->permittedHighEdit->setText(formatTemp(m_state.shown().HiL));
-    m_ui->permittedLowEdit->setText(formatTemp(m_state.shown().LoL));
+    showUnits();
 
     showRangeLabelColors();
 
@@ -409,10 +405,25 @@ void MainWindow::onOptionsClicked()
         return;
     OptionsDialog dialog(
         m_state, *m_dataFile, m_messages, [this] { return m_session->threadEnded(); }, this);
+    const TempUnit units = m_state.Units;
     m_session->showModal(dialog);
     // A new logging period changes how long the broker's reading stays current; the command is the
     // alarm command's.
     applyOutletSettings(false);
+    if (m_state.Units != units) {
+        showUnits();
+        refreshDisplay();
+    }
+}
+
+void MainWindow::showUnits()
+{
+    const TempUnit units = m_state.Units;
+    m_ui->thermometerPicture->setPixmap(QPixmap::fromImage(Thermometer::picture(units)));
+    m_ui->chartHighEdit->setText(formatTemp(m_state.HiT, units));
+    m_ui->chartLowEdit->setText(formatTemp(m_state.LoT, units));
+    m_ui->permittedHighEdit->setText(formatTemp(m_state.shown().HiL, units));
+    m_ui->permittedLowEdit->setText(formatTemp(m_state.shown().LoL, units));
 }
 
 void MainWindow::onMqttClicked()
@@ -587,7 +598,8 @@ void MainWindow::showProductTitle()
 
 void MainWindow::showReading(double t)
 {
-    setApplicationTitle(Texts::MeasuringTitle.arg(m_versionInfo->ProductName, formatTemp(t)));
+    setApplicationTitle(Texts::MeasuringTitle.arg(m_versionInfo->ProductName, formatTemp(t, m_state.Units),
+                                                  unitSymbol(m_state.Units)));
     m_tray->showReading(t);
 }
 

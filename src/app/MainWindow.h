@@ -135,6 +135,8 @@ private:
     void setStartStopCaption(const QString& caption);
     // The product name back in the title and the tray hint.
     void showProductTitle();
+    // The thermometer's scale and the range editors in the shown unit (at start and when it changes).
+    void showUnits();
     void showRangeLabelColors();
     // The broker and the alarm command take the settings now held (`passwordChanged`: start again anyway).
     void applyOutletSettings(bool passwordChanged);

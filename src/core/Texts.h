@@ -57,10 +57,10 @@ inline constexpr Text AskDemo{
     QT_TRANSLATE_NOOP("Texts", "Датчик не обнаружен.\n\nПродолжить работу в демонстрационном режиме?")};
 inline constexpr Text SensorErrorTitle{QT_TRANSLATE_NOOP("Texts", "Ошибка датчика!")};
 inline constexpr Text BalloonTitle{QT_TRANSLATE_NOOP("Texts", "Аппаратный сбой")};
-// "%1   (%2 °C)": product name and reading, three blanks between them.
-inline constexpr Text MeasuringTitle{"%1   (%2 °C)"};
-// "%1 (%2 °C)": sensor model and reading.
-inline constexpr Text MeasuringHint{"%1 (%2 °C)"};
+// "%1   (%2 %3)": product name, reading and its unit ("°C", "°F"), three blanks between them.
+inline constexpr Text MeasuringTitle{"%1   (%2 %3)"};
+// "%1 (%2 %3)": sensor model, reading and its unit.
+inline constexpr Text MeasuringHint{"%1 (%2 %3)"};
 
 // A further sensor's first name: "%1" its model, "%2" the last digits of its ROM code.
 inline constexpr Text FurtherSensorName{"%1 …%2"};
@@ -135,13 +135,13 @@ inline constexpr Text DataPathNotFile{QT_TRANSLATE_NOOP(
     "Texts", "Это не обычный файл (устройство, канал или сокет), записывать в него данные нельзя:\n%1")};
 
 // Display
-// The indicator and the readouts with nothing to show.
-inline constexpr Text IndicatorNoReading{"- - - °C"};
-inline constexpr Text ReadoutNoReading{"- - - °C  "};
+// The indicator and the readouts with nothing to show ("%1" the unit, "°C" or "°F").
+inline constexpr Text IndicatorNoReading{"- - - %1"};
+inline constexpr Text ReadoutNoReading{"- - - %1  "};
 inline constexpr Text IndicatorSensorError{QT_TRANSLATE_NOOP("Texts", "Ошибка датчика!")};
-// "%1 °C" and "%1 °C  ": the indicator's and the readouts' temperature.
-inline constexpr Text IndicatorTemp{"%1 °C"};
-inline constexpr Text ReadoutTemp{"%1 °C  "};
+// "%1 %2" and "%1 %2  ": the indicator's and the readouts' temperature and its unit.
+inline constexpr Text IndicatorTemp{"%1 %2"};
+inline constexpr Text ReadoutTemp{"%1 %2  "};
 
 // Colour settings and About
 inline constexpr Text ColorSettingsCaption{QT_TRANSLATE_NOOP("Texts", "Параметры датчика")};

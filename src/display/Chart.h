@@ -15,6 +15,7 @@ struct ChartOptions
     TColor TempColor = 0;
     TColor LPTColor = 0;
     TColor HPTColor = 0;
+    TempUnit units = TempUnit::Celsius; // the labels' (the range and the curves stay in °C)
 };
 
 // Composes the 600 x 218 chart from a copy of the history group: the labelled grid, which scrolls with
