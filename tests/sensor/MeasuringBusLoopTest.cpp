@@ -4,6 +4,7 @@
 #include "FakeMeasureView.h"
 
 #include "core/ProgramState.h"
+#include "core/Resolution.h"
 #include "core/SensorModels.h"
 #include "sensor/ConversionPlan.h"
 #include "sensor/MeasuringThread.h"
@@ -365,4 +366,40 @@ TEST_F(BusLoopTest, ACalibrationIsAppliedOnceBeforeTheHistoryTheLineAndTheMessag
             EXPECT_EQ(l.t, 39.75);
         }
     }
+}
+
+TEST_F(BusLoopTest, EachProbesResolutionIsSetAndTheBusWaitsForWhatItsSensorsReallyDo)
+{
+    // The two DS18B20s at 10 bits; a DS18B20 answering with configuration `config`.
+    const auto at = [](int sixteenths, std::uint8_t config) {
+        FakeAdapter::Reading r = ds18b20(sixteenths);
+        r.bytes[4] = config;
+        return r;
+    };
+    adapter.bus.pop_back();
+    ASSERT_TRUE(state.removeSensor(kC));
+    state.Sensors[0].Resolution = 10;
+    state.Sensors[1].Resolution = 10;
+    adapter.bus[0].steady = at(20 * 16, 0x3F);
+    adapter.bus[1].steady = at(30 * 16, 0x3F);
+    run(3);
+    // The run's first conversion waits the model's time (no configuration read yet), then 10 bits'.
+    EXPECT_EQ(clock.sleptMs(), kConversionMs12Bits + 3 * conversionMsAt(10));
+    // Set up once each, from the fake's blank scratchpad before the first conversion, keeping the rest.
+    EXPECT_EQ(adapter.calls().filter(QStringLiteral("kpWriteScratchpadROM")),
+              (QStringList{QStringLiteral("kpWriteScratchpadROM(%1,0,0,32)").arg(kA),
+                           QStringLiteral("kpWriteScratchpadROM(%1,0,0,32)").arg(kB)}));
+
+    // B is a clone fixed at 12 bits: the bus waits for it, and it is no longer written to once it has
+    // shown it ignores the setting.
+    adapter.bus[1].steady = at(30 * 16, 0x7F);
+    const int before = clock.sleptMs();
+    view.cycleSizes.clear();
+    run(12);
+    EXPECT_EQ(clock.sleptMs() - before, 13 * kConversionMs12Bits);
+    const QStringList toB = adapter.calls().filter(QStringLiteral("kpWriteScratchpadROM(%1").arg(kB));
+    // The first run's one, then the tries: the second run's set-up before its first conversion found the
+    // 10 bits of the last read-out and had nothing to write.
+    EXPECT_EQ(toB.size(), 1 + ReadingPolicy::kSetUpTries - 1);
+    EXPECT_EQ(readingsOf(kB).back(), 30.0);
 }
