@@ -1,6 +1,7 @@
 #include "core/SensorSettings.h"
 
 #include "core/ProgramState.h"
+#include "core/Resolution.h"
 #include "core/Sensor.h"
 #include "core/Texts.h"
 
@@ -71,4 +72,18 @@ QString setSensorSettings(ProgramState& state, const QString& rom, const SensorS
     applySensorSettings(sensor, settings);
     state.KnownSensors[sensor.SerialNumber.toUpper()] = sensorSettings(sensor);
     return {};
+}
+
+int busConversionMs(const ProgramState& state)
+{
+    int longest = 0;
+    for (const Sensor& sensor : state.Sensors) {
+        if (!sensor.found())
+            continue;
+        const SensorModel& model = sensor.model();
+        longest = std::max(longest, model.setUpTo12Bits
+                                        ? std::min(model.conversionMs, conversionMsAt(sensor.Resolution))
+                                        : model.conversionMs);
+    }
+    return longest > 0 ? longest : kConversionMs12Bits;
 }

@@ -53,6 +53,11 @@ QString sensorSettingsRefusal(const SensorSettings& settings);
 // Puts the settings into the record: the probe's always, the place's when it has one and `withPlace`.
 void applySensorSettings(Sensor& sensor, const SensorSettings& settings, bool withPlace = true);
 
+// How long a conversion of the bus is waited for with the resolutions set: the longest among its found
+// sensors (a DS18B20 at its Resolution, other models at their model's time); a clone that ignores the
+// setting makes the measuring loop wait longer, as it reads back. The model's time with none found.
+int busConversionMs(const ProgramState& state);
+
 // The dialog's one call: checks the settings and, when they are sane, puts them into the sensor with
 // this ROM code and into ProgramState::KnownSensors for the store; nothing is changed when they are
 // refused (the reason is returned) or no sensor has the code (an empty text is not returned then: the

@@ -605,3 +605,18 @@ TEST(SensorSettings, TheDialogsChangesAreCheckedWholeAndNothingIsStoredHalf)
     EXPECT_EQ(setSensorSettings(state, kCellar, slashes), QString()) << "names never make paths or topics";
     EXPECT_EQ(state.KnownSensors.at(kCellar).place.name, slashes.place.name);
 }
+
+TEST(SensorSettings, TheBusConversionTimeIsItsSlowestSensors)
+{
+    ProgramState state;
+    EXPECT_EQ(busConversionMs(state), 750) << "none found";
+    state.addSensor(kPrimary, kSensorDS18B20);
+    state.Sensors[0].Resolution = 9;
+    EXPECT_EQ(busConversionMs(state), 94);
+    state.addSensor(kCellar, kSensorDS18B20);
+    state.Sensors[1].Resolution = 11;
+    EXPECT_EQ(busConversionMs(state), 375);
+    state.addSensor(kAttic, kSensorDS18S20);
+    state.Sensors[2].Resolution = 9; // no resolution of its own
+    EXPECT_EQ(busConversionMs(state), 750);
+}
