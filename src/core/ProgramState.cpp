@@ -67,6 +67,12 @@ bool ProgramState::removeSensor(const QString& rom)
     const std::optional<std::size_t> at = sensorIndex(rom);
     if (!at || *at == 0)
         return false;
+    const QString key = Sensors[*at].SerialNumber.toUpper();
+    SensorSettings probe = sensorSettings(Sensors[*at]);
+    probe.hasPlace = false;
+    KnownSensors[key] = probe;
+    if (!ForgottenPlaces.contains(key))
+        ForgottenPlaces << key;
     // Records are not moved (both threads hold them by reference): each one after the removed record
     // takes over from its successor, and the last goes.
     for (std::size_t i = *at; i + 1 < Sensors.size(); ++i)

@@ -96,6 +96,9 @@ struct ProgramState
     // that joins the list (addSensor) and for the store at closing; the dialog's changes come here too
     // (setSensorSettings). User-interface thread only.
     std::map<QString, SensorSettings> KnownSensors;
+    // ROM codes (in capitals) whose place the user removed in this run: the store forgets the place's
+    // settings and keeps the probe's. User-interface thread only.
+    QStringList ForgottenPlaces;
     // ROM codes the user removed while a run measured, for its next refresh. User-interface thread only.
     QStringList RemovalsAsked;
 
@@ -116,8 +119,9 @@ struct ProgramState
     // its place. Under the threading rule above.
     Sensor& addSensor(const QString& rom, std::uint8_t sensorType);
     // The user removes a sensor: its record goes and the list closes up behind it; the shown sensor
-    // stays shown (the primary, when it was the one removed). The primary itself is not removed: false,
-    // as for a code not listed. Under the threading rule above.
+    // stays shown (the primary, when it was the one removed). Its place is forgotten (ForgottenPlaces);
+    // its probe's calibration and resolution stay in KnownSensors for when it comes back. The primary itself
+    // is not removed: false, as for a code not listed. Under the threading rule above.
     bool removeSensor(const QString& rom);
     // Keeps `count` records (at least one), dropping the last ones or adding unfound ones.
     void resizeSensors(std::size_t count);

@@ -124,6 +124,17 @@ ExtraSettings readExtraSettings(const RegDocument& store, const QString& keyPath
 
 void writeExtraSettings(const ProgramState& state, RegDocument& store, const QString& keyPath)
 {
+    // Places the user removed, unless their probe is listed again: the probe's keys alone stay.
+    for (const QString& rom : state.ForgottenPlaces) {
+        const auto known = state.KnownSensors.find(rom);
+        if (state.sensorIndex(rom) || !isRomCodeText(rom) || known == state.KnownSensors.end())
+            continue;
+        const QString path = sensorsPrefix(keyPath) + rom;
+        for (const QString& place : {kName, kColor, kWatched, kLow, kHigh})
+            store.remove(path, place);
+        writeProbe(store, path, known->second);
+    }
+
     const QString display = keyPath + u'\\' + kDisplaySection;
     if (state.Units != TempUnit::Celsius || store.find(display, kUnits))
         store.set(display, kUnits, RegValue::fromDword(static_cast<std::uint32_t>(state.Units)));

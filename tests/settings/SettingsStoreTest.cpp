@@ -620,3 +620,52 @@ TEST(SensorSettings, TheBusConversionTimeIsItsSlowestSensors)
     state.Sensors[2].Resolution = 9; // no resolution of its own
     EXPECT_EQ(busConversionMs(state), 750);
 }
+
+TEST_F(SettingsStoreTest, ARemovedPlaceIsForgottenWhileItsProbesCalibrationStays)
+{
+    writeStore(kEdited);
+    const Calibration offset = *calibrationFromOffset(0.7).calibration;
+    {
+        ProgramState state;
+        loadSettings(state, m_where);
+        state.addSensor(kPrimary, kSensorDS18B20);
+        state.addSensor(kCellar, kSensorDS18B20);
+        state.addSensor(kAttic, kSensorDS18S20);
+        SensorSettings cellar = sensorSettings(state.Sensors[1]);
+        cellar.place.name = QStringLiteral("Погреб");
+        cellar.calibration = offset;
+        cellar.resolution = 11;
+        ASSERT_EQ(setSensorSettings(state, kCellar, cellar), QString());
+        ASSERT_TRUE(saveSettings(state, m_messages, m_where));
+    }
+    const std::string before = store().toStdString();
+    {
+        ProgramState state;
+        loadSettings(state, m_where);
+        state.addSensor(kPrimary, kSensorDS18B20);
+        state.addSensor(kCellar, kSensorDS18B20);
+        state.addSensor(kAttic, kSensorDS18S20);
+        ASSERT_TRUE(state.removeSensor(kCellar));
+        ASSERT_TRUE(saveSettings(state, m_messages, m_where));
+    }
+    const std::string after = store().toStdString();
+    const std::string section = "[HKEY_CURRENT_USER\\Software\\kp36\\SENSORS\\28FF00000000A1B2]\n"
+                                "\"Calibration\"=dword:00000001\n"
+                                "\"Offset\"=hex:66,66,66,66,66,66,e6,3f\n"
+                                "\"Resolution\"=dword:0000000b\n\n";
+    EXPECT_NE(after.find(section), std::string::npos) << after;
+    // Nothing else moved: the attic's section and the store's own keys are as they were.
+    const std::size_t at = before.find("[HKEY_CURRENT_USER\\Software\\kp36\\SENSORS\\28FF00000000A1B2]");
+    ASSERT_NE(at, std::string::npos);
+    const std::size_t end = before.find("\n\n", at) + 2;
+    EXPECT_EQ(before.substr(0, at) + section + before.substr(end), after);
+
+    // The probe comes back: a new place, named afresh, with its own calibration and resolution.
+    ProgramState state;
+    loadSettings(state, m_where);
+    state.addSensor(kPrimary, kSensorDS18B20);
+    const Sensor& back = state.addSensor(kCellar, kSensorDS18B20);
+    EXPECT_EQ(back.Name, QStringLiteral("DS18B20 …A1B2"));
+    EXPECT_EQ(back.calibration(), offset);
+    EXPECT_EQ(back.Resolution, 11);
+}
