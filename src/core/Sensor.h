@@ -76,6 +76,18 @@ struct Sensor
     const SensorModel& model() const { return modelOf(SensorType); }
     // The name the program shows for it: Name, or its model's while it has none.
     QString name() const;
+    // The same for the measuring thread, which reads it while the user may rename the sensor: Name is
+    // changed under HistoryLock (setName) once a run may measure it.
+    QString nameForReading() const
+    {
+        std::lock_guard lock(HistoryLock);
+        return name();
+    }
+    void setName(const QString& name)
+    {
+        std::lock_guard lock(HistoryLock);
+        Name = name;
+    }
     // Its ROM code as the program shows it (for the window, the dialogs and the outlets).
     const QString& romCode() const { return SerialNumber; }
 

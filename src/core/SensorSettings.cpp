@@ -51,7 +51,7 @@ QString sensorSettingsRefusal(const SensorSettings& s)
 void applySensorSettings(Sensor& sensor, const SensorSettings& s, bool withPlace)
 {
     if (s.hasPlace && withPlace) {
-        sensor.Name = s.place.name;
+        sensor.setName(s.place.name);
         sensor.TempColor = s.place.color;
         sensor.ControlT = s.place.watched ? 1 : 0;
         sensor.LoL = s.place.low;

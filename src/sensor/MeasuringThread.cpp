@@ -354,7 +354,7 @@ bool MeasuringThread::count(const std::vector<Measured>& measured, std::vector<R
             advanceStatistics(sensor);
         Reading reading;
         reading.sensor = sensor.found() ? sensor.SerialNumber : QString();
-        reading.name = sensor.name();
+        reading.name = sensor.nameForReading();
         reading.type = sensor.SensorType;
         reading.primary = c.at == 0;
         reading.t = c.t;
