@@ -393,7 +393,7 @@ TEST_F(BusLoopTest, EachProbesResolutionIsSetAndTheBusWaitsForWhatItsSensorsReal
     // B is a clone fixed at 12 bits: the bus waits for it, and it is no longer written to once it has
     // shown it ignores the setting.
     adapter.bus[1].steady = at(30 * 16, 0x7F);
-    const int before = clock.sleptMs();
+    const qint64 before = clock.sleptMs();
     view.cycleSizes.clear();
     run(12);
     EXPECT_EQ(clock.sleptMs() - before, 13 * kConversionMs12Bits);

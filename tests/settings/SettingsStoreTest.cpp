@@ -649,13 +649,16 @@ TEST_F(SettingsStoreTest, ARemovedPlaceIsForgottenWhileItsProbesCalibrationStays
         ASSERT_TRUE(saveSettings(state, m_messages, m_where));
     }
     const std::string after = store().toStdString();
-    const std::string section = "[HKEY_CURRENT_USER\\Software\\kp36\\SENSORS\\28FF00000000A1B2]\n"
-                                "\"Calibration\"=dword:00000001\n"
-                                "\"Offset\"=hex:66,66,66,66,66,66,e6,3f\n"
-                                "\"Resolution\"=dword:0000000b\n\n";
+    const std::string header = R"([HKEY_CURRENT_USER\Software\kp36\SENSORS\28FF00000000A1B2])";
+    const std::string section = header + R"(
+"Calibration"=dword:00000001
+"Offset"=hex:66,66,66,66,66,66,e6,3f
+"Resolution"=dword:0000000b
+
+)";
     EXPECT_NE(after.find(section), std::string::npos) << after;
     // Nothing else moved: the attic's section and the store's own keys are as they were.
-    const std::size_t at = before.find("[HKEY_CURRENT_USER\\Software\\kp36\\SENSORS\\28FF00000000A1B2]");
+    const std::size_t at = before.find(header);
     ASSERT_NE(at, std::string::npos);
     const std::size_t end = before.find("\n\n", at) + 2;
     EXPECT_EQ(before.substr(0, at) + section + before.substr(end), after);
