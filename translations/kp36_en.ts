@@ -25,7 +25,7 @@
     </message>
 </context>
 <context>
-    <name>ColorSettingsDialog</name>
+    <name>SensorSettingsDialog</name>
     <message>
         <source>Цвета графика</source>
         <translation>Chart colours</translation>
@@ -308,6 +308,98 @@
         <translation>No ports available</translation>
     </message>
     <message>
+        <source>Датчик</source>
+        <translation>Sensor</translation>
+    </message>
+    <message>
+        <source>Сейчас</source>
+        <translation>Now</translation>
+    </message>
+    <message>
+        <source>Состояние</source>
+        <translation>State</translation>
+    </message>
+    <message>
+        <source>Показать кривую датчика на графике</source>
+        <translation>Show the sensor's curve on the chart</translation>
+    </message>
+    <message>
+        <source>В норме</source>
+        <translation>In range</translation>
+    </message>
+    <message>
+        <source>Вне диапазона</source>
+        <translation>Out of range</translation>
+    </message>
+    <message>
+        <source>Ошибка датчика</source>
+        <translation>Sensor error</translation>
+    </message>
+    <message>
+        <source>Без контроля</source>
+        <translation>Not watched</translation>
+    </message>
+    <message>
+        <source>Параметры датчика...</source>
+        <translation>Sensor settings...</translation>
+    </message>
+    <message>
+        <source>Удалить</source>
+        <translation>Remove</translation>
+    </message>
+    <message>
+        <source>Найти датчик</source>
+        <translation>Find sensor</translation>
+    </message>
+    <message>
+        <source>Выровнять отмеченные</source>
+        <translation>Equalise the checked</translation>
+    </message>
+    <message>
+        <source>Щелчок по строке показывает датчик; отметка рисует его кривую на графике.</source>
+        <translation>Click a row to show the sensor; a check draws its curve on the chart.</translation>
+    </message>
+    <message>
+        <source>Согрейте искомый датчик в руке: его строка выделится. Щелчок заканчивает поиск.</source>
+        <translation>Warm the sensor you look for in your hand: its row will be highlighted. A click ends the search.</translation>
+    </message>
+    <message>
+        <source>Согретый датчик: «%1». Щелчок заканчивает поиск.</source>
+        <translation>The warmed sensor: “%1”. A click ends the search.</translation>
+    </message>
+    <message>
+        <source>Показания отмеченных датчиков станут их общим средним, %1 °C. Поправки изменятся так:
+
+%2
+
+Применить?</source>
+        <translation>The checked sensors will read their common mean, %1 °C. Their offsets change by:
+
+%2
+
+Apply?</translation>
+    </message>
+    <message>
+        <source>Отметьте в списке датчиков хотя бы два датчика, которые лежат вместе.</source>
+        <translation>Check at least two sensors in the list that lie together.</translation>
+    </message>
+    <message>
+        <source>У датчика «%1» нет показаний после последнего изменения поправки: выравнивать не по чему.</source>
+        <translation>Sensor “%1” has no readings since its offset last changed: there is nothing to equalise by.</translation>
+    </message>
+    <message>
+        <source>Датчик «%1» расходится с общим средним на %2 °C: датчики лежат не вместе или один неисправен. Поправки не изменены.</source>
+        <translation>Sensor “%1” is %2 °C away from the common mean: the sensors do not lie together or one is faulty. The offsets are unchanged.</translation>
+    </message>
+    <message>
+        <source>Поправку датчика «%1» изменить не удалось: %2</source>
+        <translation>The offset of sensor “%1” could not be changed: %2</translation>
+    </message>
+    <message>
+        <source>калибровка недоступна</source>
+        <translation>calibration is not available</translation>
+    </message>
+    <message>
         <source>Датчиков на шине: %1</source>
         <translation>Sensors on the bus: %1</translation>
     </message>
@@ -516,6 +608,152 @@ Measuring has stopped.</translation>
     <message>
         <source>Параметры датчика</source>
         <translation>Sensor settings</translation>
+    </message>
+    <message>
+        <source>Место</source>
+        <translation>Place</translation>
+    </message>
+    <message>
+        <source>Калибровка</source>
+        <translation>Calibration</translation>
+    </message>
+    <message>
+        <source>Датчик</source>
+        <translation>Probe</translation>
+    </message>
+    <message>
+        <source>Название:</source>
+        <translation>Name:</translation>
+    </message>
+    <message>
+        <source>Пусто: название модели</source>
+        <translation>Empty: the model's name</translation>
+    </message>
+    <message>
+        <source>Допустимый диапазон, °C:</source>
+        <translation>Permitted range, °C:</translation>
+    </message>
+    <message>
+        <source>от</source>
+        <translation>from</translation>
+    </message>
+    <message>
+        <source>до</source>
+        <translation>to</translation>
+    </message>
+    <message>
+        <source>Контролировать</source>
+        <translation>Watch</translation>
+    </message>
+    <message>
+        <source>Заменить датчик...</source>
+        <translation>Replace probe...</translation>
+    </message>
+    <message>
+        <source>После OK место перейдёт к датчику
+%1; калибровка останется у прежнего.</source>
+        <translation>After OK the place moves to probe
+%1; the calibration stays with the old one.</translation>
+    </message>
+    <message>
+        <source>Название длиннее %1 символов.</source>
+        <translation>The name is longer than %1 characters.</translation>
+    </message>
+    <message>
+        <source>В названии есть управляющие символы.</source>
+        <translation>The name holds control characters.</translation>
+    </message>
+    <message>
+        <source>Нижний предел должен быть ниже верхнего хотя бы на %1 °C.</source>
+        <translation>The lower limit must be at least %1 °C below the upper one.</translation>
+    </message>
+    <message>
+        <source>Без калибровки</source>
+        <translation>No calibration</translation>
+    </message>
+    <message>
+        <source>Поправка, °C:</source>
+        <translation>Offset, °C:</translation>
+    </message>
+    <message>
+        <source>По двум точкам, °C:</source>
+        <translation>Two points, °C:</translation>
+    </message>
+    <message>
+        <source>показание</source>
+        <translation>reading</translation>
+    </message>
+    <message>
+        <source>истинная</source>
+        <translation>true</translation>
+    </message>
+    <message>
+        <source>Точка %1</source>
+        <translation>Point %1</translation>
+    </message>
+    <message>
+        <source>Датчик: %1  →  %2</source>
+        <translation>Probe: %1  →  %2</translation>
+    </message>
+    <message>
+        <source>Датчик: нет показания</source>
+        <translation>Probe: no reading</translation>
+    </message>
+    <message>
+        <source>Калибровка здесь недоступна.</source>
+        <translation>Calibration is not available here.</translation>
+    </message>
+    <message>
+        <source>Разрешение:</source>
+        <translation>Resolution:</translation>
+    </message>
+    <message>
+        <source>%1 бит, %2 мс</source>
+        <translation>%1 bits, %2 ms</translation>
+    </message>
+    <message>
+        <source>У этой модели разрешение не задаётся (преобразование %1 мс).</source>
+        <translation>This model has no resolution setting (conversion %1 ms).</translation>
+    </message>
+    <message>
+        <source>Преобразование на шине: %1 мс</source>
+        <translation>Bus conversion: %1 ms</translation>
+    </message>
+    <message>
+        <source>Сохранить в датчике</source>
+        <translation>Save in the probe</translation>
+    </message>
+    <message>
+        <source>Запись в датчик…</source>
+        <translation>Writing to the probe…</translation>
+    </message>
+    <message>
+        <source>Проверить подлинность</source>
+        <translation>Check if genuine</translation>
+    </message>
+    <message>
+        <source>Проверка…</source>
+        <translation>Checking…</translation>
+    </message>
+    <message>
+        <source>Заменить датчик</source>
+        <translation>Replace probe</translation>
+    </message>
+    <message>
+        <source>Датчик, к которому перейдёт место «%1»:</source>
+        <translation>The probe the place “%1” moves to:</translation>
+    </message>
+    <message>
+        <source>На шине нет датчика без места.</source>
+        <translation>No probe on the bus is free of a place.</translation>
+    </message>
+    <message>
+        <source>Датчик %1 — это %2, а место измерял %3.
+
+Заменить можно только датчиком той же модели.</source>
+        <translation>Probe %1 is a %2, and the place was measured by a %3.
+
+Only a probe of the same model can replace it.</translation>
     </message>
     <message>
         <source>О программе</source>
@@ -944,6 +1182,26 @@ Keep it to yourself: chmod 600 &quot;%1&quot;</translation>
         <translation>PNG image (*.png)</translation>
     </message>
     <message>
+        <source>Выбранный датчик...</source>
+        <translation>Chosen sensor...</translation>
+    </message>
+    <message>
+        <source>Отмеченные датчики, строка на каждое показание...</source>
+        <translation>Checked sensors, a row per reading...</translation>
+    </message>
+    <message>
+        <source>Отмеченные датчики, столбец на каждый датчик...</source>
+        <translation>Checked sensors, a column per sensor...</translation>
+    </message>
+    <message>
+        <source>Одновременно показываются не более %1 датчиков</source>
+        <translation>At most %1 sensors are shown at a time</translation>
+    </message>
+    <message>
+        <source>Датчиков с файлами больше, чем умещается в списке: показаны %1</source>
+        <translation>More sensors have files than the list holds: %1 are shown</translation>
+    </message>
+    <message>
         <source>Файл CSV (*.csv)</source>
         <translation>CSV file (*.csv)</translation>
     </message>
@@ -1030,8 +1288,8 @@ Keep it to yourself: chmod 600 &quot;%1&quot;</translation>
         <translation>Run without a window: measure on the stored port, log and publish, until a termination signal. Exits with code 1 when no sensor is found.</translation>
     </message>
     <message>
-        <source>С --headless: последовательный порт для этого запуска (COM1 ... COM128) вместо сохранённого.</source>
-        <translation>With --headless: the serial port for this run (COM1 ... COM128) instead of the stored one.</translation>
+        <source>С --headless: последовательный порт для этого запуска (COM1 ... COM255) вместо сохранённого.</source>
+        <translation>With --headless: the serial port for this run (COM1 ... COM255) instead of the stored one.</translation>
     </message>
     <message>
         <source>Использование: %1 [параметры]</source>
@@ -1042,8 +1300,8 @@ Keep it to yourself: chmod 600 &quot;%1&quot;</translation>
         <translation>%1: unexpected argument &apos;%2&apos;</translation>
     </message>
     <message>
-        <source>%1: --port принимает COM1 ... COM128, а не «%2»</source>
-        <translation>%1: --port takes COM1 ... COM128, not &apos;%2&apos;</translation>
+        <source>%1: --port принимает COM1 ... COM255, а не «%2»</source>
+        <translation>%1: --port takes COM1 ... COM255, not &apos;%2&apos;</translation>
     </message>
     <message>
         <source>%1: --port только для запуска с --headless</source>
@@ -1062,6 +1320,74 @@ Keep it to yourself: chmod 600 &quot;%1&quot;</translation>
         <translation>The Linux kernel&apos;s 1-Wire bus</translation>
     </message>
     <message>
+        <source>Разрешение %1 бит сохранено в датчике.</source>
+        <translation>The sensor now stores a resolution of %1 bits.</translation>
+    </message>
+    <message>
+        <source>Датчик уже хранит разрешение %1 бит: записывать нечего.</source>
+        <translation>The sensor already stores a resolution of %1 bits: nothing to write.</translation>
+    </message>
+    <message>
+        <source>Датчик не принимает разрешение: он читает %1 бит, что бы ни было записано (так ведут себя некоторые копии). В датчик ничего не записано.</source>
+        <translation>The sensor does not take the resolution: it reads %1 bits whatever is written (as some clones do). Nothing was written to the sensor.</translation>
+    </message>
+    <message>
+        <source>Датчик не сохранил разрешение: после восстановления из EEPROM в нём прежнее. Его EEPROM, возможно, изношена.</source>
+        <translation>The sensor did not keep the resolution: recalled from its EEPROM, the old one is back. Its EEPROM may be worn out.</translation>
+    </message>
+    <message>
+        <source>Разрешение этого датчика не настраивается.</source>
+        <translation>This sensor's resolution cannot be set.</translation>
+    </message>
+    <message>
+        <source>Библиотека адаптера не умеет записывать EEPROM датчика.</source>
+        <translation>The adapter library cannot write a sensor's EEPROM.</translation>
+    </message>
+    <message>
+        <source>Не удалось сохранить в датчике: он не ответил как следует.</source>
+        <translation>Could not save to the sensor: it did not answer properly.</translation>
+    </message>
+    <message>
+        <source>похоже на подлинный</source>
+        <translation>looks genuine</translation>
+    </message>
+    <message>
+        <source>не проверено</source>
+        <translation>not checked</translation>
+    </message>
+    <message>
+        <source>проверка только для DS18B20</source>
+        <translation>checked for the DS18B20 only</translation>
+    </message>
+    <message>
+        <source>не совпало с подлинным:</source>
+        <translation>does not match a genuine chip:</translation>
+    </message>
+    <message>
+        <source>не проверено:</source>
+        <translation>not checked:</translation>
+    </message>
+    <message>
+        <source>код ROM (у подлинного он вида 28-xx-xx-xx-xx-00-00-crc)</source>
+        <translation>ROM code (a genuine chip's reads 28-xx-xx-xx-xx-00-00-crc)</translation>
+    </message>
+    <message>
+        <source>байты 5 и 7 памяти (у подлинного FF и 10)</source>
+        <translation>scratchpad bytes 5 and 7 (a genuine chip's are FF and 10)</translation>
+    </message>
+    <message>
+        <source>байт 6 после измерения (у подлинного 10h минус младшие 4 бита байта 0)</source>
+        <translation>byte 6 after a conversion (a genuine chip's is 10h minus the low 4 bits of byte 0)</translation>
+    </message>
+    <message>
+        <source>разрешение, прочитанное после записи (у подлинного — записанное)</source>
+        <translation>resolution read back after a write (a genuine chip's is the one written)</translation>
+    </message>
+    <message>
+        <source>значение после включения (у подлинного 85,0 °C)</source>
+        <translation>value at power-up (a genuine chip's is 85.0 °C)</translation>
+    </message>
+    <message>
         <source>Поправка больше %1 °C не принимается: проверьте датчик или задайте две точки.</source>
         <translation>An offset of more than %1 °C is refused: check the sensor or give two points.</translation>
     </message>
@@ -1076,14 +1402,6 @@ Keep it to yourself: chmod 600 &quot;%1&quot;</translation>
     <message>
         <source>Такая калибровка сдвинула бы края диапазона %1…%2 °C больше чем на %3 °C: проверьте точки.</source>
         <translation>This calibration would move the ends of the range %1…%2 °C by more than %3 °C: check the points.</translation>
-    </message>
-    <message>
-        <source>Имя датчика длиннее %1 символов.</source>
-        <translation>The sensor's name is longer than %1 characters.</translation>
-    </message>
-    <message>
-        <source>В имени датчика есть управляющие символы (перевод строки, табуляция).</source>
-        <translation>The sensor's name holds control characters (a line break, a tab).</translation>
     </message>
     <message>
         <source>Разрешение задаётся от %1 до %2 бит.</source>

@@ -1,6 +1,8 @@
 /* KP36Kernel: a 1-Wire bus master over a serial port (a passive UART adapter or a DS2480B line driver,
- * told apart when the port opens), with a plain C interface. Ports COM97 and up can
- * also be thermometers on the Linux kernel's own 1-Wire bus, served through sysfs by the same calls.
+ * told apart when the port opens), with a plain C interface. Ports COM97 to COM128 can
+ * also be thermometers on the Linux kernel's own 1-Wire bus, served through sysfs by the same calls, and
+ * COM129 to COM255 the kernel's bus masters, each a port of every device on its bus: w1_bus_masterN is
+ * COM(128 + N), listed by the name "w1 bus N".
  *
  * Text results are zero-terminated UTF-16 strings owned by the library; they stay valid until
  * the next call of the same operation. Callers copy them at once and never free them.
@@ -16,7 +18,8 @@ extern "C" {
 
 #define KP36_API __attribute__((visibility("default")))
 
-/* Available ports as "COM1:COM3:COM12"; empty text when there are none. */
+/* Available ports as "COM1:COM3:COM12", in ascending order; a port shown by a name of its own has it
+ * after '=' ("COM97:COM129=w1 bus 1"). Empty text when there are none. */
 KP36_API const uint16_t* kpCOMPortList(void);
 /* Opens port COMn (1..255); nonzero when it is open. */
 KP36_API int32_t kpInit(int32_t port);
@@ -74,6 +77,26 @@ enum {
     KP36_POWER_PARASITE = 2, /* from the data line */
 };
 KP36_API int32_t kpPowerSupplyROM(const uint16_t* rom);
+
+/* Beside the eight and the six above: a thermometer's EEPROM, which holds TH, TL and (DS18B20 and kin)
+ * the configuration byte the device powers up with. Its cells take a limited number of writes (tens of
+ * thousands on genuine parts, a handful on some clones): callers copy only what differs from what a
+ * recall reads back. A ROM code as above; a code that is not 16 hex digits is refused (zero result). */
+
+/* COPY SCRATCHPAD (MATCH ROM, 0x48): the scratchpad's TH, TL and configuration byte into the device's
+ * EEPROM. On a DS2480B the strong pull-up is armed on the command's last bit, as a parasite-powered
+ * device needs it through the write, and held until the next call; on a passive adapter the UART's idle
+ * level holds the line up. The call returns after the EEPROM's write time (10 ms), so the next command
+ * does not cut it short. On the kernel's ports (one sensor, or a bus master's), the sensor's
+ * `eeprom_cmd` "save" (`eeprom` on kernels of mid-2020, w1_slave "0" on older ones). Nonzero when the
+ * command went out; whether the EEPROM took it, only a recall and a read tell. */
+KP36_API int32_t kpCopyScratchpadROM(const uint16_t* rom);
+/* RECALL E² (MATCH ROM, 0xB8): the EEPROM's TH, TL and configuration byte back into the scratchpad, then
+ * read slots until the device answers 1 (an externally powered device answers 0 while it recalls). On
+ * the kernel's ports, the sensor's `eeprom_cmd` "restore" (zero on kernels without one). Nonzero when
+ * the recall went out and ended; a code no device on the bus has reads as ended too, so callers read the
+ * scratchpad back (kpReadMemROM). */
+KP36_API int32_t kpRecallEepromROM(const uint16_t* rom);
 
 #ifdef __cplusplus
 }

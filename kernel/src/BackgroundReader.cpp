@@ -1,5 +1,7 @@
 #include "BackgroundReader.h"
 
+#include "W1Sysfs.h"
+
 #include <cerrno>
 #include <condition_variable>
 #include <mutex>
@@ -75,6 +77,19 @@ BackgroundReader::BackgroundReader() : m_underWay(std::make_shared<std::atomic<i
 
 std::shared_ptr<BackgroundReader::Read> BackgroundReader::start(const std::string& path)
 {
+    return startThread([path] { return readText(path); });
+}
+
+std::shared_ptr<BackgroundReader::Read> BackgroundReader::startWrite(const std::string& path,
+                                                                     const std::string& text)
+{
+    return startThread(
+        [path, text] { return writeText(path, text) ? std::optional<std::string>("") : std::nullopt; });
+}
+
+std::shared_ptr<BackgroundReader::Read>
+BackgroundReader::startThread(std::function<std::optional<std::string>()> work)
+{
     if (m_underWay->fetch_add(1) >= kMostReadsUnderWay) {
         m_underWay->fetch_sub(1);
         return nullptr;
@@ -83,8 +98,8 @@ std::shared_ptr<BackgroundReader::Read> BackgroundReader::start(const std::strin
     try {
         // The thread holds its own shares of what it touches, and is never joined: a read the kernel
         // keeps for ever costs one blocked thread, not the caller's next readings or the program's end.
-        std::thread thread([read, underWay = m_underWay, path] {
-            std::optional<std::string> text = readText(path);
+        std::thread thread([read, underWay = m_underWay, work = std::move(work)] {
+            std::optional<std::string> text = work();
             // Counted out first, so that a caller that has its text may start the next read at once.
             underWay->fetch_sub(1);
             read->finish(std::move(text));

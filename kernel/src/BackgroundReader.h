@@ -3,6 +3,7 @@
 #include "SerialPort.h"
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -11,7 +12,8 @@ namespace kp36kernel {
 
 // Reads small files, each on a thread of its own. A read of a thermometer's w1_slave blocks in the kernel
 // for the whole conversion; started here when the conversion is asked for, it runs while the caller
-// waits out the conversion time instead of after it.
+// waits out the conversion time instead of after it. A bus master's bulk conversion blocks its writer
+// the same way, so a write can go the same road.
 //
 // The kernel may never let a read return (a stuck bus). Such a read must hold up neither the readings
 // after it nor the end of the program: its caller gives up at its deadline, the next request starts
@@ -39,11 +41,16 @@ public:
     // Starts reading the file at path; null when kMostReadsUnderWay reads are under way already or no
     // thread could be started.
     std::shared_ptr<Read> start(const std::string& path);
+    // Writes text to the file at path in one write, as `echo text > path` does; the read's text is empty
+    // once it is written whole, nullopt when the file refused it. Counted with the reads.
+    std::shared_ptr<Read> startWrite(const std::string& path, const std::string& text);
     // The text of a read, waiting for it until deadline; nullopt when the file could not be read or the
     // read is still under way at deadline.
     static std::optional<std::string> collect(Read& read, Deadline deadline);
 
 private:
+    std::shared_ptr<Read> startThread(std::function<std::optional<std::string>()> work);
+
     // Counted by the threads themselves, which is why they share it.
     std::shared_ptr<std::atomic<int>> m_underWay;
 };

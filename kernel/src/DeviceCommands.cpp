@@ -4,6 +4,7 @@
 #include "RomSearch.h"
 
 #include <algorithm>
+#include <thread>
 
 namespace kp36kernel {
 namespace {
@@ -15,6 +16,15 @@ constexpr std::uint8_t kConvertT = 0x44;
 constexpr std::uint8_t kReadScratchpad = 0xBE;
 constexpr std::uint8_t kWriteScratchpad = 0x4E;
 constexpr std::uint8_t kReadPowerSupply = 0xB4;
+constexpr std::uint8_t kCopyScratchpad = 0x48;
+constexpr std::uint8_t kRecallEeprom = 0xB8;
+
+// COPY SCRATCHPAD: the EEPROM's write time (tWR, 10 ms at most), through which a parasite-powered device
+// needs the line held up and no other traffic on it.
+constexpr auto kEepromWriteTime = std::chrono::milliseconds(10);
+// RECALL E²: the read slots of its status; a device still recalling holds them at 0, one done leaves the
+// last at 1.
+constexpr std::uint8_t kLastSlot = 0x80;
 
 constexpr int kAttempts = 3;
 // The whole of a call, all attempts included. An adapter answers a round trip within a few ms (USB
@@ -163,6 +173,35 @@ bool writeScratchpad(BusMaster& bus, std::uint8_t th, std::uint8_t tl, std::uint
     const AddressedCommand command(address, {kWriteScratchpad, th, tl, config});
     return withRetries(
         [&](Deadline deadline) { return outcomeOf(bus.transaction(command.bytes(), {}, deadline)); });
+}
+
+bool copyScratchpad(BusMaster& bus, const Address& address)
+{
+    const AddressedCommand command(address, {kCopyScratchpad});
+    return withRetries([&](Deadline deadline) {
+        // As with a conversion of one device: the pull-up, harmless to one with its own supply, never
+        // depends on what was learnt of the bus before. A passive adapter's UART idles at the high level,
+        // which holds the line up meanwhile.
+        const LinkStatus status = bus.hasStrongPullUp() ? bus.transactionThenPullUp(command.bytes(), deadline)
+                                                        : bus.transaction(command.bytes(), {}, deadline);
+        // Unless no device answered the reset, the command may have reached one: neither a retry nor the
+        // next command may cut its write short.
+        if (status != LinkStatus::NoDevice && status != LinkStatus::Shorted)
+            std::this_thread::sleep_for(kEepromWriteTime);
+        return outcomeOf(status);
+    });
+}
+
+bool recallEeprom(BusMaster& bus, const Address& address)
+{
+    const AddressedCommand command(address, {kRecallEeprom});
+    std::uint8_t status = 0;
+    return withRetries([&](Deadline deadline) {
+        const LinkStatus link = bus.transaction(command.bytes(), {&status, 1}, deadline);
+        if (link != LinkStatus::Ok)
+            return outcomeOf(link);
+        return (status & kLastSlot) != 0 ? Outcome::Done : Outcome::TryAgain;
+    });
 }
 
 PowerSupply readPowerSupply(BusMaster& bus, const RomCode& rom)

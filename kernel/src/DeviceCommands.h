@@ -25,6 +25,15 @@ bool startConversion(BusMaster& bus, const Address& address = {});
 bool readScratchpad(BusMaster& bus, Scratchpad& pad, const Address& address = {});
 bool writeScratchpad(BusMaster& bus, std::uint8_t th, std::uint8_t tl, std::uint8_t config,
                      const Address& address = {});
+// COPY SCRATCHPAD: TH, TL and the configuration byte of the scratchpad into the device's EEPROM. Where the
+// adapter has a strong pull-up it is armed on the command's last bit (a parasite-powered device needs it
+// through the write) and held until the next command; either way the call returns after the EEPROM's
+// write time, so the next command does not cut the write short. True when the command went out whole;
+// whether the EEPROM took it, only RECALL E² and a read tell.
+bool copyScratchpad(BusMaster& bus, const Address& address = {});
+// RECALL E²: the EEPROM's TH, TL and configuration back into the scratchpad, then read slots until the
+// device leaves them at 1 (done). A code no device has reads as done too: the caller reads back.
+bool recallEeprom(BusMaster& bus, const Address& address = {});
 // READ POWER SUPPLY of the one device; Unknown when the transfer failed. A device that is not there
 // leaves the slot high, as one with its own supply does: the caller asks only devices the search found.
 PowerSupply readPowerSupply(BusMaster& bus, const RomCode& rom);

@@ -1,10 +1,12 @@
 // The library's C entry points: one port at a time, every call serialised. A port is a serial device
-// with a 1-Wire line on it, or a thermometer the kernel's own 1-Wire master shows as a sysfs folder.
+// with a 1-Wire line on it, a thermometer the kernel's own 1-Wire master shows as a sysfs folder, or all
+// the devices of one such master.
 #include "KP36Kernel.h"
 
 #include "DeviceCommands.h"
 #include "PortMap.h"
 #include "SerialBus.h"
+#include "W1Bus.h"
 #include "W1Sensor.h"
 #include "W1Sysfs.h"
 
@@ -22,6 +24,7 @@ namespace {
 std::mutex g_mutex;
 SerialBus g_serial;
 W1Sensor g_sensor;
+W1Bus g_bus;
 // The codes the last search of the open serial port found: guesses for the next one, and whether the
 // devices changed since.
 std::vector<RomCode> g_found;
@@ -71,12 +74,33 @@ std::optional<RomCode> romOf(const uint16_t* text)
 // The scratchpad from whichever kind of port is open.
 bool readOpenPortScratchpad(Scratchpad& pad)
 {
+    if (g_bus.isOpen()) {
+        const auto only = g_bus.onlyDevice();
+        return only && g_bus.readScratchpad(*only, pad);
+    }
     if (g_sensor.isOpen())
         return g_sensor.readScratchpad(pad);
     BusMaster* bus = g_serial.bus();
     return bus != nullptr && readScratchpad(*bus, pad);
 }
 
+int32_t powerCode(PowerSupply supply)
+{
+    switch (supply) {
+    case PowerSupply::External:
+        return KP36_POWER_EXTERNAL;
+    case PowerSupply::Parasite:
+        return KP36_POWER_PARASITE;
+    case PowerSupply::Unknown:
+        break;
+    }
+    return KP36_POWER_UNKNOWN;
+}
+
+std::uint8_t lowByte(int32_t v)
+{
+    return static_cast<std::uint8_t>(v & 0xFF);
+}
 } // namespace
 
 extern "C" {
@@ -89,6 +113,9 @@ const uint16_t* kpCOMPortList(void)
         if (!text.empty())
             text += ':';
         text += "COM" + std::to_string(port);
+        // A port shown by a name of its own: "COM129=w1 bus 1".
+        if (const std::string name = portName(port); !name.empty())
+            text += '=' + name;
     }
     // NOLINTNEXTLINE(clang-analyzer-cplusplus.InnerPointer): buffer is thread_local, outlives the call
     return toUtf16(buffer, text);
@@ -100,11 +127,14 @@ int32_t kpInit(int32_t port)
     g_found.clear();
     g_serial.close();
     g_sensor.close();
-    if (port < 1 || port > kHighestPort)
+    g_bus.close();
+    if (port < 1 || port > kHighestW1BusPort)
         return 0;
     const std::string path = portPath(port);
     if (path.empty())
         return 0;
+    if (busMasterNumber(lastPathPart(path)))
+        return g_bus.open(path) ? 1 : 0;
     return (isFolder(path) ? g_sensor.open(path) : g_serial.open(path)) ? 1 : 0;
 }
 
@@ -114,6 +144,7 @@ int32_t kpDone(void)
     g_found.clear();
     g_serial.close();
     g_sensor.close();
+    g_bus.close();
     return 1;
 }
 
@@ -121,6 +152,11 @@ const uint16_t* kpReadSN(void)
 {
     thread_local std::u16string buffer;
     std::lock_guard lock(g_mutex);
+    if (g_bus.isOpen()) {
+        const auto only = g_bus.onlyDevice();
+        // NOLINTNEXTLINE(clang-analyzer-cplusplus.InnerPointer): buffer is thread_local, outlives the call
+        return toUtf16(buffer, only ? hexText(*only) : std::string());
+    }
     RomCode rom{};
     BusMaster* bus = g_sensor.isOpen() ? nullptr : g_serial.bus();
     const bool read = g_sensor.isOpen() ? g_sensor.readRom(rom) : bus != nullptr && readRom(*bus, rom);
@@ -131,6 +167,8 @@ const uint16_t* kpReadSN(void)
 int32_t kpConvertTempDS1820(void)
 {
     std::lock_guard lock(g_mutex);
+    if (g_bus.isOpen())
+        return g_bus.convertAll() ? 1 : 0;
     if (g_sensor.isOpen())
         return g_sensor.startConversion() ? 1 : 0;
     BusMaster* bus = g_serial.bus();
@@ -167,6 +205,10 @@ int32_t kpWriteScratchpadDS1820(int32_t th, int32_t tl, int32_t config)
 {
     std::lock_guard lock(g_mutex);
     const auto low = [](int32_t v) { return static_cast<std::uint8_t>(v & 0xFF); };
+    if (g_bus.isOpen()) {
+        const auto only = g_bus.onlyDevice();
+        return only && g_bus.writeScratchpad(*only, low(th), low(tl), low(config)) ? 1 : 0;
+    }
     if (g_sensor.isOpen())
         return g_sensor.writeScratchpad(low(th), low(tl), low(config)) ? 1 : 0;
     BusMaster* bus = g_serial.bus();
@@ -176,7 +218,7 @@ int32_t kpWriteScratchpadDS1820(int32_t th, int32_t tl, int32_t config)
 int32_t kpAdapterKind(void)
 {
     std::lock_guard lock(g_mutex);
-    return g_sensor.isOpen() ? KP36_ADAPTER_KERNEL_BUS : g_serial.kind();
+    return g_sensor.isOpen() || g_bus.isOpen() ? KP36_ADAPTER_KERNEL_BUS : g_serial.kind();
 }
 
 // --- Every device on a bus of several ---
@@ -187,8 +229,17 @@ const uint16_t* kpSearchROM(void)
     thread_local std::u16string buffer;
     std::lock_guard lock(g_mutex);
     std::string text;
-    if (g_sensor.isOpen()) {
-        // The kernel's bus ports: their own search.
+    const auto add = [&text](const RomCode& rom) {
+        if (!text.empty())
+            text += ':';
+        text += hexText(rom);
+    };
+    if (g_bus.isOpen()) {
+        for (const RomCode& rom : g_bus.devices())
+            add(rom);
+    } else if (RomCode rom{}; g_sensor.isOpen()) {
+        if (g_sensor.readRom(rom))
+            add(rom);
     } else if (BusMaster* bus = g_serial.bus()) {
         std::vector<RomCode> found;
         if (!searchRom(*bus, g_found, found))
@@ -197,11 +248,8 @@ const uint16_t* kpSearchROM(void)
         if (found != g_found)
             bus->notePowerSupply(PowerSupply::Unknown);
         g_found = found;
-        for (const RomCode& rom : found) {
-            if (!text.empty())
-                text += ':';
-            text += hexText(rom);
-        }
+        for (const RomCode& rom : found)
+            add(rom);
     }
     // NOLINTNEXTLINE(clang-analyzer-cplusplus.InnerPointer): buffer is thread_local, outlives the call
     return toUtf16(buffer, text);
@@ -210,8 +258,10 @@ const uint16_t* kpSearchROM(void)
 int32_t kpConvertAll(void)
 {
     std::lock_guard lock(g_mutex);
+    if (g_bus.isOpen())
+        return g_bus.convertAll() ? 1 : 0;
     if (g_sensor.isOpen())
-        return 0; // the kernel's bus ports: their own bulk conversion
+        return g_sensor.startConversion() ? 1 : 0;
     BusMaster* bus = g_serial.bus();
     return bus != nullptr && startConversion(*bus) ? 1 : 0;
 }
@@ -222,8 +272,10 @@ int32_t kpConvertROM(const uint16_t* rom)
     const std::optional<RomCode> code = romOf(rom);
     if (!code)
         return 0;
-    if (g_sensor.isOpen())
-        return 0; // the kernel's bus ports: their own conversion of one device
+    if (g_bus.isOpen())
+        return g_bus.convert(*code) ? 1 : 0;
+    if (RomCode own{}; g_sensor.isOpen())
+        return g_sensor.readRom(own) && own == *code && g_sensor.startConversion() ? 1 : 0;
     BusMaster* bus = g_serial.bus();
     return bus != nullptr && startConversion(*bus, *code) ? 1 : 0;
 }
@@ -234,11 +286,17 @@ int32_t kpReadMemROM(const uint16_t* rom, uint8_t* buf)
     const std::optional<RomCode> code = romOf(rom);
     if (!code || buf == nullptr)
         return 0;
-    if (g_sensor.isOpen())
-        return 0; // the kernel's bus ports: their own read of one device
     Scratchpad pad{};
-    BusMaster* bus = g_serial.bus();
-    if (bus == nullptr || !readScratchpad(*bus, pad, *code))
+    bool read = false;
+    if (g_bus.isOpen()) {
+        read = g_bus.readScratchpad(*code, pad);
+    } else if (RomCode own{}; g_sensor.isOpen()) {
+        read = g_sensor.readRom(own) && own == *code && g_sensor.readScratchpad(pad);
+    } else {
+        BusMaster* bus = g_serial.bus();
+        read = bus != nullptr && readScratchpad(*bus, pad, *code);
+    }
+    if (!read)
         return 0;
     std::copy_n(pad.begin(), 8, buf);
     return 1;
@@ -250,11 +308,15 @@ int32_t kpWriteScratchpadROM(const uint16_t* rom, int32_t th, int32_t tl, int32_
     const std::optional<RomCode> code = romOf(rom);
     if (!code)
         return 0;
-    const auto low = [](int32_t v) { return static_cast<std::uint8_t>(v & 0xFF); };
-    if (g_sensor.isOpen())
-        return 0; // the kernel's bus ports: their own write to one device
+    if (g_bus.isOpen())
+        return g_bus.writeScratchpad(*code, lowByte(th), lowByte(tl), lowByte(config)) ? 1 : 0;
+    if (RomCode own{}; g_sensor.isOpen())
+        return g_sensor.readRom(own) && own == *code &&
+                       g_sensor.writeScratchpad(lowByte(th), lowByte(tl), lowByte(config))
+                   ? 1
+                   : 0;
     BusMaster* bus = g_serial.bus();
-    return bus != nullptr && writeScratchpad(*bus, low(th), low(tl), low(config), *code) ? 1 : 0;
+    return bus != nullptr && writeScratchpad(*bus, lowByte(th), lowByte(tl), lowByte(config), *code) ? 1 : 0;
 }
 
 int32_t kpPowerSupplyROM(const uint16_t* rom)
@@ -263,20 +325,42 @@ int32_t kpPowerSupplyROM(const uint16_t* rom)
     const std::optional<RomCode> code = romOf(rom);
     if (!code)
         return KP36_POWER_UNKNOWN;
-    if (g_sensor.isOpen())
-        return KP36_POWER_UNKNOWN; // the kernel's bus ports: their own answer
+    if (g_bus.isOpen())
+        return powerCode(g_bus.powerSupply(*code));
+    if (RomCode own{}; g_sensor.isOpen())
+        return g_sensor.readRom(own) && own == *code ? powerCode(g_sensor.powerSupply()) : KP36_POWER_UNKNOWN;
     BusMaster* bus = g_serial.bus();
-    if (bus == nullptr)
-        return KP36_POWER_UNKNOWN;
-    switch (readPowerSupply(*bus, *code)) {
-    case PowerSupply::External:
-        return KP36_POWER_EXTERNAL;
-    case PowerSupply::Parasite:
-        return KP36_POWER_PARASITE;
-    case PowerSupply::Unknown:
-        break;
-    }
-    return KP36_POWER_UNKNOWN;
+    return bus != nullptr ? powerCode(readPowerSupply(*bus, *code)) : KP36_POWER_UNKNOWN;
+}
+
+// --- A device's EEPROM ---
+
+int32_t kpCopyScratchpadROM(const uint16_t* rom)
+{
+    std::lock_guard lock(g_mutex);
+    const std::optional<RomCode> code = romOf(rom);
+    if (!code)
+        return 0;
+    if (g_bus.isOpen())
+        return g_bus.saveToEeprom(*code) ? 1 : 0;
+    if (RomCode own{}; g_sensor.isOpen())
+        return g_sensor.readRom(own) && own == *code && g_sensor.saveToEeprom() ? 1 : 0;
+    BusMaster* bus = g_serial.bus();
+    return bus != nullptr && copyScratchpad(*bus, *code) ? 1 : 0;
+}
+
+int32_t kpRecallEepromROM(const uint16_t* rom)
+{
+    std::lock_guard lock(g_mutex);
+    const std::optional<RomCode> code = romOf(rom);
+    if (!code)
+        return 0;
+    if (g_bus.isOpen())
+        return g_bus.restoreFromEeprom(*code) ? 1 : 0;
+    if (RomCode own{}; g_sensor.isOpen())
+        return g_sensor.readRom(own) && own == *code && g_sensor.restoreFromEeprom() ? 1 : 0;
+    BusMaster* bus = g_serial.bus();
+    return bus != nullptr && recallEeprom(*bus, *code) ? 1 : 0;
 }
 
 } // extern "C"

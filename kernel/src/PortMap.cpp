@@ -141,6 +141,8 @@ std::map<int, std::string> parsePortOverrides(std::string_view text)
 
 std::string portPath(int port)
 {
+    if (port >= kFirstW1BusPort && port <= kHighestW1BusPort)
+        return busMasterFolder(w1Root(), port - kFirstW1BusPort + 1);
     const auto overrides = overridesFromEnvironment();
     if (const auto it = overrides.find(port); it != overrides.end())
         return it->second;
@@ -174,7 +176,19 @@ std::vector<int> availablePorts()
             continue;
         ports.push_back(port);
     }
+    for (int master : busMasters(w1Root())) {
+        const int port = kFirstW1BusPort + master - 1;
+        if (port <= kHighestW1BusPort)
+            ports.push_back(port);
+    }
     return ports;
+}
+
+std::string portName(int port)
+{
+    if (port < kFirstW1BusPort || port > kHighestW1BusPort)
+        return {};
+    return "w1 bus " + std::to_string(port - kFirstW1BusPort + 1);
 }
 
 } // namespace kp36kernel

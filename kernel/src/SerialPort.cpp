@@ -4,6 +4,7 @@
 #include <thread>
 
 #include <fcntl.h>
+#include <linux/serial.h>
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
@@ -78,6 +79,15 @@ bool SerialPort::openDevice()
     }
     // Keeps other programs off the line while we use it; flock alone only stops those that ask.
     ::ioctl(fd, TIOCEXCL);
+    // Every transaction waits for the adapter's answer, so a USB bridge's habit of holding received
+    // bytes back (16 ms by default on FTDI chips) would cost that much each round trip: 20 sensors
+    // make over 40 a cycle. The low-latency flag is the user's to set; a device without it (a pty, a
+    // real UART) refuses or ignores it, which changes nothing.
+    serial_struct serial{};
+    if (::ioctl(fd, TIOCGSERIAL, &serial) == 0 && (serial.flags & ASYNC_LOW_LATENCY) == 0) {
+        serial.flags |= ASYNC_LOW_LATENCY;
+        ::ioctl(fd, TIOCSSERIAL, &serial);
+    }
 
     termios raw = saved;
     ::cfmakeraw(&raw);

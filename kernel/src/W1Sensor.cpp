@@ -2,19 +2,13 @@
 
 #include "W1Sysfs.h"
 
-#include <cerrno>
+#include <algorithm>
 #include <utility>
 
-#include <fcntl.h>
 #include <unistd.h>
 
 namespace kp36kernel {
 namespace {
-
-// A w1_slave read takes the conversion time (750 ms at most for these sensors at their finest
-// resolution, more where conv_time was raised for a slow clone) and a few ms on the bus. A read still
-// under way after this is taken as stuck in the kernel: the call fails rather than hold up its caller.
-constexpr auto kReadAllowance = std::chrono::milliseconds(1500);
 
 // The two resolution bits of the configuration byte: 9 bits plus their value.
 constexpr std::uint8_t kResolutionBits = 0x60;
@@ -23,20 +17,6 @@ constexpr int kFewestBits = 9;
 // The alarm range the kernel accepts; it clips other values and puts the lower one into TL.
 constexpr int kLowestAlarm = -55;
 constexpr int kHighestAlarm = 125;
-
-// One write of the whole text, as `echo text > path` does; no file is created.
-bool writeText(const std::string& path, const std::string& text)
-{
-    const int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    ssize_t n = 0;
-    do {
-        n = ::write(fd, text.data(), text.size());
-    } while (n < 0 && errno == EINTR);
-    const bool closed = ::close(fd) == 0;
-    return n == static_cast<ssize_t>(text.size()) && closed;
-}
 
 bool exists(const std::string& path)
 {
@@ -86,37 +66,41 @@ bool W1Sensor::readRom(RomCode& rom) const
     return true;
 }
 
-std::optional<W1Sensor::PendingRead> W1Sensor::startRead()
+std::optional<W1Sensor::PendingRead> W1Sensor::startRead(Deadline deadline)
 {
-    const auto now = std::chrono::steady_clock::now();
     auto read = m_reader.start(attribute("w1_slave"));
     if (!read)
         return std::nullopt;
-    return PendingRead{std::move(read), now + kReadAllowance};
+    return PendingRead{std::move(read), deadline};
 }
 
 bool W1Sensor::startConversion()
 {
+    return startConversion(std::chrono::steady_clock::now() + kReadAllowance);
+}
+
+bool W1Sensor::startConversion(Deadline deadline)
+{
     m_pending.reset();
     if (!isThermometer() || !present())
         return false;
-    m_pending = startRead();
+    m_pending = startRead(deadline);
     return m_pending.has_value();
 }
 
-bool W1Sensor::readScratchpad(Scratchpad& pad)
+bool W1Sensor::readScratchpad(Scratchpad& pad, Deadline latest)
 {
     std::optional<PendingRead> read;
     read.swap(m_pending);
     if (!isThermometer() || !present())
         return false;
     if (!read)
-        read = startRead();
+        read = startRead(std::chrono::steady_clock::now() + kReadAllowance);
     if (!read)
         return false;
     // Past the deadline the read counts as failed; its thread is left to the kernel, and the next
     // reading starts a read of its own.
-    const auto text = BackgroundReader::collect(*read->read, read->deadline);
+    const auto text = BackgroundReader::collect(*read->read, std::min(read->deadline, latest));
     // A folder gone meanwhile: whatever the read gave belongs to a sensor no longer there.
     const auto parsed = text && present() ? scratchpadOfW1Slave(*text) : std::nullopt;
     if (!parsed)
@@ -124,6 +108,25 @@ bool W1Sensor::readScratchpad(Scratchpad& pad)
     pad = *parsed;
     m_settings = {pad[2], pad[3], pad[4]};
     return true;
+}
+
+PowerSupply W1Sensor::powerSupply()
+{
+    if (!isThermometer() || !present())
+        return PowerSupply::Unknown;
+    // Asked on the bus, behind any conversion the kernel has under way there.
+    auto read = m_reader.start(attribute("ext_power"));
+    if (!read)
+        return PowerSupply::Unknown;
+    const auto text = BackgroundReader::collect(*read, std::chrono::steady_clock::now() + kReadAllowance);
+    // "1" external, "0" parasite, "-<errno>" when the sensor did not answer.
+    if (!text || text->empty() || (text->size() > 1 && (*text)[1] != '\n'))
+        return PowerSupply::Unknown;
+    if ((*text)[0] == '1')
+        return PowerSupply::External;
+    if ((*text)[0] == '0')
+        return PowerSupply::Parasite;
+    return PowerSupply::Unknown;
 }
 
 bool W1Sensor::writeScratchpad(std::uint8_t th, std::uint8_t tl, std::uint8_t config)
@@ -144,23 +147,59 @@ bool W1Sensor::writeScratchpad(std::uint8_t th, std::uint8_t tl, std::uint8_t co
     return true;
 }
 
-bool W1Sensor::writeAlarms(std::uint8_t th, std::uint8_t tl) const
+std::string W1Sensor::eepromCommandFile() const
+{
+    for (const char* name : {"eeprom_cmd", "eeprom"}) {
+        if (std::string path = attribute(name); exists(path))
+            return path;
+    }
+    return {};
+}
+
+bool W1Sensor::saveToEeprom()
+{
+    if (!isThermometer() || !present())
+        return false;
+    const std::string command = eepromCommandFile();
+    // Kernels before the command file saved to EEPROM on a 0 written to w1_slave.
+    return command.empty() ? writeAttribute(attribute("w1_slave"), "0\n") : writeAttribute(command, "save\n");
+}
+
+bool W1Sensor::restoreFromEeprom()
+{
+    if (!isThermometer() || !present())
+        return false;
+    const std::string command = eepromCommandFile();
+    m_settings.reset();
+    return !command.empty() && writeAttribute(command, "restore\n");
+}
+
+bool W1Sensor::writeAlarms(std::uint8_t th, std::uint8_t tl)
 {
     const int high = static_cast<std::int8_t>(th);
     const int low = static_cast<std::int8_t>(tl);
     // Values the kernel would clip or swap would not land as asked.
     if (low < kLowestAlarm || high > kHighestAlarm || low > high)
         return false;
-    return writeText(attribute("alarms"), std::to_string(low) + ' ' + std::to_string(high) + '\n');
+    return writeAttribute(attribute("alarms"), std::to_string(low) + ' ' + std::to_string(high) + '\n');
 }
 
-bool W1Sensor::writeResolution(std::uint8_t config) const
+bool W1Sensor::writeResolution(std::uint8_t config)
 {
     const int bits = kFewestBits + ((config & kResolutionBits) >> kResolutionShift);
     const std::string text = std::to_string(bits) + '\n';
     const std::string resolution = attribute("resolution");
     // Kernels before the resolution attribute took the number of bits written to w1_slave.
-    return writeText(exists(resolution) ? resolution : attribute("w1_slave"), text);
+    return writeAttribute(exists(resolution) ? resolution : attribute("w1_slave"), text);
+}
+
+bool W1Sensor::writeAttribute(const std::string& path, const std::string& text)
+{
+    // The kernel sends a setting to the sensor on the bus, behind any conversion under way there; a write
+    // it never lets end fails here in time, as a stuck read does.
+    auto write = m_reader.startWrite(path, text);
+    return write &&
+           BackgroundReader::collect(*write, std::chrono::steady_clock::now() + kReadAllowance).has_value();
 }
 
 } // namespace kp36kernel

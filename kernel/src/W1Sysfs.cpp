@@ -3,10 +3,14 @@
 #include "Crc8.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <charconv>
 #include <cstdlib>
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace kp36kernel {
 namespace {
@@ -53,6 +57,27 @@ bool startsWith(std::string_view text, std::string_view prefix)
     return text.substr(0, prefix.size()) == prefix;
 }
 
+// Names of the device folders in folder whose family passes, in ascending order, at most kMostDevices.
+template <typename FamilyTest>
+std::vector<std::string> deviceFoldersOf(const std::string& folder, FamilyTest passes)
+{
+    std::vector<std::string> names;
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir)
+        return names;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string_view name = entry->d_name;
+        const auto rom = romOfFolderName(name);
+        if (rom && passes((*rom)[0]) && isFolder(folder + '/' + entry->d_name))
+            names.emplace_back(name);
+    }
+    ::closedir(dir);
+    std::sort(names.begin(), names.end());
+    if (names.size() > kMostDevices)
+        names.resize(kMostDevices);
+    return names;
+}
+
 } // namespace
 
 std::string w1Root()
@@ -93,21 +118,49 @@ std::optional<RomCode> romOfFolderName(std::string_view name)
     return rom;
 }
 
+std::vector<std::string> deviceFolders(const std::string& folder)
+{
+    return deviceFoldersOf(folder, [](std::uint8_t) { return true; });
+}
+
 std::vector<std::string> thermometerFolders(const std::string& root)
 {
-    std::vector<std::string> names;
+    return deviceFoldersOf(root, isThermometerFamily);
+}
+
+std::optional<int> busMasterNumber(std::string_view name)
+{
+    constexpr std::string_view kPrefix = "w1_bus_master";
+    if (!startsWith(name, kPrefix))
+        return std::nullopt;
+    const std::string_view digits = name.substr(kPrefix.size());
+    int n = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), n);
+    if (digits.empty() || digits.front() == '0' || error != std::errc() ||
+        end != digits.data() + digits.size())
+        return std::nullopt;
+    return n;
+}
+
+std::vector<int> busMasters(const std::string& root)
+{
+    std::vector<int> masters;
     DIR* dir = ::opendir(root.c_str());
     if (!dir)
-        return names;
+        return masters;
     while (const dirent* entry = ::readdir(dir)) {
-        const std::string_view name = entry->d_name;
-        const auto rom = romOfFolderName(name);
-        if (rom && isThermometerFamily((*rom)[0]) && isFolder(root + '/' + entry->d_name))
-            names.emplace_back(name);
+        const auto n = busMasterNumber(entry->d_name);
+        if (n && isFolder(root + '/' + entry->d_name))
+            masters.push_back(*n);
     }
     ::closedir(dir);
-    std::sort(names.begin(), names.end());
-    return names;
+    std::sort(masters.begin(), masters.end());
+    return masters;
+}
+
+std::string busMasterFolder(const std::string& root, int master)
+{
+    return root + "/w1_bus_master" + std::to_string(master);
 }
 
 std::optional<Scratchpad> scratchpadOfW1Slave(std::string_view text)
@@ -138,6 +191,19 @@ std::string_view lastPathPart(std::string_view path)
         path.remove_suffix(1);
     const auto slash = path.rfind('/');
     return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
+bool writeText(const std::string& path, const std::string& text)
+{
+    const int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    ssize_t n = 0;
+    do {
+        n = ::write(fd, text.data(), text.size());
+    } while (n < 0 && errno == EINTR);
+    const bool closed = ::close(fd) == 0;
+    return n == static_cast<ssize_t>(text.size()) && closed;
 }
 
 bool isFolder(const std::string& path)

@@ -37,6 +37,7 @@ public:
     // The full display refresh.
     void refresh() { m_refresh->refreshDisplay(); }
     void refresh(const ReadingReactions& reactions) { m_refresh->refreshDisplay(reactions); }
+    void setAlarmElsewhere(bool on) { m_refresh->setAlarmElsewhere(on); }
     TemperatureIndicator& indicator() { return m_indicator; }
     Alarm& alarm() { return *m_alarm; }
     const Alarm& alarm() const { return *m_alarm; }

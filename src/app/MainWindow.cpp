@@ -6,8 +6,10 @@
 #include "app/PortMenu.h"
 #include "app/RangeEditors.h"
 #include "app/SensorMenu.h"
+#include "app/SensorsPanel.h"
 #include "app/TrayIcon.h"
 #include "core/Colors.h"
+#include "core/Equalise.h"
 #include "core/FormatTemp.h"
 #include "core/History.h"
 #include "core/ProgramState.h"
@@ -17,9 +19,9 @@
 #include "core/VersionInfo.h"
 #include "datafile/DataFile.h"
 #include "dialogs/AboutDialog.h"
-#include "dialogs/ColorSettingsDialog.h"
 #include "dialogs/MqttDialog.h"
 #include "dialogs/OptionsDialog.h"
+#include "dialogs/SensorSettingsDialog.h"
 #include "display/Thermometer.h"
 #include "events/AlarmCommand.h"
 #include "historyui/HistoryWindow.h"
@@ -34,6 +36,8 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDesktopServices>
+#include <QDockWidget>
+#include <QLayout>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QScreen>
@@ -47,6 +51,8 @@ constexpr int kClientWidth = 634;
 constexpr int kClientHeight = 452;
 // The window's own font is 11 pixels high.
 constexpr int kWindowFontPixels = 11;
+// The sensors panel beside the client area: the window stays within a 1024-pixel-wide screen.
+constexpr int kSensorsPanelWidth = 360;
 
 void setLabelColor(QWidget* label, TColor color)
 {
@@ -95,6 +101,23 @@ MainWindow::MainWindow(ProgramState& state, Adapter& adapter, Clock& clock, Mess
         },
         [this](const QString& rom) { showSensor(rom); }, [this](const QString& rom) { removeSensor(rom); });
     m_sensorMenu->showCount(m_state.foundSensorCount());
+
+    m_sensorsPanel = new SensorsPanel(m_state, SensorsPanel::Commands{
+                                                   [this](const QString& rom) { showSensor(rom); },
+                                                   [this](const QString& rom) { openSensorSettings(rom); },
+                                                   {},
+                                                   [this](const QString& rom) { removeSensor(rom); },
+                                                   [this] { equaliseChecked(); },
+                                                   [this] { refreshDisplay(); },
+                                               });
+    m_sensorsDock = new QDockWidget(this);
+    m_sensorsDock->setObjectName(QStringLiteral("sensorsDock"));
+    m_sensorsDock->setFeatures(QDockWidget::NoDockWidgetFeatures);
+    m_sensorsDock->setTitleBarWidget(new QWidget(m_sensorsDock)); // no title bar
+    m_sensorsDock->setWidget(m_sensorsPanel);
+    m_sensorsDock->setFixedWidth(kSensorsPanelWidth);
+    addDockWidget(Qt::RightDockWidgetArea, m_sensorsDock);
+    m_sensorsDock->hide();
     // The model panel opens the same menu once there is a choice to make.
     m_ui->sensorStatusLabel->installEventFilter(this);
     initialize();
@@ -126,7 +149,8 @@ void MainWindow::buildMenus()
     m_ui->autoRunAction->setCheckable(true);
     m_ui->alarmSignalAction->setCheckable(true);
 
-    connect(m_ui->sensorSettingsAction, &QAction::triggered, this, &MainWindow::onColorSettingsClicked);
+    connect(m_ui->sensorSettingsAction, &QAction::triggered, this,
+            [this] { openSensorSettings(m_state.shown().romCode()); });
     connect(m_ui->optionsAction, &QAction::triggered, this, &MainWindow::onOptionsClicked);
     connect(m_ui->mqttAction, &QAction::triggered, this, &MainWindow::onMqttClicked);
     connect(m_ui->aboutAction, &QAction::triggered, this, &MainWindow::onAboutClicked);
@@ -190,10 +214,53 @@ void MainWindow::initialize()
 
     m_tray->show();
 
-    adjustSize();
-    setFixedSize(sizeHint());
+    showSensorsPanel();
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
+}
+
+void MainWindow::showSensorsPanel()
+{
+    const bool many = m_state.foundSensorCount() > 1;
+    m_sensorsPanel->rebuild();
+    if (m_sensorsDock->isVisibleTo(this) != many)
+        m_sensorsDock->setVisible(many);
+    // The window's size is fixed, to what it holds now.
+    setMinimumSize(0, 0);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    if (layout())
+        layout()->activate();
+    adjustSize();
+    setFixedSize(sizeHint());
+    // A window grown by the panel moves back onto its screen.
+    if (const QScreen* screen = this->screen(); screen && isVisible()) {
+        const QRect available = screen->availableGeometry();
+        QRect frame = frameGeometry();
+        if (frame.right() > available.right())
+            frame.moveRight(available.right());
+        if (frame.left() < available.left())
+            frame.moveLeft(available.left());
+        move(frame.topLeft());
+    }
+}
+
+bool MainWindow::alarmElsewhere() const
+{
+    const Sensor& shown = m_state.shown();
+    return std::any_of(m_state.Sensors.begin(), m_state.Sensors.end(),
+                       [&shown](const Sensor& s) { return &s != &shown && s.found() && s.WindowAlarm; });
+}
+
+void MainWindow::refreshSensorsPanel()
+{
+    if (m_sensorsDock->isVisibleTo(this))
+        m_sensorsPanel->setBlinking(m_display->alarm().isActive());
+}
+
+void MainWindow::setReplaceSensor(std::function<void(const QString& rom)> replace)
+{
+    m_replaceSensor = std::move(replace);
+    m_sensorsPanel->setReplace(m_replaceSensor);
 }
 
 void MainWindow::setOutlets(const Outlets& outlets)
@@ -273,6 +340,7 @@ void MainWindow::checkPort(std::uint8_t port)
 
 void MainWindow::setSensorPanel(const QString& text)
 {
+    m_sensorPanelText = text;
     m_ui->sensorStatusLabel->setText(text);
     showSensorPanel();
 }
@@ -281,14 +349,17 @@ void MainWindow::sensorsChanged()
 {
     m_sensorMenu->showCount(m_state.foundSensorCount());
     showSensorPanel();
+    showSensorsPanel();
 }
 
 void MainWindow::showSensorPanel()
 {
     const std::size_t count = m_state.foundSensorCount();
-    if (count > 1)
-        m_ui->sensorStatusLabel->setText(
-            Texts::SensorPanelOfMany.arg(m_state.shown().name()).arg(m_state.ShownSensor + 1).arg(count));
+    // With one sensor again, the panel says what the detection said.
+    m_ui->sensorStatusLabel->setText(
+        count > 1
+            ? Texts::SensorPanelOfMany.arg(m_state.shown().name()).arg(m_state.ShownSensor + 1).arg(count)
+            : m_sensorPanelText);
 }
 
 void MainWindow::showSensor(const QString& rom)
@@ -297,6 +368,8 @@ void MainWindow::showSensor(const QString& rom)
         return;
     m_ui->watchPermittedCheckBox->setChecked(m_state.shown().ControlT != 0);
     showSensorPanel();
+    // The sensor shown before may be the one alarming now.
+    m_display->setAlarmElsewhere(alarmElsewhere());
     refreshDisplay();
     showShownSensorReading();
 }
@@ -387,16 +460,140 @@ void MainWindow::setDialogCommandsEnabled(bool enabled)
     m_ui->mqttAction->setEnabled(enabled && m_outlets.publishing && m_outlets.passwords);
 }
 
+void MainWindow::equaliseChecked()
+{
+    QStringList roms;
+    std::vector<std::vector<double>> readings;
+    QStringList names;
+    for (const QString& rom : m_sensorsPanel->checkedSensors()) {
+        const std::optional<std::size_t> index = m_state.sensorIndex(rom);
+        if (!index)
+            continue;
+        const Sensor& sensor = m_state.Sensors[*index];
+        roms << rom;
+        names << sensor.name();
+        const HistoryGroup history = sensor.copyHistory();
+        std::vector<double>& r = readings.emplace_back();
+        // Readings held from before the last change of its offset no longer say what it reads now:
+        // equalising again on them would add the same change twice.
+        std::size_t usable = std::min<std::size_t>(history.SampleCount, Equalise::kReadings);
+        if (const auto since = m_readingsSinceEqualise.find(rom); since != m_readingsSinceEqualise.end())
+            usable = std::min(usable, since->second);
+        if (m_state.Measuring != 0 && history.SensorError == 0)
+            for (std::size_t k = 0; k < usable; ++k)
+                r.push_back(history.Samples[k].T);
+    }
+    const Equalise::Result result = Equalise::offsets(readings);
+    using Equalise::Refusal;
+    if (result.refusal == Refusal::TooFew) {
+        m_messages.show(MsgIcon::Information, Texts::EqualiseTooFew);
+        return;
+    }
+    if (result.refusal == Refusal::NoReading) {
+        const auto empty =
+            std::find_if(readings.begin(), readings.end(), [](const auto& r) { return r.empty(); });
+        m_messages.show(MsgIcon::Warning, Texts::EqualiseNoReading.arg(names[empty - readings.begin()]));
+        return;
+    }
+    if (result.refusal == Refusal::TooFar) {
+        m_messages.show(MsgIcon::Warning,
+                        Texts::EqualiseTooFar.arg(names[static_cast<qsizetype>(result.farthest)],
+                                                  formatTemp(result.farthestBy)));
+        return;
+    }
+    QStringList lines;
+    OffsetChanges changes;
+    for (qsizetype i = 0; i < roms.size(); ++i) {
+        const double change = result.changes[static_cast<std::size_t>(i)];
+        lines << Texts::EqualiseLine.arg(names[i], QString::asprintf("%+.2f", change));
+        changes.emplace_back(roms[i], change);
+    }
+    if (m_messages.show(MsgIcon::Question, Texts::EqualiseAsk.arg(formatTemp(result.mean), lines.join(u'\n')),
+                        {MsgButton::Yes, MsgButton::No}, MsgButton::No) != MsgButton::Yes)
+        return;
+    const std::optional<QString> refused =
+        m_changeOffsets ? m_changeOffsets(changes) : std::optional<QString>(Texts::CalibrationUnavailable);
+    if (refused) {
+        m_messages.show(MsgIcon::Warning,
+                        Texts::EqualiseFailed.arg(names.join(QStringLiteral(", ")), *refused));
+        return;
+    }
+    for (const QString& rom : roms)
+        m_readingsSinceEqualise[rom] = 0;
+}
+
 void MainWindow::onColorSettingsClicked()
 {
-    ColorSettingsDialog dialog(m_state, m_display->indicator().text(), chooseColorOnDesktop, this);
+    openSensorSettings(m_state.shown().romCode());
+}
+
+void MainWindow::openSensorSettings(const QString& rom)
+{
+    const auto index = m_state.sensorIndex(rom);
+    if (!index && !rom.isEmpty())
+        return;
+    const Sensor& sensor = index ? m_state.Sensors[*index] : m_state.shown(); // no code: the demonstration's
+    SensorSettingsDialog dialog(m_state, placeSettingsOf(sensor), dialogReadingText(sensor),
+                                SensorSettingsDialog::Services{nullptr, nullptr, &m_messages},
+                                chooseColorOnDesktop, this);
     m_colorSettings = &dialog;
     m_session->showModal(dialog);
     m_colorSettings = nullptr;
+    if (dialog.result() == QDialog::Accepted)
+        storePlaceSettings(dialog.settings());
     // Whatever closed the dialog, the range labels and the display take the colours now held: a
     // repaint only shows the images already drawn.
     showRangeLabelColors();
     refreshDisplay();
+}
+
+QString MainWindow::dialogReadingText(const Sensor& sensor) const
+{
+    if (&sensor == &m_state.shown())
+        return m_display->indicator().text();
+    // Another sensor's newest reading, as the indicator would show it.
+    const HistoryGroup history = sensor.copyHistory();
+    if (history.SensorError != 0)
+        return Texts::IndicatorSensorError;
+    if (history.SampleCount == 0)
+        return Texts::IndicatorNoReading.arg(unitSymbol(m_state.Units));
+    return Texts::IndicatorTemp.arg(formatTemp(history.Samples[0].T, m_state.Units),
+                                    unitSymbol(m_state.Units));
+}
+
+void MainWindow::storePlaceSettings(const SensorSettingsModel& place)
+{
+    // The record may have gone while the dialog was open (a removal): then there is nothing to store.
+    const auto index = m_state.sensorIndex(place.rom);
+    if (!index && !place.rom.isEmpty())
+        return;
+    Sensor& sensor = index ? m_state.Sensors[*index] : m_state.shown(); // no code: the demonstration's
+    sensor.TempColor = place.color;
+    sensor.LoL = place.low;
+    sensor.HiL = place.high;
+    sensor.ControlT = place.watched ? 1 : 0;
+    // The measuring thread reads the name while it measures: it changes in a cycle's refresh, or now
+    // when no run measures.
+    if (place.name != sensor.Name) {
+        m_namesAsked.insert(place.rom, place.name);
+        if (m_state.Measuring == 0)
+            applyNamesAsked();
+    }
+    if (&sensor == &m_state.shown()) {
+        m_ui->permittedHighEdit->setText(formatTemp(sensor.HiL, m_state.Units));
+        m_ui->permittedLowEdit->setText(formatTemp(sensor.LoL, m_state.Units));
+        m_ui->watchPermittedCheckBox->setChecked(sensor.ControlT != 0);
+        m_editors->setPermittedRangeEnabled(sensor.ControlT != 0);
+    }
+}
+
+void MainWindow::applyNamesAsked()
+{
+    for (auto it = m_namesAsked.cbegin(); it != m_namesAsked.cend(); ++it)
+        if (const auto index = m_state.sensorIndex(it.key()); index || it.key().isEmpty())
+            (index ? m_state.Sensors[*index] : m_state.shown()).Name = it.value();
+    m_namesAsked.clear();
+    showSensorPanel();
 }
 
 void MainWindow::onOptionsClicked()
@@ -497,6 +694,11 @@ void MainWindow::showRunStopping()
 {
     setStartStopCaption(Texts::Start);
     m_display->alarm().stop(); // the sound and the blink timer, at once
+    // The next run judges every sensor's alarm afresh.
+    for (Sensor& sensor : m_state.Sensors)
+        sensor.WindowAlarm = false;
+    m_display->setAlarmElsewhere(false);
+    m_sensorsPanel->endFind();
 }
 
 void MainWindow::showRunEnded()
@@ -535,6 +737,12 @@ void MainWindow::showSignalUse(bool on)
     m_ui->alarmSignalAction->setIcon(Icons::picture(on ? Icons::AlarmOn : Icons::AlarmOff));
 }
 
+void MainWindow::blinked()
+{
+    // The panel's alarming rows blink on the alarm's own ticks.
+    refreshSensorsPanel();
+}
+
 void MainWindow::restoreAndRaise()
 {
     m_tray->restoreWindow();
@@ -566,28 +774,63 @@ QString MainWindow::applicationTitle() const
 void MainWindow::refreshDisplay()
 {
     m_display->refresh();
-    if (m_colorSettings)
+    if (m_colorSettings && m_colorSettings->probeRom() == m_state.shown().romCode())
         m_colorSettings->showReading(m_display->indicator().text());
+    refreshSensorsPanel();
 }
 
 void MainWindow::showCycle(std::span<const Reading> readings)
 {
-    // The window shows one sensor: the cycle's reading of the shown one, when it was read.
+    if (!m_namesAsked.isEmpty())
+        applyNamesAsked(); // the measuring thread waits for this refresh
+    // The sensor dialog shows its probe's reading before calibration (the loop applies none yet, so the
+    // reading is the probe's own), and another sensor's reading as the indicator would.
+    if (m_colorSettings) {
+        const QString& rom = m_colorSettings->probeRom();
+        const auto index = m_state.sensorIndex(rom);
+        for (const Reading& r : readings)
+            if (r.sensor == rom)
+                m_colorSettings->showProbeReading(r.t);
+        if (index && *index != m_state.ShownSensor)
+            m_colorSettings->showReading(dialogReadingText(m_state.Sensors[*index]));
+    }
+    // Every sensor's alarm as its reading's reactions say (the loop's one rule decided its meaning);
+    // the window sounds for any of them.
     const QString& shown = m_state.shown().romCode();
-    const auto it = std::find_if(readings.begin(), readings.end(),
-                                 [&shown](const Reading& r) { return r.sensor == shown; });
-    if (it == readings.end())
-        return; // not counted this cycle (the run's first, or an allowed failure): nothing to show
+    const Reading* shownReading = nullptr;
+    ReadingReactions reactions;
+    for (const Reading& r : readings) {
+        if (r.sensor == shown) {
+            shownReading = &r;
+            reactions = reactionsTo(r);
+        } else if (const std::optional<std::size_t> index = m_state.sensorIndex(r.sensor)) {
+            m_state.Sensors[*index].WindowAlarm = reactionsTo(r).windowAlarm;
+        }
+    }
+    const bool elsewhere = alarmElsewhere();
+    m_display->setAlarmElsewhere(elsewhere);
+    m_sensorsPanel->takeCycle(readings);
+    for (const Reading& r : readings)
+        if (const auto since = m_readingsSinceEqualise.find(r.sensor);
+            since != m_readingsSinceEqualise.end() && !r.failed())
+            ++since->second;
 
-    const Reading& reading = *it;
-    const ReadingReactions reactions = reactionsTo(reading);
+    // The display shows one sensor: the cycle's reading of the shown one, when it was read.
+    if (!shownReading) {
+        // Not counted this cycle (the run's first, or an allowed failure): the display keeps what it
+        // shows; with several sensors the others' rows and alarm still follow their readings.
+        if (m_state.foundSensorCount() > 1 && !readings.empty())
+            refreshDisplay();
+        return;
+    }
     m_display->refresh(reactions);
-    if (m_colorSettings)
+    if (m_colorSettings && m_colorSettings->probeRom() == shown)
         m_colorSettings->showReading(m_display->indicator().text());
-    if (reading.failed())
+    refreshSensorsPanel();
+    if (shownReading->failed())
         showSensorError(reactions.balloon);
     else
-        showReading(reading.t);
+        showReading(shownReading->t);
 }
 
 void MainWindow::showProductTitle()
@@ -598,14 +841,24 @@ void MainWindow::showProductTitle()
 
 void MainWindow::showReading(double t)
 {
-    setApplicationTitle(Texts::MeasuringTitle.arg(m_versionInfo->ProductName, formatTemp(t, m_state.Units),
-                                                  unitSymbol(m_state.Units)));
+    // With several sensors the title names the one shown.
+    const QString reading = formatTemp(t, m_state.Units);
+    const QString unit = unitSymbol(m_state.Units);
+    if (m_state.foundSensorCount() > 1)
+        setApplicationTitle(Texts::MeasuringTitleOfMany.arg(m_versionInfo->ProductName,
+                                                            m_state.shown().name(), reading, unit));
+    else
+        setApplicationTitle(Texts::MeasuringTitle.arg(m_versionInfo->ProductName, reading, unit));
     m_tray->showReading(t);
 }
 
 void MainWindow::showSensorError(bool balloon)
 {
-    setApplicationTitle(Texts::SensorErrorTitle);
+    if (m_state.foundSensorCount() > 1)
+        setApplicationTitle(
+            Texts::SensorErrorTitleOfMany.arg(Texts::SensorErrorTitle, m_state.shown().name()));
+    else
+        setApplicationTitle(Texts::SensorErrorTitle);
     m_tray->showSensorError(applicationTitle(), balloon);
 }
 

@@ -5,16 +5,22 @@
 #include "display/Alarm.h"
 #include "settings/SettingsStore.h"
 
+#include <QHash>
 #include <QMainWindow>
 
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
 
 class Adapter;
 class AlarmCommand;
 class AlarmSound;
 class Clock;
-class ColorSettingsDialog;
+class SensorSettingsDialog;
 class DataFile;
 class HistoryWindow;
 class MessageBoxes;
@@ -24,9 +30,13 @@ class Publishing;
 class RangeEditors;
 class ReadingSink;
 class SensorMenu;
+class SensorsPanel;
+class QDockWidget;
 class TrayIcon;
 class VersionInfo;
 struct ProgramState;
+struct Sensor;
+struct SensorSettingsModel;
 
 namespace Ui {
 class MainWindow;
@@ -60,6 +70,15 @@ public:
     };
     void setOutlets(const Outlets& outlets);
 
+    // What "Выровнять" changes: each listed probe's calibration offset gains its change, all of them or
+    // none; returns why it could not (nothing then changed). Until set, equalising says calibration is
+    // not available.
+    using OffsetChanges = std::vector<std::pair<QString, double>>; // ROM code, change in °C
+    using ChangeOffsets = std::function<std::optional<QString>(const OffsetChanges& changes)>;
+    void setChangeOffsets(ChangeOffsets change) { m_changeOffsets = std::move(change); }
+    // What "Заменить датчик..." opens for a place (ROM code); until set the item is disabled.
+    void setReplaceSensor(std::function<void(const QString& rom)> replace);
+
     // Commands
     void onStartStopClicked();
     void onResetClicked();
@@ -67,9 +86,14 @@ public:
     void onAutoRunClicked();
     void onSignalUseClicked();
     void onWebPageClicked();
-    // The colour settings ("Датчик...", F4), the options ("Параметры...") and the About window, each
-    // modal; menu and tray share their actions.
+    // The shown sensor's settings, its colours among them ("Датчик...", F4), the options ("Параметры...")
+    // and the About window, each modal; menu and tray share their actions.
     void onColorSettingsClicked();
+    // The sensor's settings for the sensor with this ROM code (the panel's "Параметры датчика"; F4 and
+    // "Датчик..." open them for the shown sensor); nothing for a code not listed.
+    void openSensorSettings(const QString& rom);
+    // "Выровнять": the checked sensors' offsets, to their common mean, after the user agrees.
+    void equaliseChecked();
     void onOptionsClicked();
     void onAboutClicked();
     // "Публикация MQTT...": the broker and the alarm command.
@@ -100,6 +124,7 @@ public:
     // AlarmView: the alarm brings the window back and shows SignalUse on its menu item.
     void restoreAndRaise() override;
     void showSignalUse(bool on) override;
+    void blinked() override;
 
     // The application title (taskbar text and message-box caption).
     void setApplicationTitle(const QString& title);
@@ -121,6 +146,9 @@ public:
     TrayIcon& tray() { return *m_tray; }
     MeasuringSession& session() { return *m_session; }
     const Alarm& alarm() const { return m_display->alarm(); }
+    Alarm& alarm() { return m_display->alarm(); }
+    SensorsPanel& sensorsPanel() { return *m_sensorsPanel; }
+    QDockWidget& sensorsDock() { return *m_sensorsDock; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -149,7 +177,20 @@ private:
     void showSensorPanel();
     // The title and the tray for the shown sensor's newest reading (the product name when it has none).
     void showShownSensorReading();
+    // The sensors panel shows with more than one sensor, its rows the list's; the window's fixed size
+    // follows, and the window stays on its screen.
+    void showSensorsPanel();
+    // Another sensor than the shown one alarms (by its newest counted reading).
+    bool alarmElsewhere() const;
+    // After a refresh: the panel's rows, blinking while the alarm runs.
+    void refreshSensorsPanel();
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // The sensor dialog's place values after OK: the colour, the range and its watch at once, the name
+    // (which the measuring thread reads) at the next cycle's refresh or now when no run measures.
+    void storePlaceSettings(const SensorSettingsModel& place);
+    // The reading the sensor dialog shows beside the serial number: the indicator's for the shown sensor.
+    QString dialogReadingText(const Sensor& sensor) const;
+    void applyNamesAsked();
 
     ProgramState& m_state;
     Adapter& m_adapter;
@@ -158,14 +199,22 @@ private:
     Outlets m_outlets;
     std::unique_ptr<Ui::MainWindow> m_ui;
     SettingsLocation m_settings;
-    std::unique_ptr<VersionInfo> m_versionInfo;     // the program's VersionInfo, from start-up to closing
-    ColorSettingsDialog* m_colorSettings = nullptr; // while it is shown: told of every new reading
+    std::unique_ptr<VersionInfo> m_versionInfo;      // the program's VersionInfo, from start-up to closing
+    SensorSettingsDialog* m_colorSettings = nullptr; // while it is shown: told of every new reading
+    QHash<QString, QString> m_namesAsked;            // ROM code -> name, for the next refresh
     // The indicator, readouts, thermometer and chart, with the alarm; also holds the stored settings
     // that live in the window (its two check boxes and the indicator's text colour).
     std::unique_ptr<DisplayPanel> m_display;
     std::unique_ptr<RangeEditors> m_editors; // the chart-range and permitted-range editors
     std::unique_ptr<PortMenu> m_portMenu;
     std::unique_ptr<SensorMenu> m_sensorMenu; // "Датчики", in the menu bar with more than one sensor
+    QDockWidget* m_sensorsDock = nullptr; // beside the display with more than one sensor; owned by the window
+    SensorsPanel* m_sensorsPanel = nullptr; // in the dock
+    ChangeOffsets m_changeOffsets;
+    // Good readings each sensor has made since "Выровнять" last changed its offset.
+    std::map<QString, std::size_t> m_readingsSinceEqualise;
+    QString m_sensorPanelText; // the model panel's text as the detection set it
+    std::function<void(const QString& rom)> m_replaceSensor;
     std::unique_ptr<TrayIcon> m_tray;
     DataFile* m_dataFile = nullptr;
     std::unique_ptr<HistoryWindow> m_history; // made when first opened

@@ -41,6 +41,8 @@ inline constexpr int kSampleStep = 4;
 inline constexpr int kTempCurveOffset = 2;
 inline constexpr int kTempCurveWidth = 3;
 inline constexpr int kLimitCurveWidth = 1;
+// Other sensors' curves drawn with the shown one's: thinner, so the shown one stays in front.
+inline constexpr int kOverlayCurveWidth = 2;
 // Scrolling follows Phase once the history is (almost) full.
 inline constexpr int kScrollFromCount = 139;
 

@@ -4,6 +4,8 @@
 
 #include <QColor>
 
+#include <array>
+
 // Named colours, as TColor (0x00BBGGRR, the byte order the colour settings are stored in).
 namespace Colors {
 inline constexpr TColor kBlack = 0x000000;
@@ -25,6 +27,14 @@ inline constexpr TColor ThermShadow = 0x949494; // 9737364
 inline constexpr TColor HistoryFailureMark = kRed;
 // The history chart's grid.
 inline constexpr TColor HistoryGrid = 0x404040;
+// The history's curves of sensors with files the program keeps no record of (a sensor removed since), by
+// their place in its list: bright on the black plot, none the permitted range's blue or red.
+inline constexpr std::array<TColor, 8> HistorySensorPalette = {
+    0x00FF00, 0xFFFF00, 0xFF00FF, 0x00FFFF, 0xFFFFFF, 0x80FF80, 0xC080FF, 0xFFC080,
+};
+
+// The sensors panel: the row of the probe found by warming.
+inline constexpr TColor FoundSensorRow = 0x80FFFF; // light yellow
 
 // Defaults of the colour settings.
 inline constexpr TColor DefaultTempColor = 0x0080FF;      // orange: the chart's temperature curve

@@ -4,7 +4,13 @@ QList<PortEntry> parsePortList(const QString& text)
 {
     QList<PortEntry> ports;
     const QStringList entries = text.split(QLatin1Char(':'), Qt::SkipEmptyParts);
-    for (const QString& entry : entries) {
+    for (const QString& item : entries) {
+        // "COM129=w1 bus 1": the port's number, then the name it is shown by.
+        const qsizetype equals = item.indexOf(QLatin1Char('='));
+        const QString entry = equals < 0 ? item : item.left(equals);
+        const QString name = equals < 0 ? entry : item.mid(equals + 1).trimmed();
+        if (name.isEmpty())
+            continue;
         if (!entry.startsWith(QLatin1String("COM")) || entry.size() < 4 || entry.size() > 6)
             continue;
         const QStringView digits = QStringView(entry).mid(3);
@@ -14,7 +20,7 @@ QList<PortEntry> parsePortList(const QString& text)
         const int number = allDigits ? digits.toInt() : 0;
         if (number < 1 || number > 255)
             continue;
-        ports.append({entry, static_cast<std::uint8_t>(number)});
+        ports.append({name, static_cast<std::uint8_t>(number)});
     }
     return ports;
 }

@@ -21,6 +21,8 @@ void Sensor::takeOver(const Sensor& other)
     HiL = other.HiL.load();
     AlarmColor = other.AlarmColor;
     Resolution = other.Resolution.load();
+    ChartOverlay = other.ChartOverlay;
+    WindowAlarm = other.WindowAlarm;
     const HistoryGroup history = other.copyHistory();
     const Calibration calibration = other.calibration();
     std::lock_guard lock(HistoryLock);

@@ -66,6 +66,12 @@ struct Sensor
 
     // --- What it has read ---
     TColor AlarmColor = 0; // the indicator's colour while its alarm blinks
+
+    // --- How the window shows it (user-interface thread only, never stored) ---
+    bool ChartOverlay = false; // its curve is drawn into the chart under the shown sensor's
+    // Its alarm stands by its newest counted reading (ReadingReactions::windowAlarm): the window sounds
+    // for any sensor's alarm and blinks its row.
+    bool WindowAlarm = false;
     HistoryGroup History;
     mutable std::mutex HistoryLock;
     Calibration Calib; // through calibration() and setCalibration()

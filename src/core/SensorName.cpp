@@ -29,3 +29,14 @@ QString deviceName(const QString& rom)
         return Texts::NotThermometer;
     return sensorName(identifySensor(rom));
 }
+
+QString sensorNameRefusal(const QString& name)
+{
+    if (name.size() > kMaxSensorNameLength)
+        return Texts::NameTooLong.arg(kMaxSensorNameLength);
+    for (const QChar c : name)
+        if (c.category() == QChar::Other_Control || c == QChar::LineSeparator ||
+            c == QChar::ParagraphSeparator)
+            return Texts::NameHasControls;
+    return {};
+}

@@ -18,3 +18,10 @@ QString initialSensorName(std::uint8_t sensorType, const QString& rom, bool prim
 // model's name, the unknown device's for a family the model table knows without a model of its own,
 // and "не термометр" for any other family.
 QString deviceName(const QString& rom);
+
+// A name the user gives a sensor is at most this long; it never goes into a path or a topic (those use
+// the ROM code), but it is shown, stored and published as a label.
+inline constexpr qsizetype kMaxSensorNameLength = 64;
+// Why the user's name for a sensor cannot be taken (too long, or holding control characters such as a
+// line break or a tab), empty when it can.
+QString sensorNameRefusal(const QString& name);

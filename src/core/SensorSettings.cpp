@@ -3,18 +3,10 @@
 #include "core/ProgramState.h"
 #include "core/Resolution.h"
 #include "core/Sensor.h"
+#include "core/SensorName.h"
 #include "core/Texts.h"
 
 #include <algorithm>
-
-QString sensorNameRefusal(const QString& name)
-{
-    if (name.size() > kSensorNameMostChars)
-        return Texts::SensorNameTooLong.arg(kSensorNameMostChars);
-    if (std::any_of(name.cbegin(), name.cend(), [](QChar c) { return c.category() == QChar::Other_Control; }))
-        return Texts::SensorNameControl;
-    return {};
-}
 
 QString resolutionRefusal(int bits)
 {

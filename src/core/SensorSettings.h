@@ -11,13 +11,9 @@
 struct Sensor;
 struct ProgramState;
 
-// A sensor's name is the user's: shown in the window, the tray and the broker's device name, never part
-// of a path or a topic (those use the ROM code). Bounded, and a single line.
-inline constexpr qsizetype kSensorNameMostChars = 64;
+// A sensor's name is the user's, checked by sensorNameRefusal (core/SensorName): shown in the window, the
+// tray and the broker's device name, never part of a path or a topic (those use the ROM code).
 
-// Why a name the user typed is refused, or an empty text when it is taken. The empty name is taken: the
-// sensor is then called by its model.
-QString sensorNameRefusal(const QString& name);
 // Why a resolution is refused (outside 9..12 bits), or an empty text.
 QString resolutionRefusal(int bits);
 

@@ -44,6 +44,47 @@ inline constexpr Text SensorMenuItem{"%1 (%2)"};       // name, ROM code
 inline constexpr Text SensorMenuItemFailed{"%1 — %2"}; // the item, the sensor's error
 inline constexpr Text RemoveSensor{QT_TRANSLATE_NOOP("Texts", "Удалить датчик «%1»")};
 inline constexpr Text SensorPanelOfMany{QT_TRANSLATE_NOOP("Texts", "%1 (%2 из %3)")}; // name, place, count
+// The sensors panel beside the display, with several sensors on the bus.
+inline constexpr Text PanelColumnName{QT_TRANSLATE_NOOP("Texts", "Датчик")};
+inline constexpr Text PanelColumnReading{QT_TRANSLATE_NOOP("Texts", "Сейчас")};
+inline constexpr Text PanelColumnMin{"MIN"};
+inline constexpr Text PanelColumnMax{"MAX"};
+inline constexpr Text PanelColumnState{QT_TRANSLATE_NOOP("Texts", "Состояние")};
+inline constexpr Text PanelOverlayHint{QT_TRANSLATE_NOOP("Texts", "Показать кривую датчика на графике")};
+inline constexpr Text PanelTemp{"%1 %2"}; // reading, unit ("°C", "°F")
+inline constexpr Text PanelNoReading{"—"};
+inline constexpr Text PanelStateInRange{QT_TRANSLATE_NOOP("Texts", "В норме")};
+inline constexpr Text PanelStateOutOfRange{QT_TRANSLATE_NOOP("Texts", "Вне диапазона")};
+inline constexpr Text PanelStateError{QT_TRANSLATE_NOOP("Texts", "Ошибка датчика")};
+inline constexpr Text PanelStateUnwatched{QT_TRANSLATE_NOOP("Texts", "Без контроля")};
+inline constexpr Text PanelSensorSettings{QT_TRANSLATE_NOOP("Texts", "Параметры датчика...")};
+inline constexpr Text PanelRemoveSensor{QT_TRANSLATE_NOOP("Texts", "Удалить")};
+inline constexpr Text PanelFindSensor{QT_TRANSLATE_NOOP("Texts", "Найти датчик")};
+inline constexpr Text PanelEqualise{QT_TRANSLATE_NOOP("Texts", "Выровнять отмеченные")};
+inline constexpr Text PanelHint{
+    QT_TRANSLATE_NOOP("Texts", "Щелчок по строке показывает датчик; отметка рисует его кривую на графике.")};
+inline constexpr Text FindPrompt{QT_TRANSLATE_NOOP(
+    "Texts", "Согрейте искомый датчик в руке: его строка выделится. Щелчок заканчивает поиск.")};
+inline constexpr Text FindFound{
+    QT_TRANSLATE_NOOP("Texts", "Согретый датчик: «%1». Щелчок заканчивает поиск.")};
+// "Выровнять": what is asked before the offsets change, and why it is refused.
+inline constexpr Text EqualiseAsk{
+    QT_TRANSLATE_NOOP("Texts", "Показания отмеченных датчиков станут их общим средним, %1 °C. Поправки "
+                               "изменятся так:\n\n%2\n\nПрименить?")};
+inline constexpr Text EqualiseLine{"«%1»: %2 °C"}; // name, signed change
+inline constexpr Text EqualiseTooFew{
+    QT_TRANSLATE_NOOP("Texts", "Отметьте в списке датчиков хотя бы два датчика, которые лежат вместе.")};
+inline constexpr Text EqualiseNoReading{QT_TRANSLATE_NOOP(
+    "Texts", "У датчика «%1» нет показаний после последнего изменения поправки: выравнивать не по чему.")};
+inline constexpr Text EqualiseTooFar{QT_TRANSLATE_NOOP(
+    "Texts", "Датчик «%1» расходится с общим средним на %2 °C: датчики лежат не вместе или один неисправен. "
+             "Поправки не изменены.")};
+inline constexpr Text EqualiseFailed{
+    QT_TRANSLATE_NOOP("Texts", "Поправку датчика «%1» изменить не удалось: %2")};
+inline constexpr Text CalibrationUnavailable{QT_TRANSLATE_NOOP("Texts", "калибровка недоступна")};
+// The title with several sensors names the shown one.
+inline constexpr Text MeasuringTitleOfMany{"%1 — %2   (%3 %4)"}; // product, sensor, reading, unit
+inline constexpr Text SensorErrorTitleOfMany{"%1 — %2"};         // the error title, sensor
 // The tray menu's default item, which brings the window back.
 inline constexpr Text TrayOpen{QT_TRANSLATE_NOOP("Texts", "Открыть")};
 inline constexpr Text VersionPrefix{QT_TRANSLATE_NOOP("Texts", "Версия: ")};
@@ -95,6 +136,43 @@ inline constexpr Text AdapterPassive{QT_TRANSLATE_NOOP("Texts", "Адаптер:
 inline constexpr Text AdapterDs2480b{QT_TRANSLATE_NOOP("Texts", "Адаптер: DS2480B")};
 inline constexpr Text AdapterKernelBus{QT_TRANSLATE_NOOP("Texts", "Шина 1-Wire ядра Linux")};
 
+// "Save to the sensor": the resolution written into the sensor's EEPROM ("%1": the bits read back).
+inline constexpr Text EepromSaved{QT_TRANSLATE_NOOP("Texts", "Разрешение %1 бит сохранено в датчике.")};
+inline constexpr Text EepromAlreadyStored{
+    QT_TRANSLATE_NOOP("Texts", "Датчик уже хранит разрешение %1 бит: записывать нечего.")};
+inline constexpr Text EepromIgnored{QT_TRANSLATE_NOOP(
+    "Texts", "Датчик не принимает разрешение: он читает %1 бит, что бы ни было записано (так ведут себя "
+             "некоторые копии). В датчик ничего не записано.")};
+inline constexpr Text EepromNotKept{QT_TRANSLATE_NOOP(
+    "Texts", "Датчик не сохранил разрешение: после восстановления из EEPROM в нём прежнее. Его EEPROM, "
+             "возможно, изношена.")};
+inline constexpr Text EepromNotOffered{
+    QT_TRANSLATE_NOOP("Texts", "Разрешение этого датчика не настраивается.")};
+inline constexpr Text EepromNoCalls{
+    QT_TRANSLATE_NOOP("Texts", "Библиотека адаптера не умеет записывать EEPROM датчика.")};
+inline constexpr Text EepromFailed{
+    QT_TRANSLATE_NOOP("Texts", "Не удалось сохранить в датчике: он не ответил как следует.")};
+
+// The clone check: a verdict only where a documented behaviour was seen; what could not be seen is said.
+inline constexpr Text CloneLooksGenuine{QT_TRANSLATE_NOOP("Texts", "похоже на подлинный")};
+inline constexpr Text CloneNothingChecked{QT_TRANSLATE_NOOP("Texts", "не проверено")};
+inline constexpr Text CloneNotApplicable{QT_TRANSLATE_NOOP("Texts", "проверка только для DS18B20")};
+// Before the list of what did not match, one item a line.
+inline constexpr Text CloneMismatches{QT_TRANSLATE_NOOP("Texts", "не совпало с подлинным:")};
+// Before the list of checks that could not be made.
+inline constexpr Text CloneNotChecked{QT_TRANSLATE_NOOP("Texts", "не проверено:")};
+inline constexpr Text CloneListItem{"– %1"};
+inline constexpr Text CloneRomPattern{
+    QT_TRANSLATE_NOOP("Texts", "код ROM (у подлинного он вида 28-xx-xx-xx-xx-00-00-crc)")};
+inline constexpr Text CloneReservedBytes{
+    QT_TRANSLATE_NOOP("Texts", "байты 5 и 7 памяти (у подлинного FF и 10)")};
+inline constexpr Text CloneByte6{
+    QT_TRANSLATE_NOOP("Texts", "байт 6 после измерения (у подлинного 10h минус младшие 4 бита байта 0)")};
+inline constexpr Text CloneConfiguration{
+    QT_TRANSLATE_NOOP("Texts", "разрешение, прочитанное после записи (у подлинного — записанное)")};
+inline constexpr Text ClonePowerUp{
+    QT_TRANSLATE_NOOP("Texts", "значение после включения (у подлинного 85,0 °C)")};
+
 // Start-up
 inline constexpr Text LibraryMissing{
     QT_TRANSLATE_NOOP("Texts", "Не удалось загрузить библиотеку адаптера:\n%1\n\n%2")};
@@ -145,6 +223,50 @@ inline constexpr Text ReadoutTemp{"%1 %2  "};
 
 // Colour settings and About
 inline constexpr Text ColorSettingsCaption{QT_TRANSLATE_NOOP("Texts", "Параметры датчика")};
+// The sensor's own pages in that dialog: the place, the probe's calibration, the probe itself.
+inline constexpr Text PlacePage{QT_TRANSLATE_NOOP("Texts", "Место")};
+inline constexpr Text CalibrationPage{QT_TRANSLATE_NOOP("Texts", "Калибровка")};
+inline constexpr Text ProbePage{QT_TRANSLATE_NOOP("Texts", "Датчик")};
+inline constexpr Text PlaceName{QT_TRANSLATE_NOOP("Texts", "Название:")};
+inline constexpr Text PlaceNameHint{QT_TRANSLATE_NOOP("Texts", "Пусто: название модели")};
+inline constexpr Text PlaceRange{QT_TRANSLATE_NOOP("Texts", "Допустимый диапазон, °C:")};
+inline constexpr Text PlaceRangeFrom{QT_TRANSLATE_NOOP("Texts", "от")};
+inline constexpr Text PlaceRangeTo{QT_TRANSLATE_NOOP("Texts", "до")};
+inline constexpr Text PlaceWatch{QT_TRANSLATE_NOOP("Texts", "Контролировать")};
+inline constexpr Text ReplaceProbe{QT_TRANSLATE_NOOP("Texts", "Заменить датчик...")};
+inline constexpr Text ReplacementChosen{
+    QT_TRANSLATE_NOOP("Texts", "После OK место перейдёт к датчику\n%1; калибровка останется у прежнего.")};
+inline constexpr Text NameTooLong{QT_TRANSLATE_NOOP("Texts", "Название длиннее %1 символов.")};
+inline constexpr Text NameHasControls{QT_TRANSLATE_NOOP("Texts", "В названии есть управляющие символы.")};
+inline constexpr Text RangeTooNarrow{
+    QT_TRANSLATE_NOOP("Texts", "Нижний предел должен быть ниже верхнего хотя бы на %1 °C.")};
+inline constexpr Text CalibrationNone{QT_TRANSLATE_NOOP("Texts", "Без калибровки")};
+inline constexpr Text CalibrationOffset{QT_TRANSLATE_NOOP("Texts", "Поправка, °C:")};
+inline constexpr Text CalibrationTwoPoints{QT_TRANSLATE_NOOP("Texts", "По двум точкам, °C:")};
+inline constexpr Text CalibrationRawColumn{QT_TRANSLATE_NOOP("Texts", "показание")};
+inline constexpr Text CalibrationTrueColumn{QT_TRANSLATE_NOOP("Texts", "истинная")};
+inline constexpr Text CalibrationPoint{QT_TRANSLATE_NOOP("Texts", "Точка %1")};
+// The probe's raw reading and what the calibration makes of it ("%1", "%2": "23.4 °C").
+inline constexpr Text CalibrationNow{QT_TRANSLATE_NOOP("Texts", "Датчик: %1  →  %2")};
+inline constexpr Text CalibrationNoReading{QT_TRANSLATE_NOOP("Texts", "Датчик: нет показания")};
+inline constexpr Text CalibrationNoRule{QT_TRANSLATE_NOOP("Texts", "Калибровка здесь недоступна.")};
+inline constexpr Text ResolutionLabel{QT_TRANSLATE_NOOP("Texts", "Разрешение:")};
+// A resolution and its conversion time ("12 бит, 750 мс").
+inline constexpr Text ResolutionItem{QT_TRANSLATE_NOOP("Texts", "%1 бит, %2 мс")};
+inline constexpr Text ResolutionNotOffered{
+    QT_TRANSLATE_NOOP("Texts", "У этой модели разрешение не задаётся (преобразование %1 мс).")};
+inline constexpr Text BusConversionTime{QT_TRANSLATE_NOOP("Texts", "Преобразование на шине: %1 мс")};
+inline constexpr Text SaveToProbe{QT_TRANSLATE_NOOP("Texts", "Сохранить в датчике")};
+inline constexpr Text SavingToProbe{QT_TRANSLATE_NOOP("Texts", "Запись в датчик…")};
+inline constexpr Text CloneCheck{QT_TRANSLATE_NOOP("Texts", "Проверить подлинность")};
+inline constexpr Text CloneChecking{QT_TRANSLATE_NOOP("Texts", "Проверка…")};
+// "Заменить датчик...": a probe on the bus that no place holds, for the place to move to.
+inline constexpr Text ReplaceCaption{QT_TRANSLATE_NOOP("Texts", "Заменить датчик")};
+inline constexpr Text ReplacePrompt{QT_TRANSLATE_NOOP("Texts", "Датчик, к которому перейдёт место «%1»:")};
+inline constexpr Text ReplaceCandidate{"%1  %2"}; // ROM code, model
+inline constexpr Text ReplaceNoCandidates{QT_TRANSLATE_NOOP("Texts", "На шине нет датчика без места.")};
+inline constexpr Text ReplaceOtherModel{QT_TRANSLATE_NOOP(
+    "Texts", "Датчик %1 — это %2, а место измерял %3.\n\nЗаменить можно только датчиком той же модели.")};
 inline constexpr Text AboutCaption{QT_TRANSLATE_NOOP("Texts", "О программе")};
 // The maker's notice the build sets by default (KP36_MAKER_NOTICE), listed here so that it is translated;
 // a notice of a builder's own is shown as given.
@@ -330,6 +452,17 @@ inline constexpr Text HistoryTo{QT_TRANSLATE_NOOP("Texts", "по")};
 inline constexpr Text HistorySaveImage{QT_TRANSLATE_NOOP("Texts", "Сохранить изображение...")};
 inline constexpr Text HistorySaveData{QT_TRANSLATE_NOOP("Texts", "Сохранить данные...")};
 inline constexpr Text HistoryImageFilter{QT_TRANSLATE_NOOP("Texts", "Изображение PNG (*.png)")};
+// The shapes of "Сохранить данные..." with several sensors: the chosen one's readings as with one sensor,
+// or the checked ones' in one table, a line per reading or a column per sensor.
+inline constexpr Text HistorySaveChosen{QT_TRANSLATE_NOOP("Texts", "Выбранный датчик...")};
+inline constexpr Text HistorySaveLong{
+    QT_TRANSLATE_NOOP("Texts", "Отмеченные датчики, строка на каждое показание...")};
+inline constexpr Text HistorySaveWide{
+    QT_TRANSLATE_NOOP("Texts", "Отмеченные датчики, столбец на каждый датчик...")};
+inline constexpr Text HistoryTooManyChecked{
+    QT_TRANSLATE_NOOP("Texts", "Одновременно показываются не более %1 датчиков")};
+inline constexpr Text HistoryListCut{
+    QT_TRANSLATE_NOOP("Texts", "Датчиков с файлами больше, чем умещается в списке: показаны %1")};
 inline constexpr Text HistoryDataFilter{QT_TRANSLATE_NOOP("Texts", "Файл CSV (*.csv)")};
 // "%1": the lines of the data files that could not be read.
 inline constexpr Text HistorySkipped{QT_TRANSLATE_NOOP("Texts", "пропущено строк: %1")};
@@ -360,6 +493,9 @@ inline constexpr Text HistoryHoursMinutes{QT_TRANSLATE_NOOP("Texts", "%1 ч %2 �
 // The header line of the exported readings: field names for the programs that read the file, the same in
 // every language.
 inline const QString HistoryCsvHeader = QStringLiteral("datetime,temperature,low_limit,high_limit");
+// The same for the readings of several sensors in one table of a line per reading.
+inline const QString HistoryLongCsvHeader =
+    QStringLiteral("datetime,sensor,name,temperature,low_limit,high_limit");
 
 // The command line's help and its refusals ("%1" the program's name).
 inline constexpr Text HelpDescription{
@@ -368,13 +504,13 @@ inline constexpr Text HelpHeadless{QT_TRANSLATE_NOOP(
     "Texts", "Работа без окна: измерение на сохранённом порте, запись и публикация до сигнала завершения. "
              "Код выхода 1, если датчик не найден.")};
 inline constexpr Text HelpPort{QT_TRANSLATE_NOOP(
-    "Texts", "С --headless: последовательный порт для этого запуска (COM1 ... COM128) вместо сохранённого.")};
+    "Texts", "С --headless: последовательный порт для этого запуска (COM1 ... COM255) вместо сохранённого.")};
 inline constexpr Text HelpUsage{QT_TRANSLATE_NOOP("Texts", "Использование: %1 [параметры]")};
 // "%2": the argument.
 inline constexpr Text UnexpectedArgument{QT_TRANSLATE_NOOP("Texts", "%1: лишний аргумент «%2»")};
 // "%2": the port as given.
 inline constexpr Text PortOutOfRange{
-    QT_TRANSLATE_NOOP("Texts", "%1: --port принимает COM1 ... COM128, а не «%2»")};
+    QT_TRANSLATE_NOOP("Texts", "%1: --port принимает COM1 ... COM255, а не «%2»")};
 inline constexpr Text PortWithoutHeadless{
     QT_TRANSLATE_NOOP("Texts", "%1: --port только для запуска с --headless")};
 
@@ -387,10 +523,6 @@ inline constexpr Text CalibrationSameReading{QT_TRANSLATE_NOOP(
     "Texts", "У двух точек одинаковые показания датчика: прямую через них провести нельзя.")};
 inline constexpr Text CalibrationOutOfBand{QT_TRANSLATE_NOOP(
     "Texts", "Такая калибровка сдвинула бы края диапазона %1…%2 °C больше чем на %3 °C: проверьте точки.")};
-// A sensor's name refused ("%1" the most characters).
-inline constexpr Text SensorNameTooLong{QT_TRANSLATE_NOOP("Texts", "Имя датчика длиннее %1 символов.")};
-inline constexpr Text SensorNameControl{
-    QT_TRANSLATE_NOOP("Texts", "В имени датчика есть управляющие символы (перевод строки, табуляция).")};
 // A resolution the sensor cannot take ("%1", "%2" the bounds in bits).
 inline constexpr Text SensorResolutionRefused{
     QT_TRANSLATE_NOOP("Texts", "Разрешение задаётся от %1 до %2 бит.")};

@@ -30,7 +30,7 @@ inline constexpr std::uint8_t kLeastResolution = 9;
 inline constexpr std::uint8_t kDefaultResolution = 12;
 
 // The highest port number (COMn) the program offers.
-inline constexpr int kMaxPort = 128;
+inline constexpr int kMaxPort = 255;
 
 // SensorType values.
 inline constexpr std::uint8_t kSensorDS1820 = 1;

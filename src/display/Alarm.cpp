@@ -42,7 +42,9 @@ void Alarm::onTimerTick()
 {
     // BlinkPhase is never reset: a new alarm goes on from where the last one stopped.
     m_state.BlinkPhase = !m_state.BlinkPhase;
-    m_indicator.setColor(m_state.BlinkPhase ? m_state.shown().AlarmColor : m_state.NormalColor);
+    if (m_indicatorBlinks)
+        m_indicator.setColor(m_state.BlinkPhase ? m_state.shown().AlarmColor : m_state.NormalColor);
+    m_view.blinked();
 }
 
 void Alarm::toggleSignalUse()

@@ -6,6 +6,8 @@
 #include "core/UiFont.h"
 #include "display/PixelPainter.h"
 
+#include <algorithm>
+
 using namespace ChartGeometry;
 
 namespace {
@@ -32,14 +34,36 @@ double fieldHiL(const Sample& s)
 }
 
 // One curve, segment by segment from the oldest pair to the newest. Each segment runs from the newer
-// sample's point to the older one's, moved offset pixels right.
+// sample's point to the older one's, moved offset pixels right. Sample s lies where sample s of
+// `axisCount` held readings would (the curve's own count, or the shown sensor's for an overlay).
 void drawCurve(PixelPainter& painter, const HistoryGroup& h, int n, const Range& range,
-               double (*field)(const Sample&), int offset)
+               double (*field)(const Sample&), int offset, int axisCount)
 {
     for (int k = n - 1; k >= 1; --k) {
-        painter.moveTo(sampleX(k - 1, n), tempToY(field(h.Samples[k - 1]), range));
-        painter.lineTo(sampleX(k, n) + offset, tempToY(field(h.Samples[k]), range));
+        painter.moveTo(sampleX(k - 1, axisCount), tempToY(field(h.Samples[k - 1]), range));
+        painter.lineTo(sampleX(k, axisCount) + offset, tempToY(field(h.Samples[k]), range));
     }
+}
+
+int heldCount(const HistoryGroup& h)
+{
+    return std::min<int>(h.SampleCount, kHistorySize);
+}
+
+// The range: the shown sensor's, widened with auto-scaling to every overlay that holds readings.
+Range rangeOf(const HistoryGroup& h, const ChartOptions& o)
+{
+    double TMin = h.TMin;
+    double TMax = h.TMax;
+    bool any = h.SampleCount > 0;
+    for (const ChartOverlay& overlay : o.overlays) {
+        if (overlay.history.SampleCount == 0)
+            continue;
+        TMin = any ? std::min(TMin, overlay.history.TMin) : overlay.history.TMin;
+        TMax = any ? std::max(TMax, overlay.history.TMax) : overlay.history.TMax;
+        any = true;
+    }
+    return chartRange(o.autoScale, TMin, TMax, o.LoT, o.HiT);
 }
 
 } // namespace
@@ -53,8 +77,8 @@ QImage drawChart(const HistoryGroup& h, const ChartOptions& o)
 
 void drawChart(QImage& image, const HistoryGroup& h, const ChartOptions& o)
 {
-    const Range range = chartRange(o.autoScale, h.TMin, h.TMax, o.LoT, o.HiT);
-    const int n = std::min<int>(h.SampleCount, kHistorySize);
+    const Range range = rangeOf(h, o);
+    const int n = heldCount(h);
 
     if (image.size() != QSize(kWidth, kHeight) || image.format() != QImage::Format_RGB32)
         image = QImage(kWidth, kHeight, QImage::Format_RGB32);
@@ -89,21 +113,33 @@ void drawChart(QImage& image, const HistoryGroup& h, const ChartOptions& o)
         painter.textOut(kLabelRight - w, labelTop(i), text, font, Colors::kBlack);
     }
 
-    // Curves: the temperature, then the limits over it.
+    // Curves: the overlays, the temperature over them, then the limits over it. An overlay's newest
+    // reading lies at the shown sensor's newest; its readings older than the shown one's oldest are
+    // left out (they would lie left of the plot area). Its segments are not moved right: the shown
+    // curve's 3-pixel pen covers that gap, the overlay's 2-pixel one would not.
+    int frameWidth = 1; // the width the last curve of the shown sensor leaves (the grid's without one)
+    for (const ChartOverlay& overlay : o.overlays) {
+        const int own = heldCount(overlay.history);
+        const int axis = n > 0 ? n : own;
+        painter.setPen(overlay.color, kOverlayCurveWidth);
+        drawCurve(painter, overlay.history, std::min(own, axis), range, fieldT, 0, axis);
+    }
     if (n >= 2) {
         painter.setPen(o.TempColor, kTempCurveWidth);
-        drawCurve(painter, h, n, range, fieldT, kTempCurveOffset);
+        drawCurve(painter, h, n, range, fieldT, kTempCurveOffset, n);
+        frameWidth = kTempCurveWidth;
         if (o.controlT) {
             painter.setPen(o.LPTColor, kLimitCurveWidth);
-            drawCurve(painter, h, n, range, fieldLoL, 0);
+            drawCurve(painter, h, n, range, fieldLoL, 0, n);
             painter.setPen(o.HPTColor, kLimitCurveWidth);
-            drawCurve(painter, h, n, range, fieldHiL, 0);
+            drawCurve(painter, h, n, range, fieldHiL, 0, n);
+            frameWidth = kLimitCurveWidth;
         }
     }
 
-    // Frame over rows 5 and 212 and column 39, in the pen width the last curve left: the temperature
-    // curve's 3 pixels then also cover the plot area's outer rows and column.
-    painter.setPenColor(Colors::kButtonFace);
+    // Frame over rows 5 and 212 and column 39, in the pen width the shown sensor's last curve left: the
+    // temperature curve's 3 pixels then also cover the plot area's outer rows and column.
+    painter.setPen(Colors::kButtonFace, frameWidth);
     painter.moveTo(kFrameLeft, kFrameTop);
     painter.lineTo(kFrameRight, kFrameTop);
     painter.lineTo(kFrameRight, kFrameBottom);

@@ -4,8 +4,17 @@
 
 #include <QImage>
 
-// What the chart shows besides the history: the range, whether the permitted range is watched, and
-// the curve colours.
+#include <vector>
+
+// Another sensor's curve drawn under the shown one's: a copy of its history and its colour.
+struct ChartOverlay
+{
+    HistoryGroup history;
+    TColor color = 0;
+};
+
+// What the chart shows besides the history: the range, whether the permitted range is watched, the
+// curve colours, and other sensors' curves chosen to be drawn as well.
 struct ChartOptions
 {
     bool autoScale = false;
@@ -16,11 +25,15 @@ struct ChartOptions
     TColor LPTColor = 0;
     TColor HPTColor = 0;
     TempUnit units = TempUnit::Celsius; // the labels' (the range and the curves stay in °C)
+    // On the same time axis (the newest reading of each at the shown one's newest) and, with
+    // auto-scaling, inside the range, which then fits them too.
+    std::vector<ChartOverlay> overlays;
 };
 
 // Composes the 600 x 218 chart from a copy of the history group: the labelled grid, which scrolls with
 // Phase once the history is full, the temperature curve and, while the range is watched, the lower and
-// upper permitted limits of each reading, framed on the rows where values beyond the range land.
+// upper permitted limits of each reading, framed on the rows where values beyond the range land. The
+// overlays' curves lie under the shown sensor's.
 // The chart is drawn into `image`, made a 600 x 218 image of its own first when it is not one: the window's
 // kept chart is drawn over in place, so a refresh sets aside no second image.
 void drawChart(QImage& image, const HistoryGroup& history, const ChartOptions& options);

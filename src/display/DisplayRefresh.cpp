@@ -73,25 +73,30 @@ void DisplayRefresh::showPassive()
     m_view.showReadouts(none, none, none);
 }
 
+TColor alarmColorOf(const ProgramState& state, double T, double LoL)
+{
+    return T >= LoL ? state.HiTColor : state.LoTColor;
+}
+
 void DisplayRefresh::decideAlarm(bool stands, double T, double LoL)
 {
-    if (stands) {
-        m_state.shown().AlarmColor = T >= LoL ? m_state.HiTColor : m_state.LoTColor;
-        if (m_state.SignalUse && !m_alarm.isActive())
-            m_alarm.start();
-        else if (!m_state.SignalUse && m_alarm.isActive())
-            m_alarm.stop();
-    } else if (m_alarm.isActive()) {
+    if (stands)
+        m_state.shown().AlarmColor = alarmColorOf(m_state, T, LoL);
+    m_state.shown().WindowAlarm = stands;
+    m_alarm.setIndicatorBlinks(stands);
+    const bool due = (stands || m_alarmElsewhere) && m_state.SignalUse;
+    if (due && !m_alarm.isActive())
+        m_alarm.start();
+    else if (!due && m_alarm.isActive())
         m_alarm.stop();
-    }
 }
 
 void DisplayRefresh::showNormal(const HistoryGroup& history, double LoL, double HiL)
 {
     const double T = history.Samples[0].T;
     m_indicator.setSize(kIndicatorPoints);
-    // While the alarm runs the blink timer owns the background.
-    if (!m_alarm.isActive())
+    // While the alarm blinks the indicator the blink timer owns the background.
+    if (!m_alarm.isActive() || !m_alarm.indicatorBlinks())
         m_indicator.setColor(m_state.NormalColor);
     const TempUnit units = m_state.Units;
     const QString unit = unitSymbol(units);
@@ -114,6 +119,10 @@ void DisplayRefresh::showChart(const HistoryGroup& history)
     options.LPTColor = m_state.LPTColor;
     options.units = m_state.Units;
     options.HPTColor = m_state.HPTColor;
+    const Sensor& shown = m_state.shown();
+    for (const Sensor& sensor : m_state.Sensors)
+        if (sensor.ChartOverlay && sensor.found() && &sensor != &shown)
+            options.overlays.push_back({sensor.copyHistory(), sensor.TempColor});
     drawChart(m_view.chartImage(), history, options);
     m_view.showChart();
 }

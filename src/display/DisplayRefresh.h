@@ -39,6 +39,9 @@ public:
     void refreshDisplay();
     // The measuring cycle's refresh: as above, the alarm doing what the reading's reactions say.
     void refreshDisplay(const ReadingReactions& reactions);
+    // Another sensor's alarm stands (its reading's reactions said so): the alarm sounds for it too,
+    // while the indicator blinks only for the shown sensor's own. Always false with one sensor.
+    void setAlarmElsewhere(bool on) { m_alarmElsewhere = on; }
 
 private:
     // With the reactions of the cycle's reading, or none for a refresh of the window's own.
@@ -53,4 +56,8 @@ private:
     TemperatureIndicator& m_indicator;
     Alarm& m_alarm;
     DisplayView& m_view;
+    bool m_alarmElsewhere = false;
 };
+
+// The colour a sensor's alarm shows for reading T: the upper side's from LoL up, the lower side's below.
+TColor alarmColorOf(const ProgramState& state, double T, double LoL);

@@ -29,9 +29,9 @@ void BackgroundRead::start(Work work)
     auto job = std::make_shared<Job>(this);
     m_current = job;
     std::thread thread([this, job, work = std::move(work)] {
-        ReadResult result = work(&job->cancel);
+        LoggedRead result = work(&job->cancel);
         // `this` outlives the thread: the destructor joins it.
-        job->result.offer([&result](std::optional<ReadResult>& slot) { slot = std::move(result); });
+        job->result.offer([&result](std::optional<LoggedRead>& slot) { slot = std::move(result); });
         job->done = true;
     });
     m_runs.emplace_back(std::move(thread), std::move(job));
@@ -50,16 +50,16 @@ void BackgroundRead::announce()
     if (!m_current)
         return;
     // An earlier reading's call finds nothing; the latest one calls when it is done.
-    if (m_current->result.take([](const std::optional<ReadResult>& slot) { return slot.has_value(); }))
+    if (m_current->result.take([](const std::optional<LoggedRead>& slot) { return slot.has_value(); }))
         emit finished();
 }
 
-std::optional<ReadResult> BackgroundRead::take()
+std::optional<LoggedRead> BackgroundRead::take()
 {
     if (!m_current)
         return std::nullopt;
-    std::optional<ReadResult> result = m_current->result.take(
-        [](std::optional<ReadResult>& slot) { return std::exchange(slot, std::nullopt); });
+    std::optional<LoggedRead> result = m_current->result.take(
+        [](std::optional<LoggedRead>& slot) { return std::exchange(slot, std::nullopt); });
     if (result)
         m_current.reset();
     return result;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/HandOver.h"
-#include "history/HistoryReader.h"
+#include "history/LoggedSensors.h"
 
 #include <QObject>
 
@@ -20,7 +20,7 @@ class BackgroundRead : public QObject
     Q_OBJECT
 public:
     // The reading; it ends early once `cancel` is set.
-    using Work = std::function<ReadResult(const std::atomic<bool>* cancel)>;
+    using Work = std::function<LoggedRead(const std::atomic<bool>* cancel)>;
 
     explicit BackgroundRead(QObject* parent = nullptr) : QObject(parent) {}
     // Cancels what still runs and waits for it: a reading ends after the piece it is reading.
@@ -33,7 +33,7 @@ public:
     // Cancels the reading under way.
     void cancel();
     // The latest reading's result, once finished() has announced it; nothing before.
-    std::optional<ReadResult> take();
+    std::optional<LoggedRead> take();
 
 signals:
     void finished();
@@ -44,7 +44,7 @@ private:
         explicit Job(BackgroundRead* owner) : result(owner, "announce") {}
         std::atomic<bool> cancel{false};
         std::atomic<bool> done{false};
-        HandOver<std::optional<ReadResult>> result;
+        HandOver<std::optional<LoggedRead>> result;
     };
 
     // A reading has handed its result over: finished() when it is the latest one's.

@@ -12,8 +12,8 @@ constexpr double kZoomPerNotch = 0.8;
 constexpr double kEighthsPerNotch = 120.0;
 } // namespace
 
-HistoryChart::HistoryChart(const HistorySeries& series, HistoryChartStyle style, QWidget* parent)
-    : QWidget(parent), m_series(series), m_style(std::move(style))
+HistoryChart::HistoryChart(HistoryChartStyle style, QWidget* parent)
+    : QWidget(parent), m_style(std::move(style))
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(false);
@@ -26,6 +26,13 @@ void HistoryChart::setStyle(HistoryChartStyle style)
     redraw();
 }
 
+void HistoryChart::setCurves(std::vector<ChartCurve> curves, std::size_t limitsOf)
+{
+    m_curves = std::move(curves);
+    m_limitsOf = limitsOf;
+    redraw();
+}
+
 void HistoryChart::redraw()
 {
     m_stale = true;
@@ -35,7 +42,7 @@ void HistoryChart::redraw()
 const QImage& HistoryChart::image()
 {
     if (m_stale || m_image.size() != size()) {
-        m_image = drawHistoryChart(m_series, m_span.from(), m_span.to(), size(), m_style);
+        m_image = drawHistoryChart(m_curves, m_limitsOf, m_span.from(), m_span.to(), size(), m_style);
         m_stale = false;
     }
     return m_image;

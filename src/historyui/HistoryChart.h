@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include <optional>
+#include <vector>
 
 // The history chart on the screen: the mouse wheel zooms around the pointer, dragging pans, a double
 // click shows the whole span again. The image is composed again only when the span, the readings or the
@@ -16,7 +17,11 @@ class HistoryChart : public QWidget
 {
     Q_OBJECT
 public:
-    HistoryChart(const HistorySeries& series, HistoryChartStyle style, QWidget* parent = nullptr);
+    explicit HistoryChart(HistoryChartStyle style, QWidget* parent = nullptr);
+
+    // The curves shown, the last one on top, with the permitted range of the one at `limitsOf`; the series
+    // they point to are the caller's and stay until the next call.
+    void setCurves(std::vector<ChartCurve> curves, std::size_t limitsOf);
 
     // The colours may have changed in the colour settings since the chart was made.
     void setStyle(HistoryChartStyle style);
@@ -43,7 +48,8 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
-    const HistorySeries& m_series;
+    std::vector<ChartCurve> m_curves;
+    std::size_t m_limitsOf = 0;
     HistoryChartStyle m_style;
     ShownSpan m_span;
     QImage m_image;

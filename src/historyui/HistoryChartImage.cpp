@@ -31,21 +31,24 @@ struct ValueRange
 };
 
 // The values the plot shows: the readings of the columns and the limits the user set in the span.
-ValueRange valueRange(const std::vector<Column>& columns, const HistorySeries& series, std::size_t first,
-                      std::size_t stop)
+// Of several curves: the columns of each, the limits of one.
+ValueRange valueRange(const std::vector<std::vector<Column>>& curves, const HistorySeries* series,
+                      std::size_t first, std::size_t stop)
 {
     double lo = std::numeric_limits<double>::infinity();
     double hi = -std::numeric_limits<double>::infinity();
-    for (const Column& c : columns) {
-        if (!c.any)
-            continue;
-        lo = std::min<double>(lo, c.lowest);
-        hi = std::max<double>(hi, c.highest);
+    for (const std::vector<Column>& columns : curves) {
+        for (const Column& c : columns) {
+            if (!c.any)
+                continue;
+            lo = std::min<double>(lo, c.lowest);
+            hi = std::max<double>(hi, c.highest);
+        }
     }
-    if (first < stop) {
-        const auto from = static_cast<std::size_t>(&series.limitsAt(first) - series.limits.data());
-        for (std::size_t s = from; s < series.limits.size() && series.limits[s].from < stop; ++s) {
-            for (float v : {series.limits[s].lo, series.limits[s].hi}) {
+    if (series && first < stop) {
+        const auto from = static_cast<std::size_t>(&series->limitsAt(first) - series->limits.data());
+        for (std::size_t s = from; s < series->limits.size() && series->limits[s].from < stop; ++s) {
+            for (float v : {series->limits[s].lo, series->limits[s].hi}) {
                 if (isSetLimit(v)) {
                     lo = std::min<double>(lo, v);
                     hi = std::max<double>(hi, v);
@@ -134,6 +137,12 @@ int historyColumnOf(WallSeconds t, WallSeconds from, WallSeconds to, QSize size)
 QImage drawHistoryChart(const HistorySeries& series, WallSeconds from, WallSeconds to, QSize size,
                         const HistoryChartStyle& style)
 {
+    return drawHistoryChart({{&series, style.curve}}, 0, from, to, size, style);
+}
+
+QImage drawHistoryChart(const std::vector<ChartCurve>& curves, std::size_t limitsOf, WallSeconds from,
+                        WallSeconds to, QSize size, const HistoryChartStyle& style)
+{
     QImage image(size.expandedTo({kLeftMargin + kRightMargin + kMinPlotWidth,
                                   kTopMargin + kBottomMargin + kMinPlotHeight}),
                  QImage::Format_RGB32);
@@ -145,10 +154,15 @@ QImage drawHistoryChart(const HistorySeries& series, WallSeconds from, WallSecon
     painter.setBrush(Colors::kBlack);
     painter.fillRect(plot.left(), plot.top(), plot.right() + 1, plot.bottom() + 1);
 
-    const std::vector<Column> columns = decimate(series, from, to, plot.width());
-    const std::size_t first = series.lowerBound(from);
-    const std::size_t stop = series.lowerBound(to);
-    const RowMap row{valueRange(columns, series, first, stop), plot};
+    // Each curve decimated on its own: a column keeps each sensor's extremes, never a mix of two.
+    std::vector<std::vector<Column>> columns;
+    columns.reserve(curves.size());
+    for (const ChartCurve& curve : curves)
+        columns.push_back(decimate(*curve.series, from, to, plot.width()));
+    const HistorySeries* limits = limitsOf < curves.size() ? curves[limitsOf].series : nullptr;
+    const std::size_t first = limits ? limits->lowerBound(from) : 0;
+    const std::size_t stop = limits ? limits->lowerBound(to) : 0;
+    const RowMap row{valueRange(columns, limits, first, stop), plot};
     const QFont font = uiFontInPoints(kLabelPoints);
     const int textHeight = PixelPainter::textHeight(font);
 
@@ -179,28 +193,36 @@ QImage drawHistoryChart(const HistorySeries& series, WallSeconds from, WallSecon
         painter.textOut(left, plot.bottom() + kTimeLabelTop, tick.label, font, Colors::kBlack);
     }
 
-    drawLimitLines(painter, series, first, stop, from, to, imageSize, row, style);
+    if (limits)
+        drawLimitLines(painter, *limits, first, stop, from, to, imageSize, row, style);
 
-    // The curve: a stroke from the lowest to the highest reading of each column, joined to the column
-    // before where the readings are.
-    painter.setPen(style.curve, 1);
-    int previousX = -1;
-    float previousLast = 0;
-    for (std::size_t c = 0; c < columns.size(); ++c) {
-        const Column& column = columns[c];
-        const int x = plot.left() + static_cast<int>(c);
-        if (column.failure) {
-            painter.setPenColor(Colors::HistoryFailureMark);
-            painter.line(x, plot.bottom() + 1, x, plot.bottom() + 1 + kFailureMarkHeight);
-            painter.setPenColor(style.curve);
+    // The failure marks under the plot, of every curve.
+    painter.setPen(Colors::HistoryFailureMark, 1);
+    for (const std::vector<Column>& curve : columns) {
+        for (std::size_t c = 0; c < curve.size(); ++c) {
+            const int x = plot.left() + static_cast<int>(c);
+            if (curve[c].failure)
+                painter.line(x, plot.bottom() + 1, x, plot.bottom() + 1 + kFailureMarkHeight);
         }
-        if (!column.any)
-            continue;
-        if (column.joinsPrevious && previousX >= 0)
-            painter.line(previousX, row(previousLast), x, row(column.first));
-        painter.line(x, row(column.highest), x, row(column.lowest) + 1);
-        previousX = x;
-        previousLast = column.last;
+    }
+
+    // The curves: a stroke from the lowest to the highest reading of each column, joined to the column
+    // before where the readings are.
+    for (std::size_t k = 0; k < curves.size(); ++k) {
+        painter.setPen(curves[k].color, 1);
+        int previousX = -1;
+        float previousLast = 0;
+        for (std::size_t c = 0; c < columns[k].size(); ++c) {
+            const Column& column = columns[k][c];
+            if (!column.any)
+                continue;
+            const int x = plot.left() + static_cast<int>(c);
+            if (column.joinsPrevious && previousX >= 0)
+                painter.line(previousX, row(previousLast), x, row(column.first));
+            painter.line(x, row(column.highest), x, row(column.lowest) + 1);
+            previousX = x;
+            previousLast = column.last;
+        }
     }
     return image;
 }

@@ -8,6 +8,8 @@
 #include <QRect>
 #include <QSize>
 
+#include <vector>
+
 // The colours and the locale the history chart is drawn with.
 struct HistoryChartStyle
 {
@@ -16,6 +18,19 @@ struct HistoryChartStyle
     TColor upper = 0;
     QLocale locale;
 };
+
+// One sensor's readings on the chart, in its colour.
+struct ChartCurve
+{
+    const HistorySeries* series = nullptr;
+    TColor color = 0;
+};
+
+// The readings of several sensors over one another, in the order given (the last one on top), each reduced
+// to its own min/max stroke per column as below, on one temperature scale that holds them all; the failure
+// marks show where any of them failed, the permitted range's lines are those of the curve `limitsOf`.
+QImage drawHistoryChart(const std::vector<ChartCurve>& curves, std::size_t limitsOf, WallSeconds from,
+                        WallSeconds to, QSize size, const HistoryChartStyle& style);
 
 // The readings of [from, to) as a chart `size` big: the temperature curve reduced to a min/max stroke per
 // pixel column (so a single reading's spike shows at any zoom), broken where readings failed or logging

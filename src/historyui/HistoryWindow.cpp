@@ -1,6 +1,7 @@
 #include "historyui/HistoryWindow.h"
 
 #include "core/Clock.h"
+#include "core/Colors.h"
 #include "core/FormatTemp.h"
 #include "core/ProgramState.h"
 #include "core/Texts.h"
@@ -18,6 +19,9 @@
 #include <QHeaderView>
 #include <QImageWriter>
 #include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QPixmap>
 #include <QPushButton>
 #include <QSaveFile>
 #include <QSignalBlocker>
@@ -26,6 +30,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -76,6 +81,11 @@ QString noteText(const FileNote& note)
     return Texts::HistoryReadFailed.arg(path, note.reason);
 }
 
+// The colour swatch beside a sensor's name in the list.
+constexpr int kSwatchSize = 12;
+// The list of sensors beside the chart is no wider than this: a name, not a path.
+constexpr int kSensorListWidth = 200;
+
 QTableWidgetItem* cell(const QString& text, Qt::Alignment alignment = Qt::AlignRight | Qt::AlignVCenter)
 {
     auto* item = new QTableWidgetItem(text);
@@ -98,9 +108,14 @@ HistoryWindow::~HistoryWindow() = default;
 void HistoryWindow::build()
 {
     setWindowTitle(Texts::HistoryCaption);
-    m_chart = new HistoryChart(m_series, chartStyle(), this);
+    m_chart = new HistoryChart(chartStyle(), this);
     m_chart->setMinimumSize(400, 200);
     connect(m_chart, &HistoryChart::spanChanged, this, &HistoryWindow::showStatus);
+    m_sensorList = new QListWidget(this);
+    m_sensorList->setMaximumWidth(kSensorListWidth);
+    m_sensorList->hide(); // until there is more than one sensor to choose from
+    connect(m_sensorList, &QListWidget::itemChanged, this, &HistoryWindow::onSensorChanged);
+    connect(m_sensorList, &QListWidget::currentRowChanged, this, &HistoryWindow::onSensorChosen);
 
     auto* top = new QHBoxLayout;
     m_recentButtons = new QButtonGroup(this);
@@ -128,11 +143,22 @@ void HistoryWindow::build()
     top->addWidget(m_toEdit);
     top->addStretch();
     auto* saveImageButton = new QPushButton(Texts::HistorySaveImage, this);
-    auto* saveDataButton = new QPushButton(Texts::HistorySaveData, this);
+    m_saveDataButton = new QPushButton(Texts::HistorySaveData, this);
     connect(saveImageButton, &QPushButton::clicked, this, &HistoryWindow::saveImage);
-    connect(saveDataButton, &QPushButton::clicked, this, &HistoryWindow::saveData);
+    connect(m_saveDataButton, &QPushButton::clicked, this, [this] {
+        if (!m_saveDataButton->menu())
+            saveData();
+    });
+    // With several sensors the button offers the three shapes (showSensors gives it the menu).
+    m_dataMenu = new QMenu(this);
+    connect(m_dataMenu->addAction(Texts::HistorySaveChosen), &QAction::triggered, this,
+            &HistoryWindow::saveData);
+    connect(m_dataMenu->addAction(Texts::HistorySaveLong), &QAction::triggered, this,
+            &HistoryWindow::saveLongData);
+    connect(m_dataMenu->addAction(Texts::HistorySaveWide), &QAction::triggered, this,
+            &HistoryWindow::saveWideData);
     top->addWidget(saveImageButton);
-    top->addWidget(saveDataButton);
+    top->addWidget(m_saveDataButton);
 
     m_table = new QTableWidget(0, DayColumnCount, this);
     m_table->setHorizontalHeaderLabels({Texts::HistoryDayColumn, Texts::HistoryLowestColumn,
@@ -144,8 +170,14 @@ void HistoryWindow::build()
     m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     connect(m_table, &QTableWidget::itemSelectionChanged, this, &HistoryWindow::onDaySelected);
 
+    // The list beside the chart; hidden, it leaves the chart the whole width, as with one sensor.
+    auto* chartPane = new QWidget(this);
+    auto* chartRow = new QHBoxLayout(chartPane);
+    chartRow->setContentsMargins(0, 0, 0, 0);
+    chartRow->addWidget(m_sensorList);
+    chartRow->addWidget(m_chart, 1);
     auto* splitter = new QSplitter(Qt::Vertical, this);
-    splitter->addWidget(m_chart);
+    splitter->addWidget(chartPane);
     splitter->addWidget(m_table);
     splitter->setStretchFactor(0, 3);
     splitter->setStretchFactor(1, 1);
@@ -171,7 +203,7 @@ void HistoryWindow::build()
 
 HistoryChartStyle HistoryWindow::chartStyle() const
 {
-    return {m_state.shown().TempColor, m_state.LPTColor, m_state.HPTColor, QLocale::system()};
+    return {m_state.primary().TempColor, m_state.LPTColor, m_state.HPTColor, QLocale::system()};
 }
 
 void HistoryWindow::open()
@@ -186,7 +218,7 @@ void HistoryWindow::open()
     }
     raise();
     activateWindow();
-    if (m_series.empty() && !m_recent)
+    if (series().empty() && !m_recent)
         showRecent(Recent::Day);
 }
 
@@ -229,54 +261,203 @@ void HistoryWindow::cancelLoading()
     m_loading = false;
 }
 
-void HistoryWindow::load(WallSeconds from, WallSeconds to, bool live)
+void HistoryWindow::load(WallSeconds from, WallSeconds to, bool live, bool keepShown)
 {
+    const ShownSpan& shown = m_chart->span();
+    const Loading next{from, to, live, keepShown, shown.from(), shown.to()};
     cancelLoading();
-    m_follower.reset();
-    m_series.clear();
-    m_skipped = 0;
+    // The list stays while its sensors are read again; only what was read of them goes.
+    for (SensorView& view : m_sensors) {
+        view.follower.reset();
+        view.series.clear();
+        view.skipped = 0;
+        view.read = false;
+    }
     m_notes.clear();
-    m_load = {from, to, live};
+    m_load = next;
     m_loading = true;
+    showCurves();
     setShownDates(wallDate(from), wallDate(to - 1));
     m_chart->span().setWhole(from, to);
+    if (keepShown)
+        m_chart->span().show(next.shownFrom, next.shownTo);
     m_chart->redraw();
     showFigures();
     showStatus();
 
     // Everything the reading needs goes with it by value.
-    const bool daily = m_state.FileType == FileKind::Daily;
-    const QString folder = dailyFolder(m_state.DataDir);
-    const QString userFile = m_state.FileSave;
-    m_reading.start([reader = m_reader, daily, folder, userFile, from, to](const std::atomic<bool>* cancel) {
-        if (daily)
-            return reader.readDailyFiles(folder, wallDate(from), wallDate(to - 1), cancel);
-        if (!userFile.isEmpty())
-            return reader.readUserFile(userFile, cancel);
-        return ReadResult{};
+    const LoggedFiles files{m_state.FileType == FileKind::Daily, m_state.DataDir, m_state.FileSave};
+    const std::optional<QSet<QString>> checked = m_checked;
+    const QString chosen = m_chosenKey;
+    m_reading.start([reader = m_reader, files, checked, chosen, from, to](const std::atomic<bool>* cancel) {
+        // The checked ones and the chosen one (the first, when the chosen one's files are gone); the first
+        // kMaxChecked before the user has checked any; a sensor alone always.
+        const auto wanted = [&](const std::vector<LoggedSensor>& sensors, std::size_t index) {
+            const auto keyOf = [&](std::size_t i) { return sensorKey(sensors[i]); };
+            if (!checked || sensors.size() == 1)
+                return index < kMaxChecked;
+            const bool chosenListed = std::any_of(sensors.begin(), sensors.end(), [&](const LoggedSensor& s) {
+                return sensorKey(s) == chosen;
+            });
+            return checked->contains(keyOf(index)) || keyOf(index) == chosen || (!chosenListed && index == 0);
+        };
+        return readLogged(reader, files, wallDate(from), wallDate(to - 1), wanted, cancel);
     });
+}
+
+QString HistoryWindow::sensorKey(const LoggedSensor& sensor)
+{
+    // No ROM code is empty: the primary's key never meets another's.
+    return sensor.primary ? QString() : sensor.rom;
+}
+
+void HistoryWindow::reload()
+{
+    const ShownSpan& span = m_chart->span();
+    load(span.wholeFrom(), span.wholeTo(), m_recent.has_value(), true);
 }
 
 void HistoryWindow::showLoaded()
 {
     // A reading cancelled since (another span asked for, the window closed) shows nothing.
-    std::optional<ReadResult> taken = m_reading.take();
+    std::optional<LoggedRead> taken = m_reading.take();
     if (!m_loading || !taken)
         return;
     m_loading = false;
-    ReadResult read = std::move(*taken);
-    m_series = std::move(read.series);
-    m_skipped = read.skipped;
-    m_notes = std::move(read.notes);
-    if (m_load.live)
-        m_follower = std::make_unique<LiveFollower>(m_reader, read.follow);
+    LoggedRead read = std::move(*taken);
+    m_sensors.clear();
+    m_sensors.resize(read.sensors.size());
+    m_listCut = read.cut;
+    for (std::size_t i = 0; i < read.sensors.size(); ++i) {
+        SensorView& view = m_sensors[i];
+        view.sensor = read.sensors[i];
+        const std::optional<std::size_t> known =
+            view.sensor.primary ? std::optional<std::size_t>(0) : m_state.sensorIndex(view.sensor.rom);
+        if (known) {
+            const Sensor& record = m_state.Sensors.at(*known);
+            view.name = record.name();
+            view.color = record.TempColor;
+            if (view.sensor.primary)
+                view.sensor.rom = record.romCode();
+        } else {
+            view.name = view.sensor.rom;
+            view.color = Colors::HistorySensorPalette.at(i % Colors::HistorySensorPalette.size());
+        }
+        view.read = read.read[i];
+        ReadResult& result = read.reads[i];
+        view.series = std::move(result.series);
+        view.skipped = result.skipped;
+        m_notes.insert(m_notes.end(), result.notes.begin(), result.notes.end());
+        if (m_load.live && view.read)
+            view.follower = std::make_unique<LiveFollower>(m_reader, result.follow);
+    }
+    if (!m_checked) {
+        m_checked.emplace();
+        for (std::size_t i = 0; i < m_sensors.size() && i < kMaxChecked; ++i)
+            m_checked->insert(sensorKey(m_sensors[i].sensor));
+    }
+    // A sensor alone has no list to check it in: it is shown.
+    if (m_sensors.size() == 1)
+        m_checked->insert(sensorKey(m_sensors.front().sensor));
+    m_chosen = 0;
+    for (std::size_t i = 0; i < m_sensors.size(); ++i)
+        if (sensorKey(m_sensors[i].sensor) == m_chosenKey)
+            m_chosen = i;
+    m_chosenKey = m_sensors.empty() ? QString() : sensorKey(m_sensors[m_chosen].sensor);
+    showSensors();
+    showCurves();
 
-    m_chart->span().setWhole(m_load.from, m_load.to);
+    ShownSpan& span = m_chart->span();
+    span.setWhole(m_load.from, m_load.to);
+    if (m_load.keepShown)
+        span.show(m_load.shownFrom, m_load.shownTo);
     m_chart->redraw();
     showFigures();
     showStatus();
     if (m_load.live)
         scheduleFollow();
+}
+
+// The list, by names and colours, the ROM code in the hint; shown only with more than one sensor, so with
+// one the window is what it always was.
+void HistoryWindow::showSensors()
+{
+    const QSignalBlocker block(m_sensorList);
+    m_sensorList->clear();
+    for (const SensorView& view : m_sensors) {
+        QPixmap swatch(kSwatchSize, kSwatchSize);
+        swatch.fill(toQColor(view.color));
+        auto* item = new QListWidgetItem(QIcon(swatch), view.name, m_sensorList);
+        item->setToolTip(view.sensor.rom);
+        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+        item->setCheckState(m_checked->contains(sensorKey(view.sensor)) ? Qt::Checked : Qt::Unchecked);
+    }
+    m_sensorList->setCurrentRow(static_cast<int>(m_chosen));
+    const bool several = m_sensors.size() > 1;
+    m_sensorList->setVisible(several);
+    m_saveDataButton->setMenu(several ? m_dataMenu : nullptr);
+}
+
+// The chart's curves: the checked sensors read, the chosen one last (on top) and with its permitted range.
+void HistoryWindow::showCurves()
+{
+    std::vector<ChartCurve> curves;
+    std::size_t limitsOf = m_sensors.size(); // none, unless the chosen sensor's curve is shown
+    for (std::size_t pass = 0; pass < 2; ++pass) {
+        for (std::size_t i = 0; i < m_sensors.size(); ++i) {
+            const SensorView& view = m_sensors[i];
+            const bool checked = m_checked && m_checked->contains(sensorKey(view.sensor));
+            if (!view.read || !checked || (i == m_chosen) != (pass == 1))
+                continue;
+            if (i == m_chosen)
+                limitsOf = curves.size();
+            curves.push_back({&view.series, view.color});
+        }
+    }
+    m_chart->setCurves(std::move(curves), limitsOf);
+}
+
+void HistoryWindow::onSensorChanged(QListWidgetItem* item)
+{
+    const auto row = static_cast<std::size_t>(m_sensorList->row(item));
+    if (row >= m_sensors.size() || !m_checked)
+        return;
+    const QString key = sensorKey(m_sensors[row].sensor);
+    if (item->checkState() == Qt::Checked) {
+        if (m_checked->size() >= kMaxChecked) {
+            const QSignalBlocker block(m_sensorList);
+            item->setCheckState(Qt::Unchecked);
+            m_notesLabel->setText(Texts::HistoryTooManyChecked.arg(kMaxChecked));
+            return;
+        }
+        m_checked->insert(key);
+    } else {
+        m_checked->remove(key);
+    }
+    if (!m_sensors[row].read && item->checkState() == Qt::Checked)
+        return reload();
+    showCurves();
+    showStatus();
+}
+
+void HistoryWindow::onSensorChosen()
+{
+    const int row = m_sensorList->currentRow();
+    if (row < 0 || static_cast<std::size_t>(row) >= m_sensors.size())
+        return;
+    m_chosen = static_cast<std::size_t>(row);
+    m_chosenKey = sensorKey(m_sensors[m_chosen].sensor);
+    if (!m_sensors[m_chosen].read)
+        return reload();
+    showCurves();
+    showFigures();
+    showStatus();
+}
+
+const HistorySeries& HistoryWindow::series() const
+{
+    static const HistorySeries none;
+    return m_chosen < m_sensors.size() ? m_sensors[m_chosen].series : none;
 }
 
 void HistoryWindow::scheduleFollow()
@@ -286,26 +467,38 @@ void HistoryWindow::scheduleFollow()
     m_followScheduled = true;
     m_clock.singleShot(kFollowMs, this, [this] {
         m_followScheduled = false;
-        if (isVisible() && m_follower)
+        if (isVisible())
             follow();
     });
 }
 
 void HistoryWindow::follow()
 {
-    if (!m_follower || !m_recent)
+    if (!m_recent || m_loading)
         return;
     const WallSeconds now = wallSeconds(m_clock.now());
     const QDate today = wallDate(now);
-    // At midnight the logging goes on in the new day's file.
-    if (m_state.FileType == FileKind::Daily && m_follower->point().day < today)
-        m_follower->moveTo(dailyFilePath(dailyFolder(m_state.DataDir), m_reader.formats(), today), today);
-    const LiveFollower::Poll poll = m_follower->poll(m_series);
-    if (poll.replaced) {
-        // What was read of the file is not what it holds now: the span is read afresh.
-        load(now - lengthOf(*m_recent), now, true);
-        return;
+    const LoggedFiles files{m_state.FileType == FileKind::Daily, m_state.DataDir, m_state.FileSave};
+    std::size_t added = 0;
+    bool any = false;
+    for (SensorView& view : m_sensors) {
+        if (!view.follower)
+            continue;
+        any = true;
+        // At midnight the logging goes on in the new day's file.
+        if (files.daily && view.follower->point().day < today)
+            view.follower->moveTo(dailyFilePath(files.dailyFolderOf(view.sensor), m_reader.formats(), today),
+                                  today);
+        const LiveFollower::Poll poll = view.follower->poll(view.series);
+        if (poll.replaced) {
+            // What was read of the file is not what it holds now: the span is read afresh.
+            load(now - lengthOf(*m_recent), now, true);
+            return;
+        }
+        added += poll.added;
     }
+    if (!any)
+        return;
 
     ShownSpan& span = m_chart->span();
     const bool whole = span.showsWhole();
@@ -315,7 +508,7 @@ void HistoryWindow::follow()
     if (!whole)
         span.show(from, to);
     m_chart->redraw();
-    if (poll.added > 0)
+    if (added > 0)
         showFigures();
     showStatus();
     scheduleFollow();
@@ -327,7 +520,7 @@ void HistoryWindow::showFigures()
     const ShownSpan& span = m_chart->span();
     // Whole days, also those the span only begins or ends in: a day's figures are the day's.
     const std::vector<DaySummary> days =
-        summarizeDays(m_series, dayStart(span.wholeFrom()), dayStart(span.wholeTo() - 1) + kSecondsPerDay);
+        summarizeDays(series(), dayStart(span.wholeFrom()), dayStart(span.wholeTo() - 1) + kSecondsPerDay);
     const QLocale locale = QLocale::system();
     m_table->setRowCount(static_cast<int>(days.size()));
     for (int r = 0; r < static_cast<int>(days.size()); ++r) {
@@ -347,14 +540,22 @@ void HistoryWindow::showFigures()
 void HistoryWindow::showStatus()
 {
     const ShownSpan& span = m_chart->span();
-    const std::size_t shown = m_series.lowerBound(span.to()) - m_series.lowerBound(span.from());
+    std::size_t shown = 0;
+    qint64 skipped = 0;
+    for (const SensorView& view : m_sensors) {
+        skipped += view.skipped + (view.follower ? view.follower->skipped() : 0);
+        if (m_checked && m_checked->contains(sensorKey(view.sensor)))
+            shown += view.series.lowerBound(span.to()) - view.series.lowerBound(span.from());
+    }
     if (m_loading)
         m_readingsLabel->setText(Texts::HistoryReading);
     else
         m_readingsLabel->setText(shown == 0 ? Texts::HistoryNoData : Texts::HistoryReadings.arg(shown));
-    const qint64 skipped = m_skipped + (m_follower ? m_follower->skipped() : 0);
     m_skippedLabel->setText(Texts::HistorySkipped.arg(skipped));
-    const QString first = m_notes.empty() ? QString() : noteText(m_notes.front());
+    QString first = m_notes.empty() ? QString() : noteText(m_notes.front());
+    if (m_listCut)
+        first = Texts::HistoryListCut.arg(kMaxLoggedSensors) +
+                (first.isEmpty() ? QString() : QStringLiteral("; ") + first);
     m_notesLabel->setText(m_notes.size() > 1 ? Texts::HistoryMoreNotes.arg(first).arg(m_notes.size() - 1)
                                              : first);
     QStringList all;
@@ -428,18 +629,46 @@ void HistoryWindow::saveImage()
         reportSaveFailure(path, writer.errorString());
 }
 
-void HistoryWindow::saveData()
+void HistoryWindow::writeData(const QString& caption,
+                              const std::function<bool(QIODevice&, WallSeconds, WallSeconds)>& write)
 {
-    QString path = chooseFile(Texts::HistorySaveData, Texts::HistoryDataFilter);
+    QString path = chooseFile(caption, Texts::HistoryDataFilter);
     if (path.isEmpty())
         return;
     if (!path.endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive))
         path += QStringLiteral(".csv");
     QSaveFile file(path);
     const ShownSpan& span = m_chart->span();
-    if (!file.open(QIODevice::WriteOnly) || !writeCsv(m_series, span.from(), span.to(), file) ||
-        !file.commit())
+    if (!file.open(QIODevice::WriteOnly) || !write(file, span.from(), span.to()) || !file.commit())
         reportSaveFailure(path, file.errorString());
+}
+
+void HistoryWindow::saveData()
+{
+    writeData(Texts::HistorySaveData, [this](QIODevice& out, WallSeconds from, WallSeconds to) {
+        return writeCsv(series(), from, to, out);
+    });
+}
+
+void HistoryWindow::saveLongData()
+{
+    saveSensorsData(Texts::HistorySaveLong, writeLongCsv);
+}
+
+void HistoryWindow::saveWideData()
+{
+    saveSensorsData(Texts::HistorySaveWide, writeWideCsv);
+}
+
+void HistoryWindow::saveSensorsData(const QString& caption, SensorsCsvWriter write)
+{
+    std::vector<CsvSeries> sensors;
+    for (const SensorView& view : m_sensors)
+        if (view.read && m_checked && m_checked->contains(sensorKey(view.sensor)))
+            sensors.push_back({view.sensor.rom, view.name, &view.series});
+    writeData(caption, [&](QIODevice& out, WallSeconds from, WallSeconds to) {
+        return write(sensors, from, to, out);
+    });
 }
 
 void HistoryWindow::keepGeometry()
@@ -477,9 +706,9 @@ void HistoryWindow::closeEvent(QCloseEvent* event)
         m_openChooser->reject();
     // The readings go with the window: a month of them is some 28 MB.
     cancelLoading();
-    m_follower.reset();
     m_recent.reset();
-    m_series.clear();
+    m_sensors.clear();
+    showCurves();
     m_table->setRowCount(0);
     event->accept();
 }

@@ -1,12 +1,16 @@
 #pragma once
 
+#include "core/Types.h"
+#include "history/CsvExport.h"
 #include "history/HistoryReader.h"
 #include "history/HistorySeries.h"
 #include "history/LiveFollower.h"
+#include "history/LoggedSensors.h"
 #include "historyui/BackgroundRead.h"
 #include "historyui/HistoryChartImage.h"
 
 #include <QPointer>
+#include <QSet>
 #include <QWidget>
 
 #include <functional>
@@ -20,11 +24,17 @@ class QButtonGroup;
 class QDateEdit;
 class QFileDialog;
 class QLabel;
+class QListWidget;
+class QListWidgetItem;
+class QMenu;
+class QPushButton;
 class QTableWidget;
 struct ProgramState;
 
 // The window that charts the logged readings: spans ending now or between two dates, the chart with its
 // zoom and pan, the day table, the exports, and the following of the data file while the span ends now.
+// With files of several sensors, a list of them with a check box each: the chart overlays the checked
+// ones, the day table is the chosen one's, and the readings export as one table of them all.
 // Non-modal; closing it hides it and lets its readings go. Its place and size live in the program state.
 // The files are read on a thread of their own, never on this one: the measuring thread waits for this one
 // to show each reading, so a slow or stuck read here would hold up the logging.
@@ -47,9 +57,14 @@ public:
     void showDays(const QDate& from, const QDate& to);
     // Whether the files of the span asked for are still being read (the window shows them once read).
     bool loading() const { return m_loading; }
-    // Asks for a file and saves the chart as shown (PNG) or the shown readings (CSV).
+    // Asks for a file and saves the chart as shown (PNG) or the shown readings (CSV): the chosen sensor's
+    // alone, or the checked sensors' with a line per reading (long) or a column per sensor (wide).
     void saveImage();
     void saveData();
+    void saveLongData();
+    void saveWideData();
+    // At most this many sensors are checked at a time: a month of each is some 28 MB.
+    static constexpr int kMaxChecked = 8;
     // Replaces the save-file chooser: returns the chosen path, empty when cancelled.
     using Chooser = std::function<QString(const QString& caption, const QString& filter)>;
     void setChooser(Chooser chooser) { m_chooser = std::move(chooser); }
@@ -59,7 +74,10 @@ public:
     // Parts the tests look at.
     HistoryChart& chart() { return *m_chart; }
     QTableWidget& dayTable() { return *m_table; }
-    const HistorySeries& series() const { return m_series; }
+    // The chosen sensor's readings.
+    const HistorySeries& series() const;
+    // The list of the sensors (hidden while there is only one).
+    QListWidget& sensorList() { return *m_sensorList; }
     QDate fromDate() const;
     QDate toDate() const;
     // The span button shown pressed, nothing when none is.
@@ -76,7 +94,20 @@ private:
     // The main chart's colours for the curve and the permitted range, the user's locale for the labels.
     HistoryChartStyle chartStyle() const;
     // Starts reading the files of the current kind for [from, to), shown whole once read.
-    void load(WallSeconds from, WallSeconds to, bool live);
+    // `keepShown`: the zoom and pan stay as they are (another sensor checked or chosen).
+    void load(WallSeconds from, WallSeconds to, bool live, bool keepShown = false);
+    // Reads the span shown again, for a sensor checked or chosen whose files are not read yet.
+    void reload();
+    void showSensors();
+    void showCurves();
+    void onSensorChanged(QListWidgetItem* item);
+    void onSensorChosen();
+    // What keeps a sensor checked or chosen over the readings of other spans.
+    static QString sensorKey(const LoggedSensor& sensor);
+    using SensorsCsvWriter = bool (*)(const std::vector<CsvSeries>&, WallSeconds, WallSeconds, QIODevice&);
+    void saveSensorsData(const QString& caption, SensorsCsvWriter write);
+    void writeData(const QString& caption,
+                   const std::function<bool(QIODevice&, WallSeconds, WallSeconds)>& write);
     void showLoaded();
     void cancelLoading();
     void uncheckRecentButtons();
@@ -93,26 +124,47 @@ private:
     Clock& m_clock;
     MessageBoxes& m_messages;
     HistoryReader m_reader;
-    HistorySeries m_series;
-    qint64 m_skipped = 0;
+    // A sensor of the list and what was read of it.
+    struct SensorView
+    {
+        LoggedSensor sensor;
+        QString name;
+        TColor color = 0;
+        bool read = false; // its files of the span are read
+        HistorySeries series;
+        qint64 skipped = 0;
+        std::unique_ptr<LiveFollower> follower;
+    };
+    std::vector<SensorView> m_sensors;
+    std::size_t m_chosen = 0;
+    // The sensors checked and the chosen one, by sensorKey, kept over the readings of other spans; none
+    // before the first list (then the first kMaxChecked are).
+    std::optional<QSet<QString>> m_checked;
+    QString m_chosenKey;
     std::vector<FileNote> m_notes;
+    bool m_listCut = false; // the folder held more sensors than the list
     // The span of the reading under way.
     struct Loading
     {
         WallSeconds from = 0;
         WallSeconds to = 0;
         bool live = false;
+        bool keepShown = false;
+        WallSeconds shownFrom = 0;
+        WallSeconds shownTo = 0;
     };
     Loading m_load;
     bool m_loading = false;
     BackgroundRead m_reading;
     std::optional<Recent> m_recent; // the span ends now and follows the file
-    std::unique_ptr<LiveFollower> m_follower;
     bool m_followScheduled = false;
     Chooser m_chooser;
     QPointer<QFileDialog> m_openChooser; // the chooser while it is shown, for a close to dismiss it
 
     HistoryChart* m_chart = nullptr;
+    QListWidget* m_sensorList = nullptr;
+    QPushButton* m_saveDataButton = nullptr;
+    QMenu* m_dataMenu = nullptr; // the data button's shapes, while there are several sensors
     QTableWidget* m_table = nullptr;
     QButtonGroup* m_recentButtons = nullptr;
     QDateEdit* m_fromEdit = nullptr;

@@ -15,8 +15,8 @@ class SensorSearch;
 struct ProgramState;
 
 // The program without a window: the sensor search on the stored port, then measuring, logging and
-// handing on every sensor's readings until asked to stop. What a window would show goes nowhere; what a person
-// must know (the search, failure streaks, alarms) goes to standard error through the sink and the
+// handing on every sensor's readings until asked to stop. What a window would show goes nowhere; what a
+// person must know (the search, failure streaks, alarms) goes to standard error through the sink and the
 // messages. User-interface (main) thread only.
 class HeadlessRun : public QObject, public MeasureView
 {

@@ -58,6 +58,15 @@ public:
         return 0;
     }
     virtual PowerSupply kpPowerSupplyROM(const QString& /*rom*/) { return PowerSupply::Unknown; }
+
+    // Beside those, a group of its own (a library with the search and addressing but not these still
+    // serves a bus of several): a thermometer's EEPROM. Whether the library has them.
+    virtual bool reachesEeprom() const { return false; }
+    // COPY SCRATCHPAD: the scratchpad's TH, TL and configuration into one device's EEPROM (returns after
+    // its write time); RECALL E²: the EEPROM's back into its scratchpad. Nonzero when the command went
+    // out; only a read after a recall tells what the EEPROM holds.
+    virtual std::int32_t kpCopyScratchpadROM(const QString& /*rom*/) { return 0; }
+    virtual std::int32_t kpRecallEepromROM(const QString& /*rom*/) { return 0; }
 };
 
 // The kind of adapter as the status bar's hint names it; empty when not known.

@@ -28,6 +28,10 @@ struct KernelBinding::Functions
     std::int32_t (*kpWriteScratchpadROM)(const std::uint16_t*, std::int32_t, std::int32_t, std::int32_t);
     std::int32_t (*kpPowerSupplyROM)(const std::uint16_t*);
     bool addressing = false;
+    // A group of its own, so that a library of the addressing group alone still addresses a bus.
+    std::int32_t (*kpCopyScratchpadROM)(const std::uint16_t*);
+    std::int32_t (*kpRecallEepromROM)(const std::uint16_t*);
+    bool eeprom = false;
 };
 
 QString copyUtf16(const std::uint16_t* text)
@@ -94,6 +98,10 @@ std::unique_ptr<KernelBinding> KernelBinding::load(const QString& absolutePath, 
     bindSymbol(handle, "kpWriteScratchpadROM", fn->kpWriteScratchpadROM, &missingAddressing);
     bindSymbol(handle, "kpPowerSupplyROM", fn->kpPowerSupplyROM, &missingAddressing);
     fn->addressing = missingAddressing.isEmpty();
+    QString missingEeprom;
+    bindSymbol(handle, "kpCopyScratchpadROM", fn->kpCopyScratchpadROM, &missingEeprom);
+    bindSymbol(handle, "kpRecallEepromROM", fn->kpRecallEepromROM, &missingEeprom);
+    fn->eeprom = fn->addressing && missingEeprom.isEmpty(); // its codes come from the search
     if (!missing.isEmpty()) {
         *error = Texts::OperationMissing.arg(absolutePath, missing);
         dlclose(handle);
@@ -227,4 +235,21 @@ PowerSupply KernelBinding::kpPowerSupplyROM(const QString& rom)
     default:
         return PowerSupply::Unknown;
     }
+}
+
+bool KernelBinding::reachesEeprom() const
+{
+    return m_fn->eeprom;
+}
+
+std::int32_t KernelBinding::kpCopyScratchpadROM(const QString& rom)
+{
+    const std::u16string arg = romArgument(rom);
+    return m_fn->eeprom ? m_fn->kpCopyScratchpadROM(utf16(arg)) : 0;
+}
+
+std::int32_t KernelBinding::kpRecallEepromROM(const QString& rom)
+{
+    const std::u16string arg = romArgument(rom);
+    return m_fn->eeprom ? m_fn->kpRecallEepromROM(utf16(arg)) : 0;
 }

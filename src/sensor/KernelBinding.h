@@ -38,6 +38,9 @@ public:
     std::int32_t kpWriteScratchpadROM(const QString& rom, std::uint8_t th, std::uint8_t tl,
                                       std::uint8_t config) override;
     PowerSupply kpPowerSupplyROM(const QString& rom) override;
+    bool reachesEeprom() const override;
+    std::int32_t kpCopyScratchpadROM(const QString& rom) override;
+    std::int32_t kpRecallEepromROM(const QString& rom) override;
 
 private:
     KernelBinding() = default;

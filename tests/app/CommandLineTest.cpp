@@ -36,10 +36,12 @@ TEST(CommandLine, AnswersHelpAndVersionAndRefusesTheRest)
         {{"--headless"}, A::Run, 0, {}, true, 0},
         {{"--headless", "--port", "COM8"}, A::Run, 0, {}, true, 8},
         {{"--port=com128", "--headless"}, A::Run, 0, {}, true, 128},
+        // A kernel bus master's port, the last one there can be.
+        {{"--headless", "--port", "COM255"}, A::Run, 0, {}, true, 255},
         {{"--headless", "--port", "3"}, A::Run, 0, {}, true, 3},
-        {{"--headless", "--port", "COM0"}, A::Fail, 2, "kp36: --port takes COM1 ... COM128, not 'COM0'\n"},
-        {{"--headless", "--port", "COM129"}, A::Fail, 2, "kp36: --port takes COM1 ... COM128"},
-        {{"--headless", "--port", "/dev/ttyUSB0"}, A::Fail, 2, "kp36: --port takes COM1 ... COM128"},
+        {{"--headless", "--port", "COM0"}, A::Fail, 2, "kp36: --port takes COM1 ... COM255, not 'COM0'\n"},
+        {{"--headless", "--port", "COM256"}, A::Fail, 2, "kp36: --port takes COM1 ... COM255"},
+        {{"--headless", "--port", "/dev/ttyUSB0"}, A::Fail, 2, "kp36: --port takes COM1 ... COM255"},
         {{"--port", "COM8"}, A::Fail, 2, "kp36: --port is for --headless runs only\n"},
         {{"--headless", "--port"}, A::Fail, 2, "kp36: Missing value after '--port'.\n"},
     };
@@ -68,7 +70,7 @@ TEST(CommandLine, AnswersInRussianWithoutATranslation)
     } cases[] = {
         {{"--help"}, "Использование: kp36 [параметры]\n"},
         {{"some-file"}, "kp36: лишний аргумент «some-file»\n"},
-        {{"--headless", "--port", "COM0"}, "kp36: --port принимает COM1 ... COM128, а не «COM0»\n"},
+        {{"--headless", "--port", "COM0"}, "kp36: --port принимает COM1 ... COM255, а не «COM0»\n"},
         {{"--port", "COM8"}, "kp36: --port только для запуска с --headless\n"},
     };
     for (const auto& c : cases) {

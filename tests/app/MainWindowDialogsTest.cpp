@@ -9,7 +9,7 @@
 #include "app/TrayIcon.h"
 #include "datafile/DataFile.h"
 #include "dialogs/AboutDialog.h"
-#include "dialogs/ColorSettingsDialog.h"
+#include "dialogs/SensorSettingsDialog.h"
 #include "dialogs/MqttDialog.h"
 #include "dialogs/OptionsDialog.h"
 #include "run/Publishing.h"
@@ -96,7 +96,7 @@ TEST_F(MainWindowDialogsTest, EachCommandOpensItsDialogAndNoOtherMeanwhile)
     };
     const Case cases[] = {
         {"Настройки → Датчик...", [&] { clickItem(menuTitled(window, "Настройки"), "Датчик..."); },
-         "ColorSettingsDialog"},
+         "SensorSettingsDialog"},
         {"Настройки → Параметры...", [&] { clickItem(menuTitled(window, "Настройки"), "Параметры..."); },
          "OptionsDialog"},
         {"Настройки → Публикация MQTT...",

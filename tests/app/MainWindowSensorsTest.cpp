@@ -8,8 +8,17 @@
 #include "core/Texts.h"
 #include "ui_MainWindow.h"
 
+#include <QApplication>
+#include <QCheckBox>
+#include <QDialog>
+#include <QDoubleSpinBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -48,6 +57,14 @@ protected:
         if (!m_window)
             m_window = std::make_unique<MainWindow>(state, adapter, clock, messages, sound, settings);
         return *m_window;
+    }
+    // The window with its first detection over, as a user finds it before opening a dialog (a dialog
+    // closing over a window never activated would activate it, and the detection would come then).
+    MainWindow& detectedWindow()
+    {
+        MainWindow& w = window();
+        w.detectAndAutoStart();
+        return w;
     }
     QMenu* sensorsMenu() { return menuTitled(window(), QStringLiteral("Датчики")); }
     bool menuShown() { return window().ui().sensorsMenu->menuAction()->isVisible(); }
@@ -114,7 +131,9 @@ TEST_F(MainWindowSensorsTest, TheMenuCountsTheSensorsAndShowsTheOneChosen)
 TEST_F(MainWindowSensorsTest, ASensorThatNoLongerAnswersIsRemovedThroughTheMenu)
 {
     busOf({{kFirst, ds18b20(20 * 16)}, {kSecond, ds18b20(21 * 16)}, {kThird, ds18b20(22 * 16)}});
-    adapter.bus[2].steady = {false, false, {}};
+    // Pulled out: it answers neither the search nor its reads (one that still answered the search would
+    // join again at the next one).
+    adapter.bus[2].present = false;
     MainWindow& w = window();
     w.onStartStopClicked();
     ASSERT_TRUE(waitFor([&] { return state.Sensors[2].copyHistory().SensorError != 0; }));
@@ -128,5 +147,86 @@ TEST_F(MainWindowSensorsTest, ASensorThatNoLongerAnswersIsRemovedThroughTheMenu)
     EXPECT_EQ(state.ShownSensor, 0U);
     EXPECT_EQ(items().first(), QStringLiteral("Датчиков на шине: 2 [off]"));
     EXPECT_EQ(w.ui().sensorStatusLabel->text(), state.Sensors[0].name() + QStringLiteral(" (1 из 2)"));
+    w.onStartStopClicked();
+}
+
+TEST_F(MainWindowSensorsTest, TheSensorDialogStoresTheShownSensorsPlaceAndItsNameAtACycle)
+{
+    busOf({{kFirst, ds18b20(20 * 16)}, {kSecond, ds18b20(21 * 16)}});
+    MainWindow& w = detectedWindow();
+    w.onStartStopClicked();
+    ASSERT_TRUE(waitFor([&] { return readEach(); }));
+    clickItem(sensorsMenu(), state.Sensors[1].name() + " (" + kSecond + ")");
+    const QString oldName = state.Sensors[1].Name;
+    const double primaryLow = state.Sensors[0].LoL;
+    const bool watchedBefore = state.Sensors[1].ControlT != 0;
+
+    QTimer::singleShot(0, [] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->findChild<QLineEdit*>(QStringLiteral("serialNumberEdit"))->text(), kSecond);
+        // Its probe's readings reach it while it is open.
+        const QLabel* now = dialog->findChild<QLabel*>(QStringLiteral("nowLabel"));
+        EXPECT_TRUE(waitFor([&] { return now->text().startsWith(QStringLiteral("Датчик: 21.0 °C")); }))
+            << now->text().toStdString();
+        dialog->findChild<QLineEdit*>(QStringLiteral("nameEdit"))->setText(QStringLiteral("Погреб"));
+        dialog->findChild<QDoubleSpinBox*>(QStringLiteral("lowEdit"))->setValue(2.0);
+        dialog->findChild<QDoubleSpinBox*>(QStringLiteral("highEdit"))->setValue(8.5);
+        auto* watch = dialog->findChild<QCheckBox*>(QStringLiteral("watchBox"));
+        watch->setChecked(!watch->isChecked());
+        QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("okButton")), Qt::LeftButton);
+    });
+    clickItem(menuTitled(w, QStringLiteral("Настройки")), QStringLiteral("Датчик..."));
+
+    const Sensor& second = state.Sensors[1];
+    EXPECT_EQ(second.LoL, 2.0);
+    EXPECT_EQ(second.HiL, 8.5);
+    EXPECT_EQ(second.ControlT, watchedBefore ? 0 : 1);
+    EXPECT_EQ(w.ui().permittedLowEdit->text(), QStringLiteral("2.0"));
+    EXPECT_EQ(w.ui().permittedHighEdit->text(), QStringLiteral("8.5"));
+    EXPECT_EQ(w.ui().watchPermittedCheckBox->isChecked(), !watchedBefore);
+    EXPECT_EQ(state.Sensors[0].LoL, primaryLow) << "the other sensor keeps its own";
+    // The measuring thread reads the name: it changes in the next cycle's refresh, not under it.
+    EXPECT_EQ(second.Name, oldName);
+    ASSERT_TRUE(waitFor([&] { return second.Name == QStringLiteral("Погреб"); }));
+    EXPECT_EQ(w.ui().sensorStatusLabel->text(), QStringLiteral("Погреб (2 из 2)"));
+    w.onStartStopClicked();
+
+    // With no run measuring, at once.
+    QTimer::singleShot(0, [] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        dialog->findChild<QLineEdit*>(QStringLiteral("nameEdit"))->setText(QStringLiteral("Чердак"));
+        QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("okButton")), Qt::LeftButton);
+    });
+    clickItem(menuTitled(w, QStringLiteral("Настройки")), QStringLiteral("Датчик..."));
+    EXPECT_EQ(second.Name, QStringLiteral("Чердак"));
+}
+
+TEST_F(MainWindowSensorsTest, AnotherSensorsSettingsShowItsOwnReadingAndLeaveTheShownOnesEditors)
+{
+    busOf({{kFirst, ds18b20(20 * 16)}, {kSecond, ds18b20(21 * 16)}});
+    MainWindow& w = detectedWindow();
+    w.onStartStopClicked();
+    ASSERT_TRUE(waitFor([&] { return readEach(); }));
+    clickItem(sensorsMenu(), state.Sensors[1].name() + " (" + kSecond + ")");
+    const QString shownLow = w.ui().permittedLowEdit->text();
+
+    QTimer::singleShot(0, [] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->findChild<QLineEdit*>(QStringLiteral("serialNumberEdit"))->text(), kFirst);
+        const QLabel* reading = dialog->findChild<QLabel*>(QStringLiteral("readingLabel"));
+        EXPECT_EQ(reading->text(), QStringLiteral("20.0 °C"));
+        // The next cycle keeps it that sensor's, not the indicator's 21.0.
+        const QLabel* now = dialog->findChild<QLabel*>(QStringLiteral("nowLabel"));
+        EXPECT_TRUE(waitFor([&] { return now->text().startsWith(QStringLiteral("Датчик: 20.0 °C")); }));
+        EXPECT_EQ(reading->text(), QStringLiteral("20.0 °C"));
+        dialog->findChild<QDoubleSpinBox*>(QStringLiteral("lowEdit"))->setValue(-3.0);
+        QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("okButton")), Qt::LeftButton);
+    });
+    w.openSensorSettings(kFirst);
+    EXPECT_EQ(state.Sensors[0].LoL, -3.0);
+    EXPECT_EQ(w.ui().permittedLowEdit->text(), shownLow) << "the editors show the shown sensor's range";
     w.onStartStopClicked();
 }

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <optional>
 #include <ostream>
 #include <set>
 #include <string>
@@ -219,8 +220,10 @@ TEST(ConversionTime, FollowsTheModelAndResolutionAndShowsOnlyWhenDone)
             master->command(&rom, {0x44});
             EXPECT_EQ(master->readScratchpad(&rom), before) << "the scratchpad changes only when it ends";
         }
-        master->command(&rom, {0x44});
+        // The conversion starts on the command's last bit: timed from before the command goes out, the
+        // wait is never shorter than the conversion however slowly the command's answer comes back.
         const auto start = std::chrono::steady_clock::now();
+        master->command(&rom, {0x44});
         int polls = 0;
         while (!master->slot(true) && std::chrono::steady_clock::now() - start < std::chrono::seconds(5))
             ++polls;
@@ -359,3 +362,66 @@ TEST(NonThermometers, AnswerTheRomCommandsOnly)
 }
 
 } // namespace
+
+// The EEPROM and the clones' departures from it, at the wire: what a copy, a recall and a power-up show.
+TEST(Eeprom, ClonesDepartFromTheGenuineChipEachInItsOwnWay)
+{
+    using Trait = BusSimulator::CloneTrait;
+    struct Case
+    {
+        const char* name;
+        std::optional<Trait> trait;
+        std::uint8_t configAfterCopies; // read back after power-up
+        std::array<std::uint8_t, 2> powerUpTemperature;
+        std::int64_t conversionAt9Bits; // microseconds, after 9 bits were written
+    };
+    const Case cases[] = {
+        {"genuine", std::nullopt, 0x1F, {0x50, 0x05}, 93'750},
+        {"fixed at 12 bits", Trait::Fixed12Bits, 0x7F, {0x50, 0x05}, 750'000},
+        {"few EEPROM writes: the ninth copy leaves the eighth's",
+         Trait::FewEepromWrites,
+         0x3F,
+         {0x50, 0x05},
+         93'750},
+        {"powers up at 25 °C", Trait::PowersUpAt25, 0x1F, {0x90, 0x01}, 93'750},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BusSimulator bus(Device::DS18B20);
+        if (c.trait)
+            bus.setCloneTrait(0, *c.trait, true);
+        const auto master = WireMaster::open(bus.path(), Adapter::Passive);
+        const Rom rom = bus.rom();
+        // Eight copies of 10 bits, then a ninth of 9 bits.
+        for (int i = 0; i < SimDevice::kFewEepromWrites; ++i) {
+            master->command(&rom, {0x4E, 0x4B, 0x46, 0x3F});
+            master->command(&rom, {0x48});
+        }
+        master->command(&rom, {0x4E, 0x4B, 0x46, 0x1F});
+        master->command(&rom, {0x48});
+        EXPECT_EQ(bus.eepromWrites(0), SimDevice::kFewEepromWrites + 1);
+        master->command(&rom, {0x4E, 0x4B, 0x46, 0x7F});
+        master->command(&rom, {0xB8});
+        EXPECT_EQ(master->readScratchpad(&rom)[4], c.configAfterCopies) << "recalled";
+        bus.powerOnReset();
+        const auto pad = master->readScratchpad(&rom);
+        EXPECT_EQ(pad[4], c.configAfterCopies) << "powered up";
+        EXPECT_EQ(pad[0], c.powerUpTemperature[0]);
+        EXPECT_EQ(pad[1], c.powerUpTemperature[1]);
+        EXPECT_TRUE(crcHolds(pad));
+        // A conversion at 9 bits, read slots polled until it ends (a fifth of the datasheet's times).
+        constexpr double kScale = 0.2;
+        bus.setConversionTimeScale(kScale);
+        master->command(&rom, {0x4E, 0x4B, 0x46, 0x1F});
+        const auto start = std::chrono::steady_clock::now();
+        master->command(&rom, {0x44});
+        while (!master->slot(true) && std::chrono::steady_clock::now() - start < std::chrono::seconds(2)) {
+        }
+        const auto took = std::chrono::steady_clock::now() - start;
+        const auto expected = std::chrono::microseconds(c.conversionAt9Bits) * kScale;
+        EXPECT_GE(took, expected);
+        EXPECT_LT(took, expected + std::chrono::milliseconds(100));
+        bus.clearRecords();
+        EXPECT_EQ(bus.eepromWrites(0), 0);
+    }
+}

@@ -14,6 +14,10 @@ TEST(PortList, SplitsAndSkipsWhatIsNotAPort)
         {"", {}},
         {"::COM2::", {{"COM2", 2}}},
         {"COM0:COM256:COM255:com4:COMx:LPT1:COM:COM-1:COM 5", {{"COM255", 255}}},
+        // A port shown by a name of its own (the kernel's bus masters); a name never stands without a
+        // number, nor is an empty one taken.
+        {"COM97:COM129=w1 bus 1:COM130=w1 bus 2", {{"COM97", 97}, {"w1 bus 1", 129}, {"w1 bus 2", 130}}},
+        {"=w1 bus 1:COMx=w1 bus 1:COM256=w1 bus 128:COM131=:COM132= :COM3", {{"COM3", 3}}},
     };
     for (const Case& c : cases) {
         const QList<PortEntry> got = parsePortList(QString::fromLatin1(c.text));

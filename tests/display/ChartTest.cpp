@@ -191,6 +191,57 @@ TEST(Chart, FrameIsThreePixelsWideWithoutControlT)
     EXPECT_EQ(pixelAt(watched, 40, 30), Colors::kSilver);
 }
 
+TEST(Chart, OverlaysLieUnderTheShownCurveOnItsTimeAxis)
+{
+    constexpr TColor kOther = 0x00C000;
+    const ChartGeometry::Range range{-55.0, 125.0};
+    ChartOptions o = options(false);
+    // The shown sensor holds 10 readings of 20 °C; the other 30 readings of 40 °C, then 20 °C for the
+    // newest 3 (where its curve runs under the shown one's).
+    o.overlays.push_back({withNewest(history(30, 40.0), 3, 20.0), kOther});
+    const QImage image = drawChart(history(10, 20.0), o);
+    const int y40 = ChartGeometry::tempToY(40.0, range);
+    const int y20 = ChartGeometry::tempToY(20.0, range);
+    // Unbroken from x 40 to the shown one's newest reading at x 76, 2 pixels wide.
+    for (int x = 41; x <= 60; ++x)
+        EXPECT_EQ(pixelAt(image, x, y40), kOther) << x;
+    // Its readings older than the shown one's oldest are left out: the curve starts where the shown
+    // one does (x 40 for the oldest of ten) and ends at the shown one's newest (x 76).
+    EXPECT_EQ(pixelAt(image, 44, y40), kOther);
+    EXPECT_EQ(pixelAt(image, 44, y40 + 1), kOther); // 2 pixels wide
+    EXPECT_NE(pixelAt(image, 44, y40 + 2), kOther);
+    EXPECT_EQ(pixelAt(image, 60, y40), kOther);
+    EXPECT_NE(pixelAt(image, 90, y40), kOther);
+    EXPECT_NE(pixelAt(image, 300, y40), kOther);
+    // Where both run the shown curve is on top.
+    EXPECT_EQ(pixelAt(image, 74, y20), kTemp);
+    // The frame is still the shown curve's 3 pixels.
+    EXPECT_EQ(pixelAt(image, 300, 6), Colors::kButtonFace);
+
+    // Without overlays the image is the one-sensor chart, pixel for pixel.
+    ChartOptions none = options(false);
+    const QImage alone = drawChart(history(10, 20.0), none);
+    o.overlays.clear();
+    EXPECT_EQ(drawChart(history(10, 20.0), o), alone);
+}
+
+TEST(Chart, AutoScaleFitsTheOverlaysAndTheFrameIgnoresThem)
+{
+    constexpr TColor kOther = 0x00C000;
+    ChartOptions o = options(false, true);
+    o.overlays.push_back({history(5, 30.0), kOther});
+    // The range becomes 19.5..30.5: the shown curve near the bottom, the overlay near the top.
+    const QImage image = drawChart(history(5, 20.0), o);
+    const ChartGeometry::Range range{19.5, 30.5};
+    EXPECT_EQ(pixelAt(image, 50, ChartGeometry::tempToY(20.0, range)), kTemp);
+    EXPECT_EQ(pixelAt(image, 50, ChartGeometry::tempToY(30.0, range)), kOther);
+
+    // The shown sensor without two readings draws no curve: the frame keeps its 1 pixel although an
+    // overlay's curve was drawn last, and the overlay lies on its own axis.
+    const QImage empty = drawChart(history(0, 20.0), o);
+    EXPECT_EQ(pixelAt(empty, 300, 6), Colors::kBlack);
+    EXPECT_EQ(pixelAt(empty, 50, ChartGeometry::tempToY(30.0, ChartGeometry::Range{29.5, 30.5})), kOther);
+}
 TEST(Chart, FahrenheitChangesTheLabelsOnly)
 {
     // The same readings and range: the curves and the grid are the °C chart's, only the labels' column

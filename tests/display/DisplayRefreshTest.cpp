@@ -238,6 +238,52 @@ TEST_F(DisplayRefreshFixture, SignalMenuSwitchesSignalUse)
     EXPECT_TRUE(alarmView.menuChecked);
 }
 
+TEST_F(DisplayRefreshFixture, AnotherSensorsAlarmSoundsWhileTheIndicatorKeepsItsColours)
+{
+    // The shown sensor is in range; another's alarm stands.
+    reading(20.0);
+    display.setAlarmElsewhere(true);
+    display.refreshDisplay();
+    ASSERT_TRUE(alarm.isActive());
+    EXPECT_EQ(alarmView.restores, 1);
+    EXPECT_TRUE(sound.playing);
+    for (int tick = 0; tick < 3; ++tick) {
+        alarm.onTimerTick();
+        EXPECT_EQ(indicator.color(), kNormal) << tick;
+    }
+    // The shown sensor's own alarm joins: now the indicator blinks, the sound is not started twice.
+    reading(35.0);
+    display.refreshDisplay();
+    alarm.onTimerTick();
+    const TColor first = indicator.color();
+    alarm.onTimerTick();
+    EXPECT_NE(indicator.color(), first);
+    EXPECT_EQ(sound.plays, 1);
+    // Its alarm ends while the other's stands: the indicator goes back to normal, the sound goes on.
+    reading(20.0);
+    display.refreshDisplay();
+    EXPECT_EQ(indicator.color(), kNormal);
+    alarm.onTimerTick();
+    EXPECT_EQ(indicator.color(), kNormal);
+    EXPECT_TRUE(sound.playing);
+    // A failure of the shown sensor shows the error colour, which the ticks leave alone.
+    state.shown().History.SensorError = 1;
+    display.refreshDisplay();
+    alarm.onTimerTick();
+    EXPECT_EQ(indicator.color(), kError);
+    EXPECT_TRUE(alarm.isActive());
+    // The other's alarm ends: silence.
+    display.setAlarmElsewhere(false);
+    display.refreshDisplay();
+    EXPECT_FALSE(alarm.isActive());
+    EXPECT_FALSE(sound.playing);
+    // Without the alarm signal another's alarm is silent too.
+    state.shown().History.SensorError = 0;
+    state.SignalUse = 0;
+    display.setAlarmElsewhere(true);
+    display.refreshDisplay();
+    EXPECT_FALSE(alarm.isActive());
+}
 TEST_F(DisplayRefreshFixture, FahrenheitShowsEveryTextInTheUnitAndKeepsTheValuesInCelsius)
 {
     state.Units = TempUnit::Fahrenheit;

@@ -7,19 +7,23 @@
 #include "MemoryPasswordStore.h"
 #include "MessageAnswerer.h"
 #include "PrivateDataHome.h"
+#include "SensorServicesStub.h"
 
 #include "app/MainWindow.h"
+#include "core/CloneCheck.h"
 #include "core/ProgramState.h"
 #include "core/VersionInfo.h"
 #include "datafile/DataFile.h"
 #include "dialogs/AboutDialog.h"
-#include "dialogs/ColorSettingsDialog.h"
 #include "dialogs/DetectionDialog.h"
 #include "dialogs/MqttDialog.h"
 #include "dialogs/OptionsDialog.h"
+#include "dialogs/ReplaceSensorDialog.h"
+#include "dialogs/SensorSettingsDialog.h"
 #include "historyui/HistoryWindow.h"
 #include "platform/DisplayFont.h"
 #include "platform/Language.h"
+#include "sensor/SensorEeprom.h"
 #include "settings/SettingsStore.h"
 
 #include <QAbstractButton>
@@ -31,6 +35,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyleOption>
+#include <QTabWidget>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -59,11 +64,39 @@ struct Surroundings
     MessageAnswerer messages;
     FakeAlarmSound sound;
     MemoryPasswordStore passwords;
+    StubRules rules;
+    StubActions actions;
     DataFile dataFile{state, clock, messages};
     QTemporaryDir dir;
     SettingsLocation settings{dir.filePath(QStringLiteral("kp36/settings.reg")),
                               QStringLiteral("HKEY_CURRENT_USER\\Software\\kp36")};
 };
+
+// The sensor's dialog with its pages' services and `page` in front, its probe's reading shown.
+std::unique_ptr<QWidget> sensorDialog(Surroundings& s, int page)
+{
+    SensorSettingsModel sensor;
+    sensor.rom = QStringLiteral("28FF4A1B0116033C");
+    sensor.type = kSensorDS18B20;
+    sensor.name = QStringLiteral("Погреб");
+    sensor.calibration.kind = ProbeCalibration::Kind::Offset;
+    sensor.calibration.offset = -0.25;
+    auto dialog = std::make_unique<SensorSettingsDialog>(
+        s.state, sensor, QStringLiteral("4.3 °C"),
+        SensorSettingsDialog::Services{&s.rules, &s.actions, &s.messages});
+    dialog->showProbeReading(4.5625);
+    dialog->findChild<QTabWidget*>()->setCurrentIndex(page);
+    // The probe page with its answers: a save and the clone check of a clone that matched in part.
+    dialog->findChild<QPushButton*>(QStringLiteral("saveButton"))->click();
+    s.actions.saveDone(saveResultText({SaveOutcome::Ignored, 12, false, 0x7F}));
+    dialog->findChild<QPushButton*>(QStringLiteral("cloneButton"))->click();
+    CloneCheckResult clone;
+    clone.applicable = true;
+    clone.outcomes = {CheckOutcome::Mismatched, CheckOutcome::Matched, CheckOutcome::Mismatched,
+                      CheckOutcome::Mismatched, CheckOutcome::NotChecked};
+    s.actions.checkDone(cloneCheckText(clone));
+    return dialog;
+}
 
 struct Screen
 {
@@ -91,9 +124,24 @@ const Screen kScreens[] = {
      "Сворачивать в трей", "Minimise to the tray"},
     {"color-settings",
      [](Surroundings& s) {
-         return std::make_unique<ColorSettingsDialog>(s.state, QStringLiteral("23.5 °C"));
+         return std::make_unique<SensorSettingsDialog>(s.state, QStringLiteral("23.5 °C"));
      },
      "Пониженная температура", "Low temperature"},
+    // The sensor's own pages, each in front in turn, for a DS18B20 with a probe on the bus.
+    {"sensor-place", [](Surroundings& s) { return sensorDialog(s, 0); }, "Заменить датчик...",
+     "Replace probe..."},
+    {"sensor-calibration", [](Surroundings& s) { return sensorDialog(s, 1); },
+     "По двум точкам, °C:", "Two points, °C:"},
+    {"sensor-probe", [](Surroundings& s) { return sensorDialog(s, 2); }, "Сохранить в датчике",
+     "Save in the probe"},
+    {"replace-probe",
+     [](Surroundings& s) {
+         return std::make_unique<ReplaceSensorDialog>(
+             QStringLiteral("Погреб"), kSensorDS18B20,
+             std::vector<SensorProbeActions::Candidate>{{QStringLiteral("28AB12340B000077"), kSensorDS18B20}},
+             s.messages);
+     },
+     "Датчик, к которому перейдёт место «Погреб»:", "The probe the place “Погреб” moves to:"},
     {"about", [](Surroundings&) { return std::make_unique<AboutDialog>(VersionInfo()); }, "Сделано в России",
      "Made in Russia"},
     {"mqtt", [](Surroundings& s) { return std::make_unique<MqttDialog>(s.state, s.passwords, s.clock); },

@@ -97,6 +97,8 @@ TEST(PortList, WithoutTheVariableListsOnlyBuiltInNumbers)
 
 TEST(PortList, PortNumbersOutsideTheRangeAreRefused)
 {
+    // 129 to 255 are the kernel's bus masters, none of them in an empty tree.
+    FakeW1Tree noMasters;
     for (int port : {-1, 0, 129, 255, 256})
         EXPECT_EQ(kpInit(port), 0) << port;
 }

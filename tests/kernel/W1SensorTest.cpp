@@ -18,7 +18,7 @@
 #include <thread>
 
 #include <fcntl.h>
-#include <sys/mount.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -43,8 +43,7 @@ constexpr const char* kOtherSerial = "021CB801000000A2";
 // The serial number text of a folder "ff-<48-bit serial>", through the bus simulator's ROM code.
 std::string serialOf(const std::string& folder)
 {
-    const auto family = static_cast<std::uint8_t>(std::stoul(folder.substr(0, 2), nullptr, 16));
-    return hexOf(BusSimulator::makeRom(family, std::stoull(folder.substr(3), nullptr, 16)));
+    return hexOf(FakeW1Tree::romOf(folder));
 }
 
 std::string serial()
@@ -72,7 +71,8 @@ std::map<int, std::string> sensorPorts()
 {
     std::map<int, std::string> serials;
     for (int port : listedPorts()) {
-        if (port < 97)
+        // The ports of whole buses come after 128 (W1BusTest's).
+        if (port < 97 || port > 128)
             continue;
         serials[port] = kpInit(port) ? serial() : "<no init>";
         kpDone();
@@ -102,36 +102,6 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_changed;
     bool m_set = false;
-};
-
-// Makes a file refuse writes, as the kernel does to a user without root, for the life of the object.
-// Root writes past file modes, so for root a read-only bind mount does it.
-class ReadOnlyFile
-{
-public:
-    explicit ReadOnlyFile(std::string path) : m_path(std::move(path))
-    {
-        if (::geteuid() != 0) {
-            m_ok = ::chmod(m_path.c_str(), 0444) == 0;
-            return;
-        }
-        m_bound = ::mount(m_path.c_str(), m_path.c_str(), nullptr, MS_BIND, nullptr) == 0;
-        m_ok = m_bound &&
-               ::mount(nullptr, m_path.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) == 0;
-    }
-    ~ReadOnlyFile()
-    {
-        if (m_bound)
-            ::umount2(m_path.c_str(), MNT_DETACH);
-    }
-    ReadOnlyFile(const ReadOnlyFile&) = delete;
-    ReadOnlyFile& operator=(const ReadOnlyFile&) = delete;
-    bool ok() const { return m_ok; }
-
-private:
-    std::string m_path;
-    bool m_bound = false;
-    bool m_ok = false;
 };
 
 class W1SensorTest : public ::testing::Test
@@ -496,6 +466,30 @@ TEST_F(W1SensorTest, ProcessEndsAtOnceWithAReadThatNeverReturns)
 }
 
 // ---- writing the scratchpad ----
+
+TEST_F(W1SensorTest, SettingTheKernelNeverTakesFailsInTime)
+{
+    tree.addDevice(kB20Folder, FakeW1Tree::w1Slave(kB20NineBits));
+    // A FIFO nobody reads: the write blocks in open(), as one held by a stuck bus does.
+    const std::string resolution = tree.path(kB20Folder, "resolution");
+    ASSERT_EQ(::mkfifo(resolution.c_str(), 0644), 0);
+    ASSERT_NE(kpInit(97), 0);
+    Bytes8 pad{};
+    ASSERT_TRUE(readMem(pad));
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(kpWriteScratchpadDS1820(0x4B, 0x46, 0x7F), 0);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 3s);
+    // Readings go on meanwhile; then the write lands and its thread ends.
+    EXPECT_TRUE(readMem(pad));
+    const int fd = ::open(resolution.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    pollfd ready{fd, POLLIN, 0};
+    EXPECT_EQ(::poll(&ready, 1, 5000), 1);
+    char text[8] = {};
+    EXPECT_EQ(::read(fd, text, sizeof text), 3);
+    EXPECT_STREQ(text, "12\n");
+    ::close(fd);
+}
 
 struct WriteCase
 {

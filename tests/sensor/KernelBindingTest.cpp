@@ -24,6 +24,32 @@ TEST(KernelBinding, BindsTheRealLibraryAndCopiesTexts)
     kernel->kpDone(); // harmless with nothing open
 }
 
+// The optional groups bind each on its own: a library from before the EEPROM's calls still serves a bus.
+TEST(KernelBinding, OptionalGroupsBindEachOnItsOwn)
+{
+    const struct
+    {
+        const char* file;
+        bool addresses;
+        bool reachesEeprom;
+    } cases[] = {
+        {"libKP36Kernel.so", true, true},
+        {"libkp36_addressing_kernel.so", true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        QString error;
+        const auto kernel = KernelBinding::load(besideTests(c.file), &error);
+        ASSERT_TRUE(kernel) << error.toStdString();
+        EXPECT_EQ(kernel->addressesDevices(), c.addresses);
+        EXPECT_EQ(kernel->reachesEeprom(), c.reachesEeprom);
+        if (!c.reachesEeprom) {
+            EXPECT_EQ(kernel->kpCopyScratchpadROM(QStringLiteral("28B3A2C108000072")), 0);
+            EXPECT_EQ(kernel->kpRecallEepromROM(QStringLiteral("28B3A2C108000072")), 0);
+        }
+    }
+}
+
 TEST(KernelBinding, RefusesWhatItCannotBindAndSaysWhy)
 {
     const struct

@@ -74,8 +74,8 @@ const std::vector<Case>& cases()
         {"first start", {}, [](Settings&) {}},
         // The port, taken modulo 256 before its check.
         {"PORT 0", {{"GENERAL", "PORT", dword(0)}}, [](Settings&) {}},
-        {"PORT 129", {{"GENERAL", "PORT", dword(129)}}, [](Settings&) {}},
-        {"PORT 128", {{"GENERAL", "PORT", dword(128)}}, [](Settings& s) { s["PORT"] = 128u; }},
+        {"PORT 256", {{"GENERAL", "PORT", dword(256)}}, [](Settings&) {}},
+        {"PORT 255", {{"GENERAL", "PORT", dword(255)}}, [](Settings& s) { s["PORT"] = 255u; }},
         {"PORT 257", {{"GENERAL", "PORT", dword(257)}}, [](Settings&) {}},
         {"PORT 300", {{"GENERAL", "PORT", dword(300)}}, [](Settings& s) { s["PORT"] = 44u; }},
         {"PORT -212 as text", {{"GENERAL", "PORT", sz("-212")}}, [](Settings& s) { s["PORT"] = 44u; }},

@@ -1,6 +1,7 @@
 #include "settings/SettingsStore.h"
 
 #include "MessageAnswerer.h"
+#include "core/SensorName.h"
 #include "core/Texts.h"
 
 #include <gtest/gtest.h>
@@ -546,7 +547,7 @@ TEST_F(SettingsStoreTest, ASectionEditedByHandGivesDefaultsForWhatIsRefused)
     QByteArray bytes(kEdited);
     bytes += "[HKEY_CURRENT_USER\\Software\\kp36\\SENSORS\\28FF00000000A1B2]\n"
              "\"Name\"=\"" +
-             QByteArray(kSensorNameMostChars + 1, 'x') +
+             QByteArray(kMaxSensorNameLength + 1, 'x') +
              "\"\n"
              "\"LoL\"=hex:00,00,00,00,00,00,59,40\n" // 100 over HiL's default: the whole range
              "\"HiL\"=hex:00,00,00,00,00,00,24,40\n"
@@ -582,7 +583,7 @@ TEST(SensorSettings, TheDialogsChangesAreCheckedWholeAndNothingIsStoredHalf)
     };
     const Case refused[] = {
         {"a name too long",
-         [](SensorSettings& s) { s.place.name = QString(kSensorNameMostChars + 1, u'x'); }},
+         [](SensorSettings& s) { s.place.name = QString(kMaxSensorNameLength + 1, u'x'); }},
         {"a line break", [](SensorSettings& s) { s.place.name = QStringLiteral("a\nb"); }},
         {"ends too close", [](SensorSettings& s) { s.place.low = s.place.high - 0.5; }},
         {"an end outside", [](SensorSettings& s) { s.place.high = 130.0; }},

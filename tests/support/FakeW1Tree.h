@@ -8,6 +8,13 @@
 //                    FakeW1Tree::w1Slave({0x91, 0x01, 0x4B, 0x46, 0x7F, 0xFF, 0x0F, 0x10}));
 //     kpInit(97); // the first thermometer folder, in the order of the names
 //
+// A bus master holds its devices' folders, and the devices folder lists them as links, as sysfs does:
+//
+//     tree.addMaster(1);
+//     tree.addDevice("28-0000075d0a1b", FakeW1Tree::w1Slave(...), 1);
+//     tree.writeMaster(1, "therm_bulk_read", "0\n"); // a kernel that converts the bus at once
+//     kpInit(129); // w1 bus 1
+//
 // Files are plain files; a test that needs the kernel's blocking read puts a FIFO in place of w1_slave.
 
 #include "BusSimulator.h"
@@ -19,6 +26,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <span>
 #include <sstream>
 #include <string>
@@ -50,10 +58,37 @@ public:
         return m_root + '/' + device + (file.empty() ? "" : '/' + file);
     }
 
-    // A device folder holding w1_slave with this text (none when empty); its path.
-    std::string addDevice(const std::string& device, const std::string& w1SlaveText = {})
+    // The folder of bus master n (w1_bus_master<n>), listed in the devices folder by a link; its path
+    // there.
+    std::string addMaster(int n)
     {
-        std::filesystem::create_directories(path(device));
+        const std::string name = masterName(n);
+        std::filesystem::create_directories(m_base + "/masters/" + name);
+        std::filesystem::create_directory_symlink("../masters/" + name, m_root + '/' + name);
+        return m_root + '/' + name;
+    }
+    std::string masterPath(int n, const std::string& file = {}) const
+    {
+        return m_root + '/' + masterName(n) + (file.empty() ? "" : '/' + file);
+    }
+    void writeMaster(int n, const std::string& file, const std::string& text) const
+    {
+        std::ofstream(masterPath(n, file), std::ios::binary | std::ios::trunc) << text;
+    }
+    std::string readMaster(int n, const std::string& file) const { return readFile(masterPath(n, file)); }
+
+    // A device folder holding w1_slave with this text (none when empty), in the devices folder itself or,
+    // with a master, in the master's folder and listed by a link; its path in the devices folder.
+    std::string addDevice(const std::string& device, const std::string& w1SlaveText = {}, int master = 0)
+    {
+        if (master == 0) {
+            std::filesystem::create_directories(path(device));
+        } else {
+            std::filesystem::create_directories(masterPath(master, device));
+            std::filesystem::create_directory_symlink("../masters/" + masterName(master) + '/' + device,
+                                                      path(device));
+            m_masterOf[device] = master;
+        }
         if (!w1SlaveText.empty())
             write(device, "w1_slave", w1SlaveText);
         return path(device);
@@ -64,7 +99,11 @@ public:
     }
     std::string read(const std::string& device, const std::string& file) const
     {
-        std::ifstream in(path(device, file), std::ios::binary);
+        return readFile(path(device, file));
+    }
+    static std::string readFile(const std::string& path)
+    {
+        std::ifstream in(path, std::ios::binary);
         if (!in)
             return "<missing>";
         std::ostringstream text;
@@ -73,13 +112,31 @@ public:
     }
 
     // The kernel drops the folder of a sensor it no longer finds, and shows it again once it does.
+    // The kernel drops both the folder under the master and the link to it.
     void unplug(const std::string& device) const
     {
+        if (const auto master = m_masterOf.find(device); master != m_masterOf.end()) {
+            std::filesystem::rename(masterPath(master->second, device), m_base + "/attic/" + device);
+            std::filesystem::rename(path(device), m_base + "/attic/" + device + ".link");
+            return;
+        }
         std::filesystem::rename(path(device), m_base + "/attic/" + device);
     }
     void replug(const std::string& device) const
     {
+        if (const auto master = m_masterOf.find(device); master != m_masterOf.end()) {
+            std::filesystem::rename(m_base + "/attic/" + device, masterPath(master->second, device));
+            std::filesystem::rename(m_base + "/attic/" + device + ".link", path(device));
+            return;
+        }
         std::filesystem::rename(m_base + "/attic/" + device, path(device));
+    }
+
+    // The ROM code of a device folder "ff-<48-bit serial>", family first.
+    static std::array<std::uint8_t, 8> romOf(const std::string& device)
+    {
+        const auto family = static_cast<std::uint8_t>(std::stoul(device.substr(0, 2), nullptr, 16));
+        return BusSimulator::makeRom(family, std::stoull(device.substr(3), nullptr, 16));
     }
 
     // A w1_slave text as the kernel writes it: the nine bytes read with the verdict on their CRC, then
@@ -113,6 +170,9 @@ public:
     }
 
 private:
+    static std::string masterName(int n) { return "w1_bus_master" + std::to_string(n); }
+
     std::string m_base;
     std::string m_root;
+    std::map<std::string, int> m_masterOf; // the master of each device added under one
 };

@@ -30,8 +30,13 @@
 //     dips <%> [seed]     that share of device 0's scratchpad reads answers +85 °C, as after a dip (0 ends
 //                         them); dips N <%> <seed> for device N
 //     stored [N] <hex>    the configuration a DS18B20 powers up with (1F = 9 bits, 7F = 12 bits)
-//     clone [N <hex>|hex] the DS18B20 is a clone whose conversions leave byte 6 at <hex> (0C unless given)
+//     clone [N] [<hex>]   the DS18B20 is a clone whose conversions leave byte 6 at <hex> (0C unless given)
+//     clone [N] fixed12   ... a clone fixed at 12 bits: its configuration reads 7F, conversions take 750 ms
+//     clone [N] fewwrites ... a clone whose EEPROM takes 8 writes and then stays as it is
+//     clone [N] power25   ... a clone that powers up with 25 °C instead of 85 °C
+//                         (the traits add up; genuine ends them all)
 //     genuine [N]         the DS18B20 is a genuine chip again (byte 6 follows the temperature)
+//     eeprom [N]          device N's EEPROM (TH TL configuration) and how many copies into it ended
 //     garbagerom [N] on|off  device N answers the search and READ ROM with noise (a code whose CRC fails)
 //     badcrc [N] <count>  device N's next <count> read-outs end in a wrong CRC (-1: all, 0: none)
 //     scale <x>           conversion times as the datasheet's times <x>
@@ -86,6 +91,18 @@ std::uint8_t hexByte(const std::string& text)
     return static_cast<std::uint8_t>(std::strtoul(text.c_str(), nullptr, 16));
 }
 
+std::optional<BusSimulator::CloneTrait> cloneTraitNamed(const std::string& name)
+{
+    using Trait = BusSimulator::CloneTrait;
+    if (name == "fixed12")
+        return Trait::Fixed12Bits;
+    if (name == "fewwrites")
+        return Trait::FewEepromWrites;
+    if (name == "power25")
+        return Trait::PowersUpAt25;
+    return std::nullopt;
+}
+
 void printDevice(const BusSimulator& bus, std::size_t i)
 {
     std::string rom;
@@ -101,6 +118,10 @@ void printDevice(const BusSimulator& bus, std::size_t i)
         std::snprintf(temperature, sizeof temperature, "  %.4f °C", bus.temperature(i));
         line += temperature;
         line += bus.parasitePower(i) ? "  parasite" : "  own supply";
+        for (const char* name : {"fixed12", "fewwrites", "power25"}) {
+            if (bus.hasCloneTrait(i, *cloneTraitNamed(name)))
+                line += std::string("  clone ") + name;
+        }
     }
     line += bus.devicePlugged(i) ? "" : "  unplugged";
     std::printf("%s\n", line.c_str());
@@ -139,7 +160,10 @@ int usage(const char* program)
                  "usage: %s <link path> [DS18B20|DS18S20|Unknown|DS2401|DS2408] [--count N]\n"
                  "       [--devices MODEL,MODEL,...] [--adapter passive|ds2480b] [--time-scale X]\n"
                  "  a DS2480B keeps the chip's real timing: line speed, 1-Wire slots, one-byte buffer\n"
-                 "  conversions take the datasheet's time times X (1 unless given; 0: at once)\n",
+                 "  conversions take the datasheet's time times X (1 unless given; 0: at once)\n"
+                 "  commands on standard input: temp, list, add, remove, unplug, plug, replug, parasite,\n"
+                 "  poweron, dips, stored, clone [N] [hex|fixed12|fewwrites|power25], genuine, eeprom,\n"
+                 "  garbagerom, badcrc, scale, garbage, silent, ok, quit (the README tells each)\n",
                  program);
     return 2;
 }
@@ -268,11 +292,21 @@ int main(int argc, char** argv)
             if (const auto i = args.index(1, bus))
                 bus.setParasitePower(*i, args.word(0) != "off");
         } else if (command == "clone") {
-            if (const auto i = args.index(1, bus))
-                bus.setCloneByte6(*i, hexByte(args.words.empty() ? "0C" : args.word(0)));
+            if (const auto i = args.index(1, bus)) {
+                if (const auto trait = cloneTraitNamed(args.word(0)))
+                    bus.setCloneTrait(*i, *trait, true);
+                else
+                    bus.setCloneByte6(*i, hexByte(args.words.empty() ? "0C" : args.word(0)));
+            }
         } else if (command == "genuine") {
             if (const auto i = args.index(0, bus))
-                bus.setCloneByte6(*i, std::nullopt);
+                bus.makeGenuine(*i);
+        } else if (command == "eeprom") {
+            if (const auto i = args.index(0, bus)) {
+                const auto e = bus.eeprom(*i);
+                std::printf("%zu  EEPROM %02X %02X %02X  %d write(s)\n", *i, e[0], e[1], e[2],
+                            bus.eepromWrites(*i));
+            }
         } else if (command == "garbagerom") {
             if (const auto i = args.index(1, bus))
                 bus.garbageRom(*i, args.word(0) != "off");

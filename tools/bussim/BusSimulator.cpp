@@ -350,7 +350,7 @@ void BusSimulator::powerConversions(const std::vector<SimDevice*>& started, bool
     }
     // The UART's idle level feeds one converting device, not two.
     const auto converting = std::count_if(m_places.begin(), m_places.end(), [](const Place& p) {
-        return p.plugged && p.device.parasite() && p.device.converting();
+        return p.plugged && p.device.parasite() && p.device.drawing();
     });
     if (converting > 1)
         brownOutConverting();
@@ -359,7 +359,7 @@ void BusSimulator::powerConversions(const std::vector<SimDevice*>& started, bool
 void BusSimulator::brownOutConverting()
 {
     for (Place& p : m_places) {
-        if (p.plugged && p.device.parasite() && p.device.converting()) {
+        if (p.plugged && p.device.parasite() && p.device.drawing()) {
             p.device.brownOut();
             ++m_brownOuts;
         }
@@ -511,6 +511,40 @@ void BusSimulator::setCloneByte6(std::size_t i, std::optional<std::uint8_t> byte
 {
     std::lock_guard lock(m_mutex);
     at(i).setCloneByte6(byte6);
+}
+
+void BusSimulator::setCloneTrait(std::size_t i, CloneTrait trait, bool on)
+{
+    std::lock_guard lock(m_mutex);
+    at(i).setCloneTrait(trait, on);
+}
+
+bool BusSimulator::hasCloneTrait(std::size_t i, CloneTrait trait) const
+{
+    std::lock_guard lock(m_mutex);
+    return at(i).hasCloneTrait(trait);
+}
+
+void BusSimulator::makeGenuine(std::size_t i)
+{
+    std::lock_guard lock(m_mutex);
+    at(i).makeGenuine();
+}
+
+std::array<std::uint8_t, 3> BusSimulator::eeprom(std::size_t i) const
+{
+    std::lock_guard lock(m_mutex);
+    SimDevice now = at(i); // a copy whose time has come has ended, as the bus would find at its next slot
+    now.settle(Clock::now());
+    return now.eeprom();
+}
+
+int BusSimulator::eepromWrites(std::size_t i) const
+{
+    std::lock_guard lock(m_mutex);
+    SimDevice now = at(i);
+    now.settle(Clock::now());
+    return now.eepromWrites();
 }
 
 void BusSimulator::setFault(Fault fault)

@@ -38,12 +38,13 @@
 // with the program's clock faked); 1 is the datasheet's time.
 //
 // Power: a parasite-powered device converts only while the line is held up through the whole
-// conversion, else it browns out and powers up again (+85 °C). Behind a DS2480B that takes a strong
-// pull-up armed on the last bit of CONVERT T and held until the conversion ends; it feeds any number of
-// devices. Behind a passive adapter the UART's idle level feeds one converting device (about 1.5 mA) and
-// not two: when a second parasite device starts converting while one does (SKIP ROM with two of them, or
-// a device addressed while another still converts) every converting parasite device browns out; so does
-// one whose conversion the master talks through (a reset or time slot pulls the line low).
+// conversion, else it browns out and powers up again (+85 °C); so with COPY SCRATCHPAD, which draws the
+// same current for its 10 ms (times the scale), and leaves the EEPROM as it was when it browns out. Behind a
+// DS2480B that takes a strong pull-up armed on the last bit of CONVERT T and held until the conversion ends;
+// it feeds any number of devices. Behind a passive adapter the UART's idle level feeds one converting device
+// (about 1.5 mA) and not two: when a second parasite device starts converting while one does (SKIP ROM with
+// two of them, or a device addressed while another still converts) every converting parasite device browns
+// out; so does one whose conversion the master talks through (a reset or time slot pulls the line low).
 //
 // The devices' settings, faults and records, and the devices themselves (add, remove, unplug, plug), may
 // be changed and read from any thread while the master talks to the bus; construct, unplug(), replug()
@@ -127,8 +128,8 @@ public:
     // As it is now: a conversion whose time has come has ended.
     SimDevice::Scratchpad scratchpad() const { return scratchpad(0); }
     SimDevice::Scratchpad scratchpad(std::size_t i) const;
-    // The configuration a DS18B20 powers up with, its "EEPROM" copy (0x7F, 12 bits, until set; only the
-    // resolution bits count). WRITE SCRATCHPAD never changes it.
+    // The configuration a DS18B20 powers up with, its EEPROM's (0x7F, 12 bits, until set or copied; only
+    // the resolution bits count). WRITE SCRATCHPAD never changes it; COPY SCRATCHPAD does.
     void setStoredConfiguration(std::uint8_t config) { setStoredConfiguration(0, config); }
     void setStoredConfiguration(std::size_t i, std::uint8_t config);
     // The device powers up again (see SimDevice::powerUp()).
@@ -142,6 +143,17 @@ public:
     // nullopt: the genuine chip again. Its power-on scratchpad holds 0x0C there either way.
     void setCloneByte6(std::optional<std::uint8_t> byte6) { setCloneByte6(0, byte6); }
     void setCloneByte6(std::size_t i, std::optional<std::uint8_t> byte6);
+    // A DS18B20 clone's other departures from the genuine chip (see SimDevice.h), each on or off.
+    using CloneTrait = SimDevice::CloneTrait;
+    void setCloneTrait(std::size_t i, CloneTrait trait, bool on);
+    bool hasCloneTrait(std::size_t i, CloneTrait trait) const;
+    // No clone trait, and byte 6 as the genuine chip's.
+    void makeGenuine(std::size_t i);
+    // The device's EEPROM: TH, TL and the configuration byte (0xFF on a DS18S20, which has none). It
+    // starts at 75 °C, 70 °C and 12 bits; power-up and RECALL E² load it into the scratchpad, COPY
+    // SCRATCHPAD writes the scratchpad's into it (10 ms times the conversion time scale; a parasite
+    // device needs the line held up as through a conversion, or the EEPROM stays as it was).
+    std::array<std::uint8_t, 3> eeprom(std::size_t i) const;
 
     // --- faults ---
     void setFault(Fault fault);
@@ -179,6 +191,8 @@ public:
     int matches(std::size_t i) const;
     // Conversions it could not finish for want of power.
     int brownOuts(std::size_t i) const;
+    // Copies into its EEPROM that ended (a worn-out clone's included, whose EEPROM they left as it was).
+    int eepromWrites(std::size_t i) const;
 
     // --- what the master did, on the bus ---
     // Write-then-read round trips: bursts of bytes the master sent and the adapter answered.

@@ -18,9 +18,19 @@ constexpr std::uint8_t kByte6Base = 0x10;
 constexpr std::uint8_t kLowNibble = 0x0F;
 
 // Conversion times: a DS18B20 doubles its 93.75 ms with each bit of resolution past 9; a DS18S20 always
-// takes its 750 ms.
+// takes its 750 ms, and so does a clone fixed at 12 bits.
 constexpr std::int64_t kNineBitMicros = 93'750;
 constexpr std::int64_t kDs18s20Micros = 750'000;
+constexpr std::int64_t kTwelveBitMicros = 750'000;
+// COPY SCRATCHPAD: the EEPROM write time (tWR, 10 ms at most).
+constexpr std::int64_t kCopyMicros = 10'000;
+// The configuration byte a DS18B20 leaves the factory with (12 bits), which a fixed clone always reads.
+constexpr std::uint8_t kTwelveBitConfig = 0x7F;
+// A DS18S20 has no configuration byte: its scratchpad reads 0xFF there.
+constexpr std::uint8_t kNoConfig = 0xFF;
+// What a clone powering up at 25 °C shows instead of 85 °C.
+constexpr std::uint8_t kPowerUp25Lsb = 0x90;
+constexpr std::uint8_t kPowerUp25Msb = 0x01;
 
 constexpr std::uint8_t kReadRom = 0x33;
 constexpr std::uint8_t kSkipRom = 0xCC;
@@ -30,6 +40,8 @@ constexpr std::uint8_t kConvertT = 0x44;
 constexpr std::uint8_t kReadScratchpad = 0xBE;
 constexpr std::uint8_t kWriteScratchpad = 0x4E;
 constexpr std::uint8_t kReadPowerSupply = 0xB4;
+constexpr std::uint8_t kCopyScratchpad = 0x48;
+constexpr std::uint8_t kRecallEeprom = 0xB8;
 
 // Each model's usual serial number; the others of a bus step through the low 32 bits from there (an odd
 // step visits every value), keeping bytes 5 and 6 as that family's parts have them.
@@ -60,10 +72,7 @@ const ModelRow& rowOf(SimDevice::Model model)
 
 SimDevice::SimDevice(Model model, const Rom& rom) : m_model(model), m_rom(rom)
 {
-    if (isThermometer()) {
-        m_pad[2] = kStoredTh;
-        m_pad[3] = kStoredTl;
-    }
+    m_eeprom = {kStoredTh, kStoredTl, model == Model::DS18B20 ? kTwelveBitConfig : kNoConfig};
     powerUp();
 }
 
@@ -116,6 +125,8 @@ std::int64_t SimDevice::conversionMicros() const
 {
     if (m_model == Model::DS18S20)
         return kDs18s20Micros;
+    if (m_fixed12)
+        return kTwelveBitMicros;
     return kNineBitMicros << ((m_pad[4] >> 5) & 3);
 }
 
@@ -176,8 +187,9 @@ bool SimDevice::sample(bool level, const Slot& slot)
         return false;
     m_bitsIn = 0;
     const bool wasFunction = m_phase == Phase::FunctionCommand;
+    const bool wasCopying = m_copying;
     onByte(m_shiftIn, slot);
-    return wasFunction && m_phase == Phase::Converting;
+    return wasFunction && (m_phase == Phase::Converting || (m_copying && !wasCopying));
 }
 
 void SimDevice::settle(TimePoint at)
@@ -186,6 +198,37 @@ void SimDevice::settle(TimePoint at)
         m_converting = false;
         measure();
     }
+    if (m_copying && at >= m_copyEnd)
+        endCopy();
+}
+
+void SimDevice::endCopy()
+{
+    m_copying = false;
+    ++m_eepromWrites;
+    // The cells' wear, unlike the record of writes, stays when the records are cleared.
+    if (m_fewWrites && ++m_wear > kFewEepromWrites)
+        return; // worn out: the cells keep what they last took
+    m_eeprom[0] = m_pad[2];
+    m_eeprom[1] = m_pad[3];
+    if (m_model == Model::DS18B20)
+        m_eeprom[2] = m_pad[4];
+}
+
+void SimDevice::recallEeprom()
+{
+    m_pad[2] = m_eeprom[0];
+    m_pad[3] = m_eeprom[1];
+    if (m_model == Model::DS18B20)
+        m_pad[4] = configurationOf(m_eeprom[2]);
+    m_pad[8] = crc8(std::span(m_pad).first(8));
+}
+
+std::uint8_t SimDevice::configurationOf(std::uint8_t written) const
+{
+    if (m_fixed12)
+        return kTwelveBitConfig;
+    return static_cast<std::uint8_t>((written & kResolutionBits) | kFixedConfigBits);
 }
 
 void SimDevice::onByte(std::uint8_t byte, const Slot& slot)
@@ -253,6 +296,14 @@ void SimDevice::function(std::uint8_t byte, const Slot& slot)
         m_received.clear();
         m_expected = m_model == Model::DS18B20 ? 3 : 2;
         m_phase = Phase::Receiving;
+    } else if (byte == kCopyScratchpad) {
+        const auto length = std::chrono::microseconds(
+            std::llround(static_cast<double>(kCopyMicros) * std::max(slot.conversionScale, 0.0)));
+        m_copying = true;
+        m_copyEnd = slot.at + length; // it ends when the bus settles it, having seen to its supply
+    } else if (byte == kRecallEeprom) {
+        // Done well within the read slot that may follow, which then reads 1.
+        recallEeprom();
     } else if (byte == kReadPowerSupply) {
         // One read slot: a parasite-powered device pulls it low.
         m_sendBits.assign(1, !m_parasite);
@@ -334,11 +385,10 @@ void SimDevice::measure()
 
 void SimDevice::storeWrittenByte(std::size_t index, std::uint8_t value)
 {
-    if (index < 2) {
+    if (index < 2)
         m_pad[2 + index] = value;
-    } else {
-        m_pad[4] = static_cast<std::uint8_t>((value & kResolutionBits) | kFixedConfigBits);
-    }
+    else
+        m_pad[4] = configurationOf(value);
     m_pad[8] = crc8(std::span(m_pad).first(8));
 }
 
@@ -355,23 +405,27 @@ void SimDevice::powerUp()
     m_shiftIn = 0;
     m_sendBits.clear();
     m_converting = false;
+    m_copying = false;
     powerUpScratchpad();
 }
 
 void SimDevice::powerUpScratchpad()
 {
     // Scratchpad bytes 5-7 from power-up: reserved 0xFF, then 0x0C and 0x10 (COUNT REMAIN and COUNT PER °C
-    // of a DS18S20, which together with 0x00AA decode to 85.0; a DS18B20's power-up signature).
+    // of a DS18S20, which together with 0x00AA decode to 85.0; a DS18B20's power-up signature), and what
+    // the EEPROM holds.
+    if (!isThermometer())
+        return; // it has no scratchpad
+    recallEeprom();
     switch (m_model) {
     case Model::DS18B20:
-        m_pad[0] = 0x50;
-        m_pad[1] = 0x05;
-        m_pad[4] = m_storedConfig;
+        m_pad[0] = m_powersUpAt25 ? kPowerUp25Lsb : 0x50;
+        m_pad[1] = m_powersUpAt25 ? kPowerUp25Msb : 0x05;
         break;
     case Model::DS18S20:
         m_pad[0] = 0xAA;
         m_pad[1] = 0x00;
-        m_pad[4] = 0xFF;
+        m_pad[4] = kNoConfig;
         break;
     default:
         return; // it has no scratchpad
@@ -400,7 +454,49 @@ void SimDevice::setScratchpad(const std::array<std::uint8_t, 8>& bytes)
 
 void SimDevice::setStoredConfiguration(std::uint8_t config)
 {
-    m_storedConfig = static_cast<std::uint8_t>((config & kResolutionBits) | kFixedConfigBits);
+    if (m_model == Model::DS18B20)
+        m_eeprom[2] = configurationOf(config);
+}
+
+void SimDevice::setCloneTrait(CloneTrait trait, bool on)
+{
+    switch (trait) {
+    case CloneTrait::Fixed12Bits:
+        m_fixed12 = on;
+        if (on && m_model == Model::DS18B20) {
+            m_eeprom[2] = kTwelveBitConfig;
+            m_pad[4] = kTwelveBitConfig;
+            m_pad[8] = crc8(std::span(m_pad).first(8));
+        }
+        break;
+    case CloneTrait::FewEepromWrites:
+        m_fewWrites = on;
+        break;
+    case CloneTrait::PowersUpAt25:
+        m_powersUpAt25 = on;
+        break;
+    }
+}
+
+bool SimDevice::hasCloneTrait(CloneTrait trait) const
+{
+    switch (trait) {
+    case CloneTrait::Fixed12Bits:
+        return m_fixed12;
+    case CloneTrait::FewEepromWrites:
+        return m_fewWrites;
+    case CloneTrait::PowersUpAt25:
+        return m_powersUpAt25;
+    }
+    return false;
+}
+
+void SimDevice::makeGenuine()
+{
+    m_cloneByte6.reset();
+    m_fixed12 = false;
+    m_fewWrites = false;
+    m_powersUpAt25 = false;
 }
 
 void SimDevice::dipAtRandom(int percent, std::uint32_t seed)
@@ -422,4 +518,5 @@ void SimDevice::clearRecords()
     m_conversions = 0;
     m_matches = 0;
     m_brownOuts = 0;
+    m_eepromWrites = 0;
 }

@@ -1,4 +1,4 @@
-#include "dialogs/ColorSettingsDialog.h"
+#include "dialogs/SensorSettingsDialog.h"
 #include "dialogs/ColorSwatch.h"
 
 #include "core/Colors.h"
@@ -34,7 +34,7 @@ struct ColorDialogFixture : ::testing::Test
     // The colours the chooser was preset to, and its answers in turn (none: the user cancels).
     std::vector<QColor> presets;
     std::vector<std::optional<TColor>> answers;
-    std::unique_ptr<ColorSettingsDialog> dialog;
+    std::unique_ptr<SensorSettingsDialog> dialog;
 
     ColorDialogFixture()
     {
@@ -50,7 +50,7 @@ struct ColorDialogFixture : ::testing::Test
         state.shown().SensorType = kSensorDS18B20;
         state.shown().SerialNumber = QStringLiteral("2891A2B3C4D5E6F7");
         dialog =
-            std::make_unique<ColorSettingsDialog>(state, reading, [this](const QColor& preset, QWidget*) {
+            std::make_unique<SensorSettingsDialog>(state, reading, [this](const QColor& preset, QWidget*) {
                 presets.push_back(preset);
                 const auto answer = answers.at(presets.size() - 1);
                 return answer ? toQColor(*answer) : QColor();
@@ -58,11 +58,13 @@ struct ColorDialogFixture : ::testing::Test
         dialog->show();
     }
 
+    // The curve's colour is the sensor's own: the dialog gives it back after OK for the caller to store.
     Nine settings() const
     {
-        return {state.shown().TempColor, state.HPTColor,    state.LPTColor,
-                state.TempValueColor,    state.NormalColor, state.LoTColor,
-                state.HiTColor,          state.StopColor,   state.ErrorColor};
+        const TColor curve =
+            dialog->result() == QDialog::Accepted ? dialog->settings().color : state.shown().TempColor;
+        return {curve,          state.HPTColor, state.LPTColor,  state.TempValueColor, state.NormalColor,
+                state.LoTColor, state.HiTColor, state.StopColor, state.ErrorColor};
     }
 
     ColorSwatch* swatch(const char* name) const
@@ -103,7 +105,7 @@ TEST_F(ColorDialogFixture, ShowsSensorAndFollowsTheReading)
 
     // Without an identified sensor the group names the device unknown.
     state.shown().SensorType = kSensorUnknown;
-    ColorSettingsDialog unknown(state, reading, [](const QColor&, QWidget*) { return QColor(); });
+    SensorSettingsDialog unknown(state, reading, [](const QColor&, QWidget*) { return QColor(); });
     EXPECT_EQ(unknown.findChild<QGroupBox*>(QStringLiteral("sensorGroup"))->title(), Texts::UnknownDevice);
 }
 
