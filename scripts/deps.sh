@@ -13,6 +13,10 @@ packages=(
     qt6-translations-l10n fonts-liberation2
     # Publishing to an MQTT broker; the tests start a broker of their own from the mosquitto package.
     libmosquitto-dev mosquitto
+    # The export for Prometheus: its endpoint on Qt HTTP Server (whose CMake package wants the WebSockets
+    # one, which Debian 12 does not pull in); the tests scrape it with curl and check
+    # the text with Prometheus's promtool (the prometheus package; no service of it is started).
+    qt6-httpserver-dev qt6-websockets-dev curl prometheus
     # The MQTT password in the desktop's keyring; the tests start a keyring daemon of their own on a
     # private session bus (gnome-keyring, dbus), and secret-tool helps to look into one by hand.
     qtkeychain-qt6-dev gnome-keyring dbus libsecret-tools

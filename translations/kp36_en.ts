@@ -1006,6 +1006,42 @@ The program will close without saving its settings.</translation>
         <translation>A program with arguments, run without a shell when an alarm begins and ends and when the sensor fails.</translation>
     </message>
     <message>
+        <source>Экспорт для Prometheus</source>
+        <translation>Export for Prometheus</translation>
+    </message>
+    <message>
+        <source>Адрес:</source>
+        <translation>Address:</translation>
+    </message>
+    <message>
+        <source>Файл для node_exporter (.prom):</source>
+        <translation>File for node_exporter (.prom):</translation>
+    </message>
+    <message>
+        <source>Последние показания по адресу http://адрес:порт/metrics; файл, если указан, переписывается каждый цикл.</source>
+        <translation>The latest readings at http://address:port/metrics; the file, when given, is rewritten every cycle.</translation>
+    </message>
+    <message>
+        <source>Файлы Prometheus (*.prom)</source>
+        <translation>Prometheus files (*.prom)</translation>
+    </message>
+    <message>
+        <source>Экспорт для Prometheus: «%1» не IP-адрес; экспорт не запущен.</source>
+        <translation>Export for Prometheus: &quot;%1&quot; is not an IP address; the export has not started.</translation>
+    </message>
+    <message>
+        <source>Экспорт для Prometheus: не удалось открыть %1:%2 (%3). Программа работает без него.</source>
+        <translation>Export for Prometheus: could not listen on %1:%2 (%3). The program goes on without it.</translation>
+    </message>
+    <message>
+        <source>Экспорт для Prometheus: не удалось записать файл %1 (%2).</source>
+        <translation>Export for Prometheus: could not write the file %1 (%2).</translation>
+    </message>
+    <message>
+        <source>Экспорт для Prometheus: %1</source>
+        <translation>Export for Prometheus: %1</translation>
+    </message>
+    <message>
         <source>не закрыта одинарная кавычка</source>
         <translation>a single quote is not closed</translation>
     </message>

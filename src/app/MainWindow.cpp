@@ -25,6 +25,7 @@
 #include "display/Thermometer.h"
 #include "events/AlarmCommand.h"
 #include "historyui/HistoryWindow.h"
+#include "metrics/MetricsExport.h"
 #include "mqtt/MqttPublisher.h"
 #include "platform/ApplicationTitle.h"
 #include "platform/Folders.h"
@@ -274,7 +275,20 @@ void MainWindow::setOutlets(const Outlets& outlets)
         outlets.command->setCommand(m_state.AlarmCommand);
         connect(outlets.command, &AlarmCommand::statusChanged, this, &MainWindow::showOutletStatus);
     }
+    if (outlets.metrics) {
+        connect(outlets.metrics, &MetricsExport::textFileFailed, this,
+                [this](const QString& message) { m_messages.show(MsgIcon::Warning, message); });
+        updateMetrics();
+    }
     showOutletStatus();
+}
+
+void MainWindow::updateMetrics()
+{
+    // A port in use is said; the program goes on without the endpoint.
+    const QString problem = m_outlets.metrics->update(m_state.Metrics);
+    if (!problem.isEmpty())
+        m_messages.show(MsgIcon::Warning, problem);
 }
 
 void MainWindow::applyOutletSettings(bool passwordChanged)
@@ -283,6 +297,8 @@ void MainWindow::applyOutletSettings(bool passwordChanged)
         m_outlets.publishing->update(passwordChanged);
     if (m_outlets.command)
         m_outlets.command->setCommand(m_state.AlarmCommand);
+    if (m_outlets.metrics)
+        updateMetrics();
     showOutletStatus();
 }
 

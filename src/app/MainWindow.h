@@ -18,6 +18,7 @@
 
 class Adapter;
 class AlarmCommand;
+class MetricsExport;
 class AlarmSound;
 class Clock;
 class SensorSettingsDialog;
@@ -58,15 +59,16 @@ public:
                QWidget* parent = nullptr);
     ~MainWindow() override;
 
-    // What takes the readings beyond the window: the broker, the alarm command, and the sink the
-    // measuring loop hands them to, with the store of the broker's password. Any may be null (then that
-    // part is not there). Set before the window is shown.
+    // What takes the readings beyond the window: the broker, the alarm command, the export for
+    // Prometheus, and the sink the measuring loop hands them to, with the store of the broker's password. Any
+    // may be null (then that part is not there). Set before the window is shown.
     struct Outlets
     {
         Publishing* publishing = nullptr;
         AlarmCommand* command = nullptr;
         ReadingSink* sink = nullptr;
         PasswordStore* passwords = nullptr;
+        MetricsExport* metrics = nullptr;
     };
     void setOutlets(const Outlets& outlets);
 
@@ -166,8 +168,11 @@ private:
     // The thermometer's scale and the range editors in the shown unit (at start and when it changes).
     void showUnits();
     void showRangeLabelColors();
-    // The broker and the alarm command take the settings now held (`passwordChanged`: start again anyway).
+    // The broker, the alarm command and the export take the settings now held (`passwordChanged`: start
+    // the broker again anyway).
     void applyOutletSettings(bool passwordChanged);
+    // The export for Prometheus takes its settings; a port in use is said in a box.
+    void updateMetrics();
     // The status bar's panel for the broker and the alarm command, shown while either is in use.
     void showOutletStatus();
     // The window shows another of the bus's sensors, or forgets one that no longer answers.

@@ -20,8 +20,8 @@ constexpr int kRowHeight = 19;
 constexpr int kSwatchSize = 11;
 // The column widths; the name takes what is left.
 constexpr int kCheckWidth = 22;
-constexpr int kTempWidth = 48;
-constexpr int kStateWidth = 104;
+constexpr int kTempWidth = 46;
+constexpr int kStateWidth = 92;
 
 QIcon swatch(TColor color)
 {
@@ -68,6 +68,8 @@ SensorsPanel::SensorsPanel(ProgramState& state, Commands commands, QWidget* pare
     header->resizeSection(StateColumn, kStateWidth);
     header->setHighlightSections(false);
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // A long name keeps both ends: the start names the place, the end often the probe's last digits.
+    m_table->setTextElideMode(Qt::ElideMiddle);
     m_table->setSelectionMode(QAbstractItemView::NoSelection);
     m_table->setFocusPolicy(Qt::NoFocus);
     m_table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

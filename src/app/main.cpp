@@ -81,6 +81,14 @@ int runHeadless(const CommandLine& commandLine, int argc, char** argv)
             return kHeadlessFailed;
     } else {
         outlets.publishing().update();
+        // A port in use is said, and the run goes on without the endpoint.
+        const QString metricsProblem = outlets.metrics().update(state.Metrics);
+        if (!metricsProblem.isEmpty())
+            printMessage(metricsProblem);
+        else if (state.Metrics.Use)
+            printMessage(Texts::MetricsListening.arg(QStringLiteral("http://%1:%2/metrics")
+                                                         .arg(state.Metrics.Address)
+                                                         .arg(outlets.metrics().port())));
         if (!run.start())
             return kHeadlessFailed;
         printMessage(Texts::HeadlessMeasuring);
@@ -160,7 +168,8 @@ int main(int argc, char** argv)
                        RunOutlets::Journal::None);
     MainWindow window(state, *kernel, clock, messages, sound, SettingsLocation::standard(), &dataFile);
     messages.setParent(&window);
-    window.setOutlets({&outlets.publishing(), &outlets.command(), &outlets.sink(), passwords.get()});
+    window.setOutlets(
+        {&outlets.publishing(), &outlets.command(), &outlets.sink(), passwords.get(), &outlets.metrics()});
     // A data file that fails at the change of date closes the window the normal way; a line that
     // cannot be written stops measuring.
     dataFile.setCloseMainWindow([&window] { window.close(); });

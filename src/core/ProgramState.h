@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/MetricsSettings.h"
 #include "core/MqttSettings.h"
 #include "core/Sensor.h"
 #include "core/SensorSettings.h"
@@ -55,6 +56,8 @@ struct ProgramState
     MqttSettings Mqtt;
     // The unit temperatures are shown in (display only: files, broker and store stay in °C).
     TempUnit Units = TempUnit::Celsius;
+    // The export for Prometheus.
+    MetricsSettings Metrics;
     // The history window's place and size; a width or height of 0 means it has not been shown yet.
     std::int32_t HistoryLeft = 0;
     std::int32_t HistoryTop = 0;

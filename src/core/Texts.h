@@ -532,6 +532,25 @@ inline constexpr Text SensorRangeRefused{QT_TRANSLATE_NOOP(
     "Texts", "Допустимый диапазон должен лежать в пределах %1…%2 °C, концы не ближе %3 °C друг к другу.")};
 // Settings for a sensor the program does not list ("%1" its ROM code).
 inline constexpr Text SensorNotListed{QT_TRANSLATE_NOOP("Texts", "Датчика %1 нет в списке.")};
+// The export for Prometheus (options and its messages).
+inline constexpr Text MetricsUse{QT_TRANSLATE_NOOP("Texts", "Экспорт для Prometheus")};
+inline constexpr Text MetricsAddressLabel{QT_TRANSLATE_NOOP("Texts", "Адрес:")};
+inline constexpr Text MetricsTextFileLabel{QT_TRANSLATE_NOOP("Texts", "Файл для node_exporter (.prom):")};
+inline constexpr Text MetricsHint{QT_TRANSLATE_NOOP(
+    "Texts", "Последние показания по адресу http://адрес:порт/metrics; файл, если указан, переписывается "
+             "каждый цикл.")};
+inline constexpr Text MetricsTextFileFilter{QT_TRANSLATE_NOOP("Texts", "Файлы Prometheus (*.prom)")};
+// "%1": the address as given.
+inline constexpr Text MetricsBadAddress{
+    QT_TRANSLATE_NOOP("Texts", "Экспорт для Prometheus: «%1» не IP-адрес; экспорт не запущен.")};
+// "%1:%2": the address and port, "%3": the reason.
+inline constexpr Text MetricsListenFailed{QT_TRANSLATE_NOOP(
+    "Texts", "Экспорт для Prometheus: не удалось открыть %1:%2 (%3). Программа работает без него.")};
+// "%1": the file, "%2": the reason.
+inline constexpr Text MetricsTextFileFailed{
+    QT_TRANSLATE_NOOP("Texts", "Экспорт для Prometheus: не удалось записать файл %1 (%2).")};
+// "%1": the endpoint's address.
+inline constexpr Text MetricsListening{QT_TRANSLATE_NOOP("Texts", "Экспорт для Prometheus: %1")};
 
 // A version string the program does not have.
 inline constexpr Text VersionUnknown{"???"};

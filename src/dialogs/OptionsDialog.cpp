@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QFileDialog>
+#include <QHostAddress>
 #include <QScreen>
 #include <QStyle>
 
@@ -90,9 +91,32 @@ OptionsDialog::OptionsDialog(ProgramState& state, DataFile& dataFile, MessageBox
     m_ui->alarmCommandLabel->setText(Texts::AlarmCommandLabel);
     m_ui->alarmCommandHint->setText(Texts::AlarmCommandHint);
     m_ui->alarmCommandEdit->setText(m_state.AlarmCommand);
+
+    m_ui->metricsGroup->setTitle(Texts::MetricsUse);
+    m_ui->metricsAddressLabel->setText(Texts::MetricsAddressLabel);
+    m_ui->metricsPortLabel->setText(Texts::MqttPortLabel);
+    m_ui->metricsTextFileLabel->setText(Texts::MetricsTextFileLabel);
+    m_ui->metricsHint->setText(Texts::MetricsHint);
+    m_ui->metricsBrowseButton->setText(Texts::BrowseCaption);
+    m_ui->metricsBrowseButton->setIcon(style()->standardIcon(QStyle::SP_DirOpenIcon));
+    m_ui->metricsPortSpinBox->setRange(1, MetricsSettings::kMaxTcpPort);
+    m_ui->metricsGroup->setChecked(m_state.Metrics.Use);
+    m_ui->metricsAddressEdit->setText(m_state.Metrics.Address);
+    m_ui->metricsPortSpinBox->setValue(m_state.Metrics.Port);
+    m_ui->metricsTextFileEdit->setText(m_state.Metrics.TextFile);
+    connect(m_ui->metricsBrowseButton, &QToolButton::clicked, this, [this] {
+        const QString chosen = m_chooseTextFile(this, m_ui->metricsTextFileEdit->text());
+        if (!chosen.isEmpty())
+            m_ui->metricsTextFileEdit->setText(chosen);
+    });
 }
 
 OptionsDialog::~OptionsDialog() = default;
+
+QString OptionsDialog::chooseTextFile(QWidget* parent, const QString& current)
+{
+    return QFileDialog::getSaveFileName(parent, QString(), current, Texts::MetricsTextFileFilter);
+}
 
 QString OptionsDialog::chooseFileToSave(QWidget* parent, const QString& current)
 {
@@ -182,6 +206,16 @@ void OptionsDialog::accept()
         return;
     }
 
+    // An export address that is not an IP address is said under the export's fields.
+    const QString metricsAddress = m_ui->metricsAddressEdit->text().trimmed();
+    const bool addressOk = !m_ui->metricsGroup->isChecked() || !QHostAddress(metricsAddress).isNull();
+    m_ui->metricsProblemLabel->setText(addressOk ? QString() : Texts::MetricsBadAddress.arg(metricsAddress));
+    m_ui->metricsProblemLabel->setVisible(!addressOk);
+    if (!addressOk) {
+        m_ui->metricsAddressEdit->setFocus();
+        return;
+    }
+
     const FileKind fileType = chosenFileType();
     const QString path = m_ui->pathEdit->text();
     // Told only now, when the lines go on again in the old file (or logging is off).
@@ -206,6 +240,11 @@ void OptionsDialog::accept()
                         ? TempUnit::Fahrenheit
                         : TempUnit::Celsius;
     m_state.AlarmCommand = m_ui->alarmCommandEdit->text().trimmed();
+    m_state.Metrics.Use = m_ui->metricsGroup->isChecked();
+    if (!metricsAddress.isEmpty())
+        m_state.Metrics.Address = metricsAddress;
+    m_state.Metrics.Port = m_ui->metricsPortSpinBox->value();
+    m_state.Metrics.TextFile = m_ui->metricsTextFileEdit->text().trimmed();
     QDialog::accept();
 }
 

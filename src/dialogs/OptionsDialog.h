@@ -18,11 +18,12 @@ class OptionsDialog;
 }
 
 // The options ("Параметры"): the logging period, logging on or off, an automatic or a chosen data file,
-// three window options, the unit temperatures are shown in ("Единицы", display only), and the command run on
-// an alarm (events/AlarmCommand). Works on the program state directly; OK stores, Cancel stores nothing,
-// except that "Не сохранять данные" closes or reopens the data file at once and Cancel leaves that done.
-// While measuring, the data file is closed or reopened only inside the FilePause handshake. A data file that
-// cannot be opened is reported and the dialog stays open: the program goes on.
+// three window options, the unit temperatures are shown in ("Единицы", display only), the command run on
+// an alarm (events/AlarmCommand) and the export for Prometheus (metrics/MetricsExport: on or off, address,
+// port, textfile). Works on the program state directly; OK stores, Cancel stores nothing, except that "Не
+// сохранять данные" closes or reopens the data file at once and Cancel leaves that done. While measuring,
+// the data file is closed or reopened only inside the FilePause handshake. A data file that cannot be
+// opened is reported and the dialog stays open: the program goes on.
 class OptionsDialog : public QDialog
 {
     Q_OBJECT
@@ -37,13 +38,18 @@ public:
 
     // Replaces the save-file dialog behind the browse button.
     void setFileChooser(FileChooser chooser) { m_chooseFile = std::move(chooser); }
+    // Replaces the file dialog behind the export's textfile browse button.
+    void setTextFileChooser(FileChooser chooser) { m_chooseTextFile = std::move(chooser); }
+    // The export's textfile: .prom files first.
+    static QString chooseTextFile(QWidget* parent, const QString& current);
     // The save-file dialog: CSV files first, and no "replace?" question, since lines are appended.
     static QString chooseFileToSave(QWidget* parent, const QString& current);
 
 public slots:
-    // OK: checks the command and the chosen path, changes the data file when its kind or path changed,
-    // stores the period, the window options and the command, and closes. Stays open, saying why, when the
-    // command cannot be split into words or the file cannot be used.
+    // OK: checks the command, the export's address and the chosen path, changes the data file when its
+    // kind or path changed, stores the period, the window options, the command and the export's settings,
+    // and closes. Stays open, saying why, when the command cannot be split into words, the export's
+    // address is not an IP address or the file cannot be used.
     void accept() override;
 
 protected:
@@ -68,6 +74,7 @@ private:
     MessageBoxes& m_messages;
     std::function<bool()> m_threadEnded;
     FileChooser m_chooseFile = &OptionsDialog::chooseFileToSave;
+    FileChooser m_chooseTextFile = &OptionsDialog::chooseTextFile;
     QButtonGroup* m_fileKind;
     // Set while a command works on the data file: a click that reaches the dialog meanwhile is refused.
     bool m_busy = false;

@@ -1,5 +1,6 @@
 #include "run/RunOutlets.h"
 
+#include "core/VersionInfo.h"
 #include "mqtt/MqttConnection.h"
 #include "mqtt/MqttPublisher.h"
 #include "platform/MessageBoxes.h"
@@ -42,10 +43,13 @@ void journalPublishing(Publishing& publishing)
 RunOutlets::RunOutlets(const ProgramState& state, Clock& clock, PasswordStore* passwords,
                        std::unique_ptr<MqttConnection> connection, Journal journal)
     : m_publishing(state, clock, passwords, std::move(connection)), m_command(clock),
-      m_sink(state, &m_publishing.publisher(), &m_command, journalLine(journal))
+      m_sink(state, &m_publishing.publisher(), &m_command, journalLine(journal)),
+      m_metrics(clock, VersionInfo().versionString(QStringLiteral("FileVersion")))
 {
     if (journal == Journal::None)
         return;
+    QObject::connect(&m_metrics, &MetricsExport::textFileFailed, &m_metrics,
+                     [](const QString& message) { printMessage(message); });
     journalPublishing(m_publishing);
     QObject::connect(&m_command, &AlarmCommand::statusChanged, &m_command,
                      [](const QString& status) { printMessage(status); });

@@ -73,6 +73,23 @@ void correctBirthTopic(SettingValue& value)
         topic = MqttSettings::kDefaultBirthTopic;
 }
 
+// The export's port outside the TCP range gives its default one.
+void correctMetricsPort(SettingValue& value)
+{
+    auto& port = std::get<std::uint32_t>(value);
+    if (port == 0 || port > std::uint32_t{MetricsSettings::kMaxTcpPort})
+        port = MetricsSettings::kDefaultPort;
+}
+
+// The export's address without spaces; an empty one gives the default (this computer only).
+void correctMetricsAddress(SettingValue& value)
+{
+    auto& address = std::get<QString>(value);
+    address = address.trimmed();
+    if (address.isEmpty())
+        address = QString::fromLatin1(MetricsSettings::kDefaultAddress);
+}
+
 // Puts a low/high pair back inside the sensors' range with the minimal gap between its ends.
 
 std::optional<std::int32_t> parseDecimal(const QString& text)
@@ -177,6 +194,20 @@ template <auto field> void putMqttField(ProgramState& state, const SettingValue&
 // A setting kept in the publishing settings of the program state.
 template <auto field> constexpr SettingPlace inMqtt{getMqttField<field>, putMqttField<field>};
 
+template <auto field> SettingValue getMetricsField(const ProgramState& state)
+{
+    return toValue(state.Metrics.*field);
+}
+
+template <auto field> void putMetricsField(ProgramState& state, const SettingValue& value)
+{
+    using T = std::remove_cvref_t<decltype(state.Metrics.*field)>;
+    state.Metrics.*field = fromValue<T>(value);
+}
+
+// A setting kept in the export settings of the program state.
+template <auto field> constexpr SettingPlace inMetrics{getMetricsField<field>, putMetricsField<field>};
+
 // The rows of kSettingTable.
 const SettingRow kRows[] = {
     {"GENERAL", "SignalUse", K::Flag, 1u, nullptr, inState<&PS::SignalUse>},
@@ -219,6 +250,13 @@ const SettingRow kRows[] = {
      correctDiscoveryPrefix, inMqtt<&MqttSettings::DiscoveryPrefix>},
     {"MQTT", "BirthTopic", K::Text, QString::fromLatin1(MqttSettings::kDefaultBirthTopic), correctBirthTopic,
      inMqtt<&MqttSettings::BirthTopic>},
+    // The export for Prometheus; its own key names, as a row is found by its name alone.
+    {"PROMETHEUS", "Export", K::DwordFlag, 0u, nullptr, inMetrics<&MetricsSettings::Use>},
+    {"PROMETHEUS", "Address", K::Text, QString::fromLatin1(MetricsSettings::kDefaultAddress),
+     correctMetricsAddress, inMetrics<&MetricsSettings::Address>},
+    {"PROMETHEUS", "ListenPort", K::Integer, std::uint32_t{MetricsSettings::kDefaultPort}, correctMetricsPort,
+     inMetrics<&MetricsSettings::Port>},
+    {"PROMETHEUS", "TextFile", K::Text, QString(), nullptr, inMetrics<&MetricsSettings::TextFile>},
     {"HISTORY", "Left", K::Integer, 0u, nullptr, inState<&PS::HistoryLeft>},
     {"HISTORY", "Top", K::Integer, 0u, nullptr, inState<&PS::HistoryTop>},
     {"HISTORY", "Width", K::Integer, 0u, nullptr, inState<&PS::HistoryWidth>},

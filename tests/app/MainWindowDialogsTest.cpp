@@ -9,9 +9,11 @@
 #include "app/TrayIcon.h"
 #include "datafile/DataFile.h"
 #include "dialogs/AboutDialog.h"
-#include "dialogs/SensorSettingsDialog.h"
 #include "dialogs/MqttDialog.h"
 #include "dialogs/OptionsDialog.h"
+#include "dialogs/SensorSettingsDialog.h"
+#include "metrics/MetricsExport.h"
+#include "metrics/MetricsServer.h"
 #include "run/Publishing.h"
 #include "ui_MainWindow.h"
 
@@ -243,4 +245,24 @@ TEST_F(MainWindowDialogsTest, PublishingSetUpInItsDialogShowsInTheStatusBar)
     fillIn(false);
     EXPECT_FALSE(panel->isVisibleTo(&window));
     EXPECT_EQ(version->geometry(), versionAlone);
+}
+
+TEST_F(MainWindowDialogsTest, AnExportPortInUseIsSaidInABoxAndTheWindowGoesOn)
+{
+    ManualClock metricsClock;
+    MetricsServer taken(metricsClock, [] { return QByteArray(); });
+    ASSERT_EQ(taken.start(QHostAddress::LocalHost, 0), QString());
+    MetricsExport metrics(metricsClock, QStringLiteral("5.10.2.116"));
+    state.Metrics.Use = true;
+    state.Metrics.Port = taken.port();
+    messages.shown.clear();
+    window.setOutlets({&publishing, nullptr, nullptr, &passwords, &metrics});
+    ASSERT_EQ(messages.shown.size(), 1U);
+    EXPECT_EQ(messages.shown[0].icon, MsgIcon::Warning);
+    // The address and the port, and the system's reason after them.
+    const QString said = Texts::MetricsListenFailed.arg(QStringLiteral("127.0.0.1")).arg(taken.port());
+    EXPECT_TRUE(messages.shown[0].text.startsWith(said.left(said.indexOf(QLatin1String("%3")))))
+        << messages.shown[0].text.toStdString();
+    EXPECT_EQ(metrics.port(), 0);
+    EXPECT_TRUE(window.isEnabled());
 }

@@ -325,6 +325,43 @@ TEST_F(OptionsDialogTest, TheAlarmCommandIsCheckedUnderItsFieldAndStoredTrimmed)
     EXPECT_EQ(state.PeriodSave, 9);
 }
 
+TEST_F(OptionsDialogTest, TheExportForPrometheusIsOffByDefaultAndStoredWithItsAddressPortAndFile)
+{
+    const auto dialog = makeDialog();
+    const Controls ui(*dialog);
+    auto* group = Controls::find<QGroupBox>(*dialog, "metricsGroup");
+    auto* address = Controls::find<QLineEdit>(*dialog, "metricsAddressEdit");
+    auto* port = Controls::find<QSpinBox>(*dialog, "metricsPortSpinBox");
+    auto* textFile = Controls::find<QLineEdit>(*dialog, "metricsTextFileEdit");
+    auto* problem = Controls::find<QLabel>(*dialog, "metricsProblemLabel");
+    EXPECT_EQ(group->title(), Texts::MetricsUse.toString());
+    EXPECT_FALSE(group->isChecked());
+    EXPECT_EQ(address->text(), "127.0.0.1");
+    EXPECT_EQ(port->value(), 9036);
+    EXPECT_EQ(textFile->text(), QString());
+
+    // The fields are for the export on.
+    EXPECT_FALSE(address->isEnabled());
+    group->setChecked(true);
+    dialog->setTextFileChooser([](QWidget*, const QString&) { return QStringLiteral("/tmp/kp36.prom"); });
+    Controls::find<QToolButton>(*dialog, "metricsBrowseButton")->click();
+    EXPECT_EQ(textFile->text(), "/tmp/kp36.prom");
+
+    // An address that is not one is said under the fields, and nothing is stored.
+    address->setText(QStringLiteral("localhost"));
+    port->setValue(19036);
+    ui.ok->click();
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_FALSE(problem->isHidden());
+    EXPECT_EQ(dialog->focusWidget(), address);
+    EXPECT_FALSE(state.Metrics.Use);
+
+    address->setText(QStringLiteral(" ::1 "));
+    ui.ok->click();
+    EXPECT_EQ(dialog->result(), QDialog::Accepted);
+    EXPECT_EQ(state.Metrics, (MetricsSettings{true, "::1", 19036, "/tmp/kp36.prom"}));
+}
+
 TEST_F(OptionsDialogTest, UnusablePathIsRefusedAndTheDialogStays)
 {
     const QString fifo = at("pipe");

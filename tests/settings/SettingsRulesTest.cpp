@@ -166,6 +166,21 @@ const std::vector<Case>& cases()
           {"MQTT", "BirthTopic", sz("homeassistant/#")}},
          [](Settings&) {}},
         {"MQTT port too high", {{"MQTT", "Port", dword(65536)}}, [](Settings&) {}},
+        // The export: its port outside TCP's gives its default, an empty address this computer only.
+        {"Prometheus taken",
+         {{"PROMETHEUS", "Export", dword(1)},
+          {"PROMETHEUS", "Address", sz(" 0.0.0.0 ")},
+          {"PROMETHEUS", "ListenPort", dword(19036)},
+          {"PROMETHEUS", "TextFile", sz("/tmp/kp36.prom")}},
+         [](Settings& s) {
+             s["Export"] = 1u;
+             s["Address"] = QStringLiteral("0.0.0.0");
+             s["ListenPort"] = 19036u;
+             s["TextFile"] = QStringLiteral("/tmp/kp36.prom");
+         }},
+        {"Prometheus corrected",
+         {{"PROMETHEUS", "Address", sz("  ")}, {"PROMETHEUS", "ListenPort", dword(70000)}},
+         [](Settings&) {}},
         // Values that cannot be read as their kind read as missing.
         {"wrong types",
          {{"GENERAL", "SignalUse", RegValue::fromBinary("\x01")},

@@ -64,6 +64,12 @@ const char kFirstStart[] = R"(Windows Registry Editor Version 5.00
 "DiscoveryPrefix"="homeassistant"
 "BirthTopic"="homeassistant/status"
 
+[HKEY_CURRENT_USER\Software\kp36\PROMETHEUS]
+"Export"=dword:00000000
+"Address"="127.0.0.1"
+"ListenPort"=dword:0000234c
+"TextFile"=""
+
 [HKEY_CURRENT_USER\Software\kp36\HISTORY]
 "Left"=dword:00000000
 "Top"=dword:00000000
@@ -135,6 +141,12 @@ const char kEdited[] = R"(Windows Registry Editor Version 5.00
 "DiscoveryPrefix"="ha"
 "BirthTopic"="ha/status"
 
+[HKEY_CURRENT_USER\Software\kp36\PROMETHEUS]
+"Export"=dword:00000001
+"Address"="0.0.0.0"
+"ListenPort"=dword:00002710
+"TextFile"="/var/lib/prometheus/node-exporter/kp36.prom"
+
 [HKEY_CURRENT_USER\Software\kp36\HISTORY]
 "Left"=dword:fffffff8
 "Top"=dword:00000020
@@ -187,6 +199,10 @@ Settings edited()
     s["BaseTopic"] = QStringLiteral("home/kp36");
     s["DiscoveryPrefix"] = QStringLiteral("ha");
     s["BirthTopic"] = QStringLiteral("ha/status");
+    s["Export"] = 1u;
+    s["Address"] = QStringLiteral("0.0.0.0");
+    s["ListenPort"] = 10000u;
+    s["TextFile"] = QStringLiteral("/var/lib/prometheus/node-exporter/kp36.prom");
     // A window a little left of the screen's edge.
     s["Left"] = 0xFFFFFFF8u;
     s["Top"] = 32u;
