@@ -59,6 +59,19 @@ QString calibrationRefusal(const Calibration& c)
     return {};
 }
 
+CalibrationCheck shiftedCalibration(const Calibration& c, double change)
+{
+    switch (c.kind) {
+    case Calibration::Kind::None:
+        return calibrationFromOffset(change);
+    case Calibration::Kind::Offset:
+        return calibrationFromOffset(c.offset + change);
+    case Calibration::Kind::TwoPoints:
+        break;
+    }
+    return calibrationFromPoints(c.raw1, c.true1 + change, c.raw2, c.true2 + change);
+}
+
 CalibrationCheck calibrationFromOffset(double offset)
 {
     Calibration c;

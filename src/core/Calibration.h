@@ -28,8 +28,8 @@ struct Calibration
     double true2 = 0.0;
 
     bool isSet() const { return kind != Kind::None; }
-    // The corrected reading, rounded to 1/kCalibratedPerDegree so the outlets' exact digits stay short; a failed
-    // reading passes unchanged, as does any reading without a correction.
+    // The corrected reading, rounded to 1/kCalibratedPerDegree so the outlets' exact digits stay short; a
+    // failed reading passes unchanged, as does any reading without a correction.
     double apply(double raw) const;
 
     bool operator==(const Calibration&) const = default;
@@ -53,5 +53,8 @@ CalibrationCheck calibrationFromOffset(double offset);
 // Two points: refused when the two readings are the same, a value is not a number or lies outside the
 // sensor's range, or the line maps the range outside the sane band above.
 CalibrationCheck calibrationFromPoints(double raw1, double true1, double raw2, double true2);
+// The correction moved by `change` °C ("Выровнять"): an offset gains it, no correction becomes that offset,
+// two points have their true temperatures moved by it; checked like any other.
+CalibrationCheck shiftedCalibration(const Calibration& c, double change);
 // The same checks for a correction as it stands (one loaded from the settings); empty text when sane.
 QString calibrationRefusal(const Calibration& c);

@@ -79,3 +79,23 @@ int busConversionMs(const ProgramState& state)
     }
     return longest > 0 ? longest : kConversionMs12Bits;
 }
+
+QString shiftCalibrations(ProgramState& state, const std::vector<std::pair<QString, double>>& changes)
+{
+    std::vector<std::pair<Sensor*, Calibration>> shifted;
+    for (const auto& [rom, change] : changes) {
+        const std::optional<std::size_t> at = state.sensorIndex(rom);
+        if (!at)
+            return Texts::SensorNotListed.arg(rom);
+        Sensor& sensor = state.Sensors[*at];
+        CalibrationCheck check = shiftedCalibration(sensor.calibration(), change);
+        if (!check.accepted())
+            return check.refusal;
+        shifted.emplace_back(&sensor, *check.calibration);
+    }
+    for (auto& [sensor, calibration] : shifted) {
+        sensor->setCalibration(calibration);
+        state.KnownSensors[sensor->SerialNumber.toUpper()] = sensorSettings(*sensor);
+    }
+    return {};
+}

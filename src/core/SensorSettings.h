@@ -7,6 +7,8 @@
 
 #include <cstdint>
 #include <optional>
+#include <utility>
+#include <vector>
 
 struct Sensor;
 struct ProgramState;
@@ -53,6 +55,11 @@ void applySensorSettings(Sensor& sensor, const SensorSettings& settings, bool wi
 // sensors (a DS18B20 at its Resolution, other models at their model's time); a clone that ignores the
 // setting makes the measuring loop wait longer, as it reads back. The model's time with none found.
 int busConversionMs(const ProgramState& state);
+
+// "Выровнять": each listed probe's calibration moved by its change in °C (shiftedCalibration), all of
+// them or none. Returns why not (a probe not listed, a correction refused) with nothing changed, or an
+// empty text. User-interface thread only.
+QString shiftCalibrations(ProgramState& state, const std::vector<std::pair<QString, double>>& changes);
 
 // The dialog's one call: checks the settings and, when they are sane, puts them into the sensor with
 // this ROM code and into ProgramState::KnownSensors for the store; nothing is changed when they are

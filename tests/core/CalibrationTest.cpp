@@ -81,3 +81,15 @@ TEST(Calibration, RefusedWithAReason)
     EXPECT_TRUE(calibrationFromOffset(11.0).refusal.contains(u"10"));
     EXPECT_TRUE(calibrationRefusal(Calibration{}).isEmpty());
 }
+
+TEST(Calibration, EqualisingShiftsEachKindAndKeepsTheRules)
+{
+    const Calibration none;
+    const Calibration offset = *calibrationFromOffset(0.5).calibration;
+    const Calibration line = *calibrationFromPoints(0.5, 0.0, 99.0, 99.6).calibration;
+    EXPECT_EQ(*shiftedCalibration(none, -0.25).calibration, *calibrationFromOffset(-0.25).calibration);
+    EXPECT_EQ(*shiftedCalibration(offset, -0.25).calibration, *calibrationFromOffset(0.25).calibration);
+    const Calibration moved = *shiftedCalibration(line, 0.3).calibration;
+    EXPECT_NEAR(moved.apply(50.0), line.apply(50.0) + 0.3, 1e-4) << "the whole line moves";
+    EXPECT_FALSE(shiftedCalibration(*calibrationFromOffset(9.5).calibration, 0.6).accepted()) << "over 10";
+}

@@ -689,3 +689,21 @@ TEST_F(SettingsStoreTest, ARemovedPlaceIsForgottenWhileItsProbesCalibrationStays
     EXPECT_EQ(back.calibration(), offset);
     EXPECT_EQ(back.Resolution, 11);
 }
+
+TEST(SensorSettings, EqualisingChangesEveryProbeOrNone)
+{
+    ProgramState state;
+    state.addSensor(kPrimary, kSensorDS18B20);
+    state.addSensor(kCellar, kSensorDS18B20);
+    state.Sensors[1].setCalibration(*calibrationFromOffset(9.8).calibration);
+    // The cellar would go past 10 °C: nothing changes, the primary neither.
+    EXPECT_FALSE(shiftCalibrations(state, {{kPrimary, 0.4}, {kCellar, 0.4}}).isEmpty());
+    EXPECT_FALSE(state.Sensors[0].calibration().isSet());
+    EXPECT_EQ(state.Sensors[1].calibration().offset, 9.8);
+    EXPECT_FALSE(shiftCalibrations(state, {{kPrimary, 0.4}, {kAttic, 0.1}}).isEmpty()) << "not listed";
+    EXPECT_FALSE(state.Sensors[0].calibration().isSet());
+    EXPECT_EQ(shiftCalibrations(state, {{kPrimary, 0.4}, {kCellar, -0.3}}), QString());
+    EXPECT_EQ(state.Sensors[0].calibration().offset, 0.4);
+    EXPECT_DOUBLE_EQ(state.Sensors[1].calibration().offset, 9.5);
+    EXPECT_DOUBLE_EQ(state.KnownSensors.at(kCellar).calibration.offset, 9.5) << "kept for the store";
+}
