@@ -284,6 +284,10 @@
         <source>Отмена</source>
         <translation>Cancel</translation>
     </message>
+    <message>
+        <source>Единицы:</source>
+        <translation>Units:</translation>
+    </message>
 </context>
 <context>
     <name>Texts</name>
@@ -1418,6 +1422,34 @@ Keep it to yourself: chmod 600 &quot;%1&quot;</translation>
     <message>
         <source>значение после включения (у подлинного 85,0 °C)</source>
         <translation>value at power-up (a genuine chip's is 85.0 °C)</translation>
+    </message>
+    <message>
+        <source>Поправка больше %1 °C не принимается: проверьте датчик или задайте две точки.</source>
+        <translation>An offset of more than %1 °C is refused: check the sensor or give two points.</translation>
+    </message>
+    <message>
+        <source>Показания и истинные температуры точек должны лежать в диапазоне %1…%2 °C.</source>
+        <translation>The points' readings and true temperatures must lie within %1…%2 °C.</translation>
+    </message>
+    <message>
+        <source>У двух точек одинаковые показания датчика: прямую через них провести нельзя.</source>
+        <translation>The two points have the same sensor reading: no line runs through them.</translation>
+    </message>
+    <message>
+        <source>Такая калибровка сдвинула бы края диапазона %1…%2 °C больше чем на %3 °C: проверьте точки.</source>
+        <translation>This calibration would move the ends of the range %1…%2 °C by more than %3 °C: check the points.</translation>
+    </message>
+    <message>
+        <source>Разрешение задаётся от %1 до %2 бит.</source>
+        <translation>The resolution is set from %1 to %2 bits.</translation>
+    </message>
+    <message>
+        <source>Допустимый диапазон должен лежать в пределах %1…%2 °C, концы не ближе %3 °C друг к другу.</source>
+        <translation>The permitted range must lie within %1…%2 °C, its ends at least %3 °C apart.</translation>
+    </message>
+    <message>
+        <source>Датчика %1 нет в списке.</source>
+        <translation>Sensor %1 is not listed.</translation>
     </message>
 </context>
 </TS>

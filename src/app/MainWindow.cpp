@@ -180,7 +180,6 @@ void MainWindow::initialize()
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     buildMenus();
-    m_ui->thermometerPicture->setPixmap(QPixmap::fromImage(Thermometer::picture()));
 
     // Version data, the application title and the version in the status bar.
     m_versionInfo = std::make_unique<VersionInfo>();
@@ -193,10 +192,7 @@ void MainWindow::initialize()
     // Settings, with their checks.
     loadSettings(m_state, m_settings);
 
-    m_ui->chartHighEdit->setText(formatTemp(m_state.HiT));
-    m_ui->chartLowEdit->setText(formatTemp(m_state.LoT));
-    m_ui->permittedHighEdit->setText(formatTemp(m_state.shown().HiL));
-    m_ui->permittedLowEdit->setText(formatTemp(m_state.shown().LoL));
+    showUnits();
 
     showRangeLabelColors();
 
@@ -576,8 +572,9 @@ QString MainWindow::dialogReadingText(const Sensor& sensor) const
     if (history.SensorError != 0)
         return Texts::IndicatorSensorError;
     if (history.SampleCount == 0)
-        return Texts::IndicatorNoReading;
-    return Texts::IndicatorTemp.arg(formatTemp(history.Samples[0].T));
+        return Texts::IndicatorNoReading.arg(unitSymbol(m_state.Units));
+    return Texts::IndicatorTemp.arg(formatTemp(history.Samples[0].T, m_state.Units),
+                                    unitSymbol(m_state.Units));
 }
 
 void MainWindow::storePlaceSettings(const SensorSettingsModel& place)
@@ -599,8 +596,8 @@ void MainWindow::storePlaceSettings(const SensorSettingsModel& place)
             applyNamesAsked();
     }
     if (&sensor == &m_state.shown()) {
-        m_ui->permittedHighEdit->setText(formatTemp(sensor.HiL));
-        m_ui->permittedLowEdit->setText(formatTemp(sensor.LoL));
+        m_ui->permittedHighEdit->setText(formatTemp(sensor.HiL, m_state.Units));
+        m_ui->permittedLowEdit->setText(formatTemp(sensor.LoL, m_state.Units));
         m_ui->watchPermittedCheckBox->setChecked(sensor.ControlT != 0);
         m_editors->setPermittedRangeEnabled(sensor.ControlT != 0);
     }
@@ -621,10 +618,25 @@ void MainWindow::onOptionsClicked()
         return;
     OptionsDialog dialog(
         m_state, *m_dataFile, m_messages, [this] { return m_session->threadEnded(); }, this);
+    const TempUnit units = m_state.Units;
     m_session->showModal(dialog);
     // A new logging period changes how long the broker's reading stays current; the command is the
     // alarm command's.
     applyOutletSettings(false);
+    if (m_state.Units != units) {
+        showUnits();
+        refreshDisplay();
+    }
+}
+
+void MainWindow::showUnits()
+{
+    const TempUnit units = m_state.Units;
+    m_ui->thermometerPicture->setPixmap(QPixmap::fromImage(Thermometer::picture(units)));
+    m_ui->chartHighEdit->setText(formatTemp(m_state.HiT, units));
+    m_ui->chartLowEdit->setText(formatTemp(m_state.LoT, units));
+    m_ui->permittedHighEdit->setText(formatTemp(m_state.shown().HiL, units));
+    m_ui->permittedLowEdit->setText(formatTemp(m_state.shown().LoL, units));
 }
 
 void MainWindow::onMqttClicked()
@@ -846,11 +858,13 @@ void MainWindow::showProductTitle()
 void MainWindow::showReading(double t)
 {
     // With several sensors the title names the one shown.
+    const QString reading = formatTemp(t, m_state.Units);
+    const QString unit = unitSymbol(m_state.Units);
     if (m_state.foundSensorCount() > 1)
         setApplicationTitle(Texts::MeasuringTitleOfMany.arg(m_versionInfo->ProductName,
-                                                            m_state.shown().name(), formatTemp(t)));
+                                                            m_state.shown().name(), reading, unit));
     else
-        setApplicationTitle(Texts::MeasuringTitle.arg(m_versionInfo->ProductName, formatTemp(t)));
+        setApplicationTitle(Texts::MeasuringTitle.arg(m_versionInfo->ProductName, reading, unit));
     m_tray->showReading(t);
 }
 

@@ -165,6 +165,8 @@ private:
     void setStartStopCaption(const QString& caption);
     // The product name back in the title and the tray hint.
     void showProductTitle();
+    // The thermometer's scale and the range editors in the shown unit (at start and when it changes).
+    void showUnits();
     void showRangeLabelColors();
     // The broker, the alarm command and the export take the settings now held (`passwordChanged`: start
     // the broker again anyway).

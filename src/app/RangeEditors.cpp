@@ -118,7 +118,7 @@ std::atomic<double>& RangeEditors::permittedValue(QLineEdit* edit)
 
 void RangeEditors::applyChartEdit(QLineEdit* edit, double& value)
 {
-    const Outcome o = EditorRules::validate(edit->text(), chartPair(), endOf(edit));
+    const Outcome o = EditorRules::validate(edit->text(), chartPair(), endOf(edit), m_state.Units);
     value = o.value;
     edit->setText(o.text);
 }
@@ -126,14 +126,14 @@ void RangeEditors::applyChartEdit(QLineEdit* edit, double& value)
 void RangeEditors::applyPermittedEdit(QLineEdit* edit, std::atomic<double>& value)
 {
     // The measuring thread reads the limit while it records a sample: one whole store.
-    const Outcome o = EditorRules::validate(edit->text(), permittedPair(), endOf(edit));
+    const Outcome o = EditorRules::validate(edit->text(), permittedPair(), endOf(edit), m_state.Units);
     value.store(o.value);
     edit->setText(o.text);
 }
 
 void RangeEditors::stepChartEdit(QLineEdit* edit, double& value, ArrowStepper::Button arrow)
 {
-    const Outcome o = EditorRules::step(edit->text(), chartPair(), endOf(edit), toStep(arrow));
+    const Outcome o = EditorRules::step(edit->text(), chartPair(), endOf(edit), toStep(arrow), m_state.Units);
     value = o.value;
     edit->setText(o.text);
     if (o.shown)
@@ -142,7 +142,8 @@ void RangeEditors::stepChartEdit(QLineEdit* edit, double& value, ArrowStepper::B
 
 void RangeEditors::stepPermittedEdit(QLineEdit* edit, std::atomic<double>& value, ArrowStepper::Button arrow)
 {
-    const Outcome o = EditorRules::step(edit->text(), permittedPair(), endOf(edit), toStep(arrow));
+    const Outcome o =
+        EditorRules::step(edit->text(), permittedPair(), endOf(edit), toStep(arrow), m_state.Units);
     value.store(o.value);
     edit->setText(o.text);
 }

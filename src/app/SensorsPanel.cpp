@@ -33,9 +33,9 @@ QIcon swatch(TColor color)
     return QIcon(pixmap);
 }
 
-QString tempText(double t)
+QString tempText(double t, TempUnit unit)
 {
-    return Texts::PanelTemp.arg(formatTemp(t));
+    return Texts::PanelTemp.arg(formatTemp(t, unit), unitSymbol(unit));
 }
 } // namespace
 
@@ -160,9 +160,11 @@ void SensorsPanel::refresh()
         name->setToolTip(sensor.romCode());
         m_table->item(row, ReadingColumn)
             ->setText(failed || !measured ? Texts::PanelNoReading.toString()
-                                          : tempText(history.Samples[0].T));
-        m_table->item(row, MinColumn)->setText(measured ? tempText(history.TMin) : Texts::PanelNoReading);
-        m_table->item(row, MaxColumn)->setText(measured ? tempText(history.TMax) : Texts::PanelNoReading);
+                                          : tempText(history.Samples[0].T, m_state.Units));
+        m_table->item(row, MinColumn)
+            ->setText(measured ? tempText(history.TMin, m_state.Units) : Texts::PanelNoReading);
+        m_table->item(row, MaxColumn)
+            ->setText(measured ? tempText(history.TMax, m_state.Units) : Texts::PanelNoReading);
 
         QString state = Texts::PanelNoReading;
         if (failed)

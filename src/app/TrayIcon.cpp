@@ -65,8 +65,10 @@ void TrayIcon::showProgramIcon()
 
 void TrayIcon::showReading(double t)
 {
-    setHint(Texts::MeasuringHint.arg(m_state.shown().name(), formatTemp(t)));
-    m_icon->setIcon(QIcon(QPixmap::fromImage(trayTemperatureImage(t, m_state.LPTColor, m_state.HPTColor))));
+    const TempUnit units = m_state.Units;
+    setHint(Texts::MeasuringHint.arg(m_state.shown().name(), formatTemp(t, units), unitSymbol(units)));
+    m_icon->setIcon(
+        QIcon(QPixmap::fromImage(trayTemperatureImage(t, m_state.LPTColor, m_state.HPTColor, units))));
 }
 
 void TrayIcon::showSensorError(const QString& hint, bool balloon)

@@ -3,6 +3,7 @@
 #include "app/CommandLine.h"
 #include "app/MainWindow.h"
 #include "core/ProgramState.h"
+#include "core/SensorSettings.h"
 #include "core/Texts.h"
 #include "core/VersionInfo.h"
 #include "datafile/DataFile.h"
@@ -170,6 +171,11 @@ int main(int argc, char** argv)
     messages.setParent(&window);
     window.setOutlets(
         {&outlets.publishing(), &outlets.command(), &outlets.sink(), passwords.get(), &outlets.metrics()});
+    // "Выровнять" moves each probe's calibration by its change, all or none.
+    window.setChangeOffsets([&state](const MainWindow::OffsetChanges& changes) -> std::optional<QString> {
+        QString refused = shiftCalibrations(state, changes);
+        return refused.isEmpty() ? std::nullopt : std::optional(std::move(refused));
+    });
     // A data file that fails at the change of date closes the window the normal way; a line that
     // cannot be written stops measuring.
     dataFile.setCloseMainWindow([&window] { window.close(); });

@@ -10,6 +10,11 @@
 
 namespace EditorRules {
 
+namespace {
+// Far below a tenth of a degree, far above a conversion's rounding error.
+constexpr double kConvertedSlack = 1e-9;
+} // namespace
+
 QString normalizedText(const QString& text)
 {
     QString t = text;
@@ -37,31 +42,38 @@ double parseValue(const QString& text)
     return x;
 }
 
-Outcome validate(const QString& text, Pair pair, End end)
+Outcome validate(const QString& text, Pair pair, End end, TempUnit unit)
 {
     const double own = end == End::Lower ? pair.lo : pair.hi;
-    const double x = parseValue(normalizedText(text));
+    const QString normalized = normalizedText(text);
+    if (unit != TempUnit::Celsius && normalized.trimmed() == formatTemp(own, unit))
+        return {own, formatTemp(own, unit)};
+    const double shown = parseValue(normalized);
+    const double x = fromShownUnit(shown, unit);
     if (x < kSensorMin || x > kSensorMax)
-        return {own, formatTemp(own)};
-    if (end == End::Lower && pair.hi - x < kRangeGap)
-        return {pair.lo, formatTemp(pair.lo)};
-    if (end == End::Upper && x - pair.lo < kRangeGap)
-        return {pair.hi, formatTemp(pair.hi)};
-    const double value = roundToTenth(x);
-    return {value, formatTemp(value)};
+        return {own, formatTemp(own, unit)};
+    // A gap typed in another unit ("33.8" °F over 0 °C) converts a hair short of itself.
+    const double gap = unit == TempUnit::Celsius ? kRangeGap : kRangeGap - kConvertedSlack;
+    if (end == End::Lower && pair.hi - x < gap)
+        return {pair.lo, formatTemp(pair.lo, unit)};
+    if (end == End::Upper && x - pair.lo < gap)
+        return {pair.hi, formatTemp(pair.hi, unit)};
+    const double value = fromShownUnit(roundToTenth(shown), unit);
+    return {value, formatTemp(value, unit)};
 }
 
-Outcome step(const QString& text, Pair pair, End end, Step direction)
+Outcome step(const QString& text, Pair pair, End end, Step direction, TempUnit unit)
 {
-    const Outcome validated = validate(text, pair, end);
+    const Outcome validated = validate(text, pair, end, unit);
     (end == End::Lower ? pair.lo : pair.hi) = validated.value;
-    double t = validated.value;
+    double shown = toShownUnit(validated.value, unit);
 
     // The bound is tested before the step, so a value with a fraction may pass it by up to one degree.
-    if (direction == Step::Up && t < kSensorMax)
-        t += 1.0;
-    else if (direction == Step::Down && t > kSensorMin)
-        t -= 1.0;
+    if (direction == Step::Up && validated.value < kSensorMax)
+        shown += 1.0;
+    else if (direction == Step::Down && validated.value > kSensorMin)
+        shown -= 1.0;
+    const double t = fromShownUnit(shown, unit);
 
     // Taking a step back restores the value it started from exactly: adding and then subtracting 1 can
     // leave a value such as 0.1 a hair off, and a pair a hair closer than the gap.
@@ -69,7 +81,7 @@ Outcome step(const QString& text, Pair pair, End end, Step direction)
         return {validated.value, validated.text, false};
     if (end == End::Upper && t - pair.lo < kRangeGap)
         return {validated.value, validated.text, false};
-    return {t, formatTemp(t), true};
+    return {t, formatTemp(t, unit), true};
 }
 
 } // namespace EditorRules

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/Units.h"
+
 #include <QString>
 
 // The rules of the range editors: a lower and an upper edit for each of the chart range (LoT, HiT)
@@ -39,11 +41,17 @@ double parseValue(const QString& text);
 
 // Validates the edit's text for its end of the pair and says what to store and show. The range and
 // gap tests use the unrounded value; an accepted value is stored rounded to one decimal.
-Outcome validate(const QString& text, Pair pair, End end);
+//
+// With another unit than Celsius the text is in that unit and the pair, the limits, the gap and the value
+// stored stay in °C: the typed value is rounded to one decimal in the unit and then converted, and a text
+// that still reads as the stored value shows it (formatTemp) keeps that value exactly, so leaving an edit
+// untouched never moves a stored end.
+Outcome validate(const QString& text, Pair pair, End end, TempUnit unit = TempUnit::Celsius);
 
 // Validates the text as above, then steps the end by one degree. A value below 125 may step up past
 // it (124.5 -> 125.5), one above -55 down past it. A step that would bring the pair closer than the
 // gap is taken back: the validated value and text stay and the step is not shown.
-Outcome step(const QString& text, Pair pair, End end, Step direction);
+// With another unit the step is one degree of that unit.
+Outcome step(const QString& text, Pair pair, End end, Step direction, TempUnit unit = TempUnit::Celsius);
 
 } // namespace EditorRules

@@ -55,6 +55,11 @@ QString formatTemp(double value)
     return QString::fromLatin1(text.c_str());
 }
 
+QString formatTemp(double celsius, TempUnit unit)
+{
+    return formatTemp(toShownUnit(celsius, unit));
+}
+
 QString exactTemp(double value)
 {
     if (value == 0.0)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/Units.h"
+
 #include <QString>
 
 // A temperature as text: one decimal, "." whatever the locale, halves away from zero after the
@@ -9,3 +11,7 @@ QString formatTemp(double value);
 // read back to the same number, at least one decimal, "." whatever the locale, never an exponent and
 // never "-0.0" ("31.5", "-10.0625", "30.0").
 QString exactTemp(double value);
+// A temperature kept in °C as the unit shows it, by formatTemp's rule: every place that shows a
+// temperature (the indicator, the readouts, the scales, the editors, the title and the tray's hint) takes
+// its text from here. With Celsius it is formatTemp(celsius) exactly.
+QString formatTemp(double celsius, TempUnit unit);

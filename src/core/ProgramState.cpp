@@ -46,6 +46,19 @@ Sensor& ProgramState::addSensor(const QString& rom, std::uint8_t sensorType)
         s.LoL = first.LoL.load();
         s.HiL = first.HiL.load();
     }
+    if (const auto known = KnownSensors.find(rom.toUpper()); known != KnownSensors.end()) {
+        SensorSettings settings = known->second;
+        if (asPrimary && settings.hasPlace) {
+            // The primary's place is the store's own keys', already loaded; only a name of its own
+            // comes from its section.
+            if (!settings.place.name.isEmpty())
+                s.Name = settings.place.name;
+            settings.hasPlace = false;
+        }
+        applySensorSettings(s, settings);
+        if (s.Name.isEmpty())
+            s.Name = initialSensorName(sensorType, rom, asPrimary);
+    }
     return s;
 }
 
@@ -54,6 +67,12 @@ bool ProgramState::removeSensor(const QString& rom)
     const std::optional<std::size_t> at = sensorIndex(rom);
     if (!at || *at == 0)
         return false;
+    const QString key = Sensors[*at].SerialNumber.toUpper();
+    SensorSettings probe = sensorSettings(Sensors[*at]);
+    probe.hasPlace = false;
+    KnownSensors[key] = probe;
+    if (!ForgottenPlaces.contains(key))
+        ForgottenPlaces << key;
     // Records are not moved (both threads hold them by reference): each one after the removed record
     // takes over from its successor, and the last goes.
     for (std::size_t i = *at; i + 1 < Sensors.size(); ++i)

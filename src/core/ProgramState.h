@@ -3,7 +3,9 @@
 #include "core/MetricsSettings.h"
 #include "core/MqttSettings.h"
 #include "core/Sensor.h"
+#include "core/SensorSettings.h"
 #include "core/Types.h"
+#include "core/Units.h"
 
 #include <QDate>
 #include <QString>
@@ -13,6 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <map>
 #include <optional>
 
 // The program's whole state, under the names the rest of the code uses; what belongs to a thermometer
@@ -51,6 +54,8 @@ struct ProgramState
     QString AlarmCommand;
     // Publishing to an MQTT broker (the password is kept in the keyring, not here).
     MqttSettings Mqtt;
+    // The unit temperatures are shown in (display only: files, broker and store stay in °C).
+    TempUnit Units = TempUnit::Celsius;
     // The export for Prometheus.
     MetricsSettings Metrics;
     // The history window's place and size; a width or height of 0 means it has not been shown yet.
@@ -90,6 +95,13 @@ struct ProgramState
     // Devices the last detection found on the port, thermometers or not: with more than one, every
     // command is addressed to its device.
     std::size_t BusDevices = 0;
+    // Every sensor's own settings the store holds, keyed by its ROM code in capitals, for a sensor
+    // that joins the list (addSensor) and for the store at closing; the dialog's changes come here too
+    // (setSensorSettings). User-interface thread only.
+    std::map<QString, SensorSettings> KnownSensors;
+    // ROM codes (in capitals) whose place the user removed in this run: the store forgets the place's
+    // settings and keeps the probe's. User-interface thread only.
+    QStringList ForgottenPlaces;
     // ROM codes the user removed while a run measured, for its next refresh. User-interface thread only.
     QStringList RemovalsAsked;
 
@@ -104,12 +116,15 @@ struct ProgramState
     std::size_t foundSensorCount() const;
     // A sensor found by a search joins the list: the primary's place while that holds none (keeping its
     // stored settings), otherwise at the end, named by initialSensorName, with the primary's range,
-    // watch flag and colours until it has settings of its own. A code already listed is found again in
+    // watch flag and colours until it has settings of its own. Settings the store holds for its ROM
+    // code (KnownSensors) are put into it: the probe's always, the place's except for the primary,
+    // whose place the store's own keys hold. A code already listed is found again in
     // its place. Under the threading rule above.
     Sensor& addSensor(const QString& rom, std::uint8_t sensorType);
     // The user removes a sensor: its record goes and the list closes up behind it; the shown sensor
-    // stays shown (the primary, when it was the one removed). The primary itself is not removed: false,
-    // as for a code not listed. Under the threading rule above.
+    // stays shown (the primary, when it was the one removed). Its place is forgotten (ForgottenPlaces);
+    // its probe's calibration and resolution stay in KnownSensors for when it comes back. The primary itself
+    // is not removed: false, as for a code not listed. Under the threading rule above.
     bool removeSensor(const QString& rom);
     // Keeps `count` records (at least one), dropping the last ones or adding unfound ones.
     void resizeSensors(std::size_t count);

@@ -31,9 +31,11 @@ struct Reading
     std::uint8_t type = kSensorUnknown; // its row in the model table
     // The sensor the window shows at start: its file and its topics are a one-sensor program's.
     bool primary = true;
-    double t = kNoReading;
-    bool watched = false; // the permitted range is watched ("Контролировать")
-    double low = 0.0;     // the permitted range
+    double t = kNoReading;   // corrected by the probe's calibration: what every outlet uses
+    double raw = kNoReading; // as the probe read it, before the calibration (t itself without one)
+    bool calibrated = false; // the probe has a calibration (raw may still equal t)
+    bool watched = false;    // the permitted range is watched ("Контролировать")
+    double low = 0.0;        // the permitted range
     double high = 0.0;
     bool periodDue = false; // it falls on the logging period, whether or not the data file is written
     ReadingMeaning meaning;

@@ -20,9 +20,12 @@ void Sensor::takeOver(const Sensor& other)
     LoL = other.LoL.load();
     HiL = other.HiL.load();
     AlarmColor = other.AlarmColor;
+    Resolution = other.Resolution.load();
     ChartOverlay = other.ChartOverlay;
     WindowAlarm = other.WindowAlarm;
     const HistoryGroup history = other.copyHistory();
+    const Calibration calibration = other.calibration();
     std::lock_guard lock(HistoryLock);
     History = history;
+    Calib = calibration;
 }

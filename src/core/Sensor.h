@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/Calibration.h"
 #include "core/SensorModels.h"
 #include "core/Types.h"
 
@@ -46,6 +47,23 @@ struct Sensor
     std::atomic<double> LoL{kSensorMin};
     std::atomic<double> HiL{kSensorMax};
 
+    // --- The probe's own (they stay with its ROM code when the place moves to another probe) ---
+    // Its resolution in bits (9..12), set in its scratchpad at every power-up; models without a
+    // configuration byte ignore it.
+    std::atomic<std::uint8_t> Resolution{kDefaultResolution};
+
+    // Its calibration, read by the measuring thread for every reading; under HistoryLock.
+    Calibration calibration() const
+    {
+        std::lock_guard lock(HistoryLock);
+        return Calib;
+    }
+    void setCalibration(const Calibration& c)
+    {
+        std::lock_guard lock(HistoryLock);
+        Calib = c;
+    }
+
     // --- What it has read ---
     TColor AlarmColor = 0; // the indicator's colour while its alarm blinks
 
@@ -56,6 +74,7 @@ struct Sensor
     bool WindowAlarm = false;
     HistoryGroup History;
     mutable std::mutex HistoryLock;
+    Calibration Calib; // through calibration() and setCalibration()
 
     // The search found it: it is measured rather than the demonstration wave.
     bool found() const { return SensorFound != 0; }
@@ -63,6 +82,18 @@ struct Sensor
     const SensorModel& model() const { return modelOf(SensorType); }
     // The name the program shows for it: Name, or its model's while it has none.
     QString name() const;
+    // The same for the measuring thread, which reads it while the user may rename the sensor: Name is
+    // changed under HistoryLock (setName) once a run may measure it.
+    QString nameForReading() const
+    {
+        std::lock_guard lock(HistoryLock);
+        return name();
+    }
+    void setName(const QString& name)
+    {
+        std::lock_guard lock(HistoryLock);
+        Name = name;
+    }
     // Its ROM code as the program shows it (for the window, the dialogs and the outlets).
     const QString& romCode() const { return SerialNumber; }
 

@@ -51,7 +51,7 @@ inline constexpr Text PanelColumnMin{"MIN"};
 inline constexpr Text PanelColumnMax{"MAX"};
 inline constexpr Text PanelColumnState{QT_TRANSLATE_NOOP("Texts", "Состояние")};
 inline constexpr Text PanelOverlayHint{QT_TRANSLATE_NOOP("Texts", "Показать кривую датчика на графике")};
-inline constexpr Text PanelTemp{"%1 °C"};
+inline constexpr Text PanelTemp{"%1 %2"}; // reading, unit ("°C", "°F")
 inline constexpr Text PanelNoReading{"—"};
 inline constexpr Text PanelStateInRange{QT_TRANSLATE_NOOP("Texts", "В норме")};
 inline constexpr Text PanelStateOutOfRange{QT_TRANSLATE_NOOP("Texts", "Вне диапазона")};
@@ -83,7 +83,7 @@ inline constexpr Text EqualiseFailed{
     QT_TRANSLATE_NOOP("Texts", "Поправку датчика «%1» изменить не удалось: %2")};
 inline constexpr Text CalibrationUnavailable{QT_TRANSLATE_NOOP("Texts", "калибровка недоступна")};
 // The title with several sensors names the shown one.
-inline constexpr Text MeasuringTitleOfMany{"%1 — %2   (%3 °C)"}; // product, sensor, reading
+inline constexpr Text MeasuringTitleOfMany{"%1 — %2   (%3 %4)"}; // product, sensor, reading, unit
 inline constexpr Text SensorErrorTitleOfMany{"%1 — %2"};         // the error title, sensor
 // The tray menu's default item, which brings the window back.
 inline constexpr Text TrayOpen{QT_TRANSLATE_NOOP("Texts", "Открыть")};
@@ -98,10 +98,10 @@ inline constexpr Text AskDemo{
     QT_TRANSLATE_NOOP("Texts", "Датчик не обнаружен.\n\nПродолжить работу в демонстрационном режиме?")};
 inline constexpr Text SensorErrorTitle{QT_TRANSLATE_NOOP("Texts", "Ошибка датчика!")};
 inline constexpr Text BalloonTitle{QT_TRANSLATE_NOOP("Texts", "Аппаратный сбой")};
-// "%1   (%2 °C)": product name and reading, three blanks between them.
-inline constexpr Text MeasuringTitle{"%1   (%2 °C)"};
-// "%1 (%2 °C)": sensor model and reading.
-inline constexpr Text MeasuringHint{"%1 (%2 °C)"};
+// "%1   (%2 %3)": product name, reading and its unit ("°C", "°F"), three blanks between them.
+inline constexpr Text MeasuringTitle{"%1   (%2 %3)"};
+// "%1 (%2 %3)": sensor model, reading and its unit.
+inline constexpr Text MeasuringHint{"%1 (%2 %3)"};
 
 // A further sensor's first name: "%1" its model, "%2" the last digits of its ROM code.
 inline constexpr Text FurtherSensorName{"%1 …%2"};
@@ -213,13 +213,13 @@ inline constexpr Text DataPathNotFile{QT_TRANSLATE_NOOP(
     "Texts", "Это не обычный файл (устройство, канал или сокет), записывать в него данные нельзя:\n%1")};
 
 // Display
-// The indicator and the readouts with nothing to show.
-inline constexpr Text IndicatorNoReading{"- - - °C"};
-inline constexpr Text ReadoutNoReading{"- - - °C  "};
+// The indicator and the readouts with nothing to show ("%1" the unit, "°C" or "°F").
+inline constexpr Text IndicatorNoReading{"- - - %1"};
+inline constexpr Text ReadoutNoReading{"- - - %1  "};
 inline constexpr Text IndicatorSensorError{QT_TRANSLATE_NOOP("Texts", "Ошибка датчика!")};
-// "%1 °C" and "%1 °C  ": the indicator's and the readouts' temperature.
-inline constexpr Text IndicatorTemp{"%1 °C"};
-inline constexpr Text ReadoutTemp{"%1 °C  "};
+// "%1 %2" and "%1 %2  ": the indicator's and the readouts' temperature and its unit.
+inline constexpr Text IndicatorTemp{"%1 %2"};
+inline constexpr Text ReadoutTemp{"%1 %2  "};
 
 // Colour settings and About
 inline constexpr Text ColorSettingsCaption{QT_TRANSLATE_NOOP("Texts", "Параметры датчика")};
@@ -514,6 +514,24 @@ inline constexpr Text PortOutOfRange{
 inline constexpr Text PortWithoutHeadless{
     QT_TRANSLATE_NOOP("Texts", "%1: --port только для запуска с --headless")};
 
+// A sensor's calibration refused ("%1", "%2" the sensor's range, "%3" the largest shift, in °C).
+inline constexpr Text CalibrationOffsetTooLarge{QT_TRANSLATE_NOOP(
+    "Texts", "Поправка больше %1 °C не принимается: проверьте датчик или задайте две точки.")};
+inline constexpr Text CalibrationPointOutsideRange{
+    QT_TRANSLATE_NOOP("Texts", "Показания и истинные температуры точек должны лежать в диапазоне %1…%2 °C.")};
+inline constexpr Text CalibrationSameReading{QT_TRANSLATE_NOOP(
+    "Texts", "У двух точек одинаковые показания датчика: прямую через них провести нельзя.")};
+inline constexpr Text CalibrationOutOfBand{QT_TRANSLATE_NOOP(
+    "Texts", "Такая калибровка сдвинула бы края диапазона %1…%2 °C больше чем на %3 °C: проверьте точки.")};
+// A resolution the sensor cannot take ("%1", "%2" the bounds in bits).
+inline constexpr Text SensorResolutionRefused{
+    QT_TRANSLATE_NOOP("Texts", "Разрешение задаётся от %1 до %2 бит.")};
+
+// A sensor's permitted range refused ("%1", "%2" the sensor's range, "%3" the least gap, in °C).
+inline constexpr Text SensorRangeRefused{QT_TRANSLATE_NOOP(
+    "Texts", "Допустимый диапазон должен лежать в пределах %1…%2 °C, концы не ближе %3 °C друг к другу.")};
+// Settings for a sensor the program does not list ("%1" its ROM code).
+inline constexpr Text SensorNotListed{QT_TRANSLATE_NOOP("Texts", "Датчика %1 нет в списке.")};
 // The export for Prometheus (options and its messages).
 inline constexpr Text MetricsUse{QT_TRANSLATE_NOOP("Texts", "Экспорт для Prometheus")};
 inline constexpr Text MetricsAddressLabel{QT_TRANSLATE_NOOP("Texts", "Адрес:")};

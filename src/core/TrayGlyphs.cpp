@@ -41,16 +41,16 @@ std::int32_t wholeDegrees(double temp)
 }
 } // namespace
 
-QImage trayTemperatureImage(double temp, TColor loColor, TColor hiColor)
+QImage trayTemperatureImage(double temp, TColor loColor, TColor hiColor, TempUnit unit)
 {
     QImage image(kTrayIconSize, kTrayIconSize, QImage::Format_ARGB32);
     image.fill(Qt::transparent);
 
-    const std::int32_t value = wholeDegrees(temp);
+    const std::int32_t value = wholeDegrees(toShownUnit(temp, unit));
     const QString text = QString::number(value);
     // Three digits start one column left; a minus sign shows only its last three columns.
     const int offset = value >= 100 ? -1 : value < 0 ? -2 : 0;
-    const QRgb color = toQColor(value > 0 ? hiColor : loColor).rgb();
+    const QRgb color = toQColor(wholeDegrees(temp) > 0 ? hiColor : loColor).rgb();
 
     for (int p = 0; p < text.size(); ++p) {
         const QChar c = text[p];

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Types.h"
+#include "core/Units.h"
 
 #include <QImage>
 
@@ -19,4 +20,6 @@ inline constexpr int kTrayIconSize = 16;
 
 // The 16 x 16 tray picture of a reading: its whole degrees (truncated toward zero) in digits 6 pixels
 // apart from the left edge, in hiColor above zero and loColor at or below it, on a transparent ground.
-QImage trayTemperatureImage(double temp, TColor loColor, TColor hiColor);
+// `temp` is in °C; the digits show it in `unit` (three digits or a sign and two fit: 257 °F, -67 °F),
+// while the colour still tells frost from thaw by whole degrees Celsius.
+QImage trayTemperatureImage(double temp, TColor loColor, TColor hiColor, TempUnit unit = TempUnit::Celsius);

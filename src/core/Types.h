@@ -25,6 +25,10 @@ inline constexpr double kSensorMax = 125.0;
 // The least distance between the two ends of a chart or permitted range.
 inline constexpr double kRangeGap = 1.0;
 
+// The resolutions a DS18B20 and its kin take, in bits; the program sets the finest unless told otherwise.
+inline constexpr std::uint8_t kLeastResolution = 9;
+inline constexpr std::uint8_t kDefaultResolution = 12;
+
 // The highest port number (COMn) the program offers.
 inline constexpr int kMaxPort = 255;
 

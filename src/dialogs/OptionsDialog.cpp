@@ -86,6 +86,8 @@ OptionsDialog::OptionsDialog(ProgramState& state, DataFile& dataFile, MessageBox
     m_ui->hideInTrayCheckBox->setChecked(m_state.HideInTray != 0);
     m_ui->hideForAutoRunCheckBox->setChecked(m_state.HideForAutoRun != 0);
     m_ui->showTempInTrayCheckBox->setChecked(m_state.ShowTempInTray != 0);
+    // The items are in TempUnit's order.
+    m_ui->unitsComboBox->setCurrentIndex(static_cast<int>(m_state.Units));
     m_ui->alarmCommandLabel->setText(Texts::AlarmCommandLabel);
     m_ui->alarmCommandHint->setText(Texts::AlarmCommandHint);
     m_ui->alarmCommandEdit->setText(m_state.AlarmCommand);
@@ -234,6 +236,9 @@ void OptionsDialog::accept()
     m_state.HideInTray = m_ui->hideInTrayCheckBox->isChecked() ? 1 : 0;
     m_state.HideForAutoRun = m_ui->hideForAutoRunCheckBox->isChecked() ? 1 : 0;
     m_state.ShowTempInTray = m_ui->showTempInTrayCheckBox->isChecked() ? 1 : 0;
+    m_state.Units = m_ui->unitsComboBox->currentIndex() == static_cast<int>(TempUnit::Fahrenheit)
+                        ? TempUnit::Fahrenheit
+                        : TempUnit::Celsius;
     m_state.AlarmCommand = m_ui->alarmCommandEdit->text().trimmed();
     m_state.Metrics.Use = m_ui->metricsGroup->isChecked();
     if (!metricsAddress.isEmpty())

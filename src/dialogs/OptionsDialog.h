@@ -18,12 +18,12 @@ class OptionsDialog;
 }
 
 // The options ("Параметры"): the logging period, logging on or off, an automatic or a chosen data file,
-// three window options, the command run on an alarm (events/AlarmCommand) and the export for
-// Prometheus (metrics/MetricsExport: on or off, address, port, textfile). Works on the program state
-// directly; OK stores, Cancel stores nothing, except that "Не сохранять данные" closes or reopens the data
-// file at once and Cancel leaves that done. While measuring, the data file is closed or reopened only inside
-// the FilePause handshake. A data file that cannot be opened is reported and the dialog stays open: the
-// program goes on.
+// three window options, the unit temperatures are shown in ("Единицы", display only), the command run on
+// an alarm (events/AlarmCommand) and the export for Prometheus (metrics/MetricsExport: on or off, address,
+// port, textfile). Works on the program state directly; OK stores, Cancel stores nothing, except that "Не
+// сохранять данные" closes or reopens the data file at once and Cancel leaves that done. While measuring,
+// the data file is closed or reopened only inside the FilePause handshake. A data file that cannot be
+// opened is reported and the dialog stays open: the program goes on.
 class OptionsDialog : public QDialog
 {
     Q_OBJECT

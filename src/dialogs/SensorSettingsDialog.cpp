@@ -47,9 +47,10 @@ constexpr int kKindNone = 0;
 constexpr int kKindOffset = 1;
 constexpr int kKindTwoPoints = 2;
 
+// In °C: the calibration's points are typed in °C.
 QString tempText(double t)
 {
-    return Texts::IndicatorTemp.arg(formatTemp(t));
+    return Texts::IndicatorTemp.arg(formatTemp(t), unitSymbol(TempUnit::Celsius));
 }
 
 QString msText(double ms)
@@ -380,8 +381,9 @@ void SensorSettingsDialog::showCalibration()
         m_nowLabel->setText(Texts::CalibrationNoReading);
     else
         m_nowLabel->setText(Texts::CalibrationNow.arg(
-            tempText(m_raw), refusal.isEmpty() ? tempText(m_services.rules->corrected(c, m_raw))
-                                               : QString(Texts::IndicatorNoReading)));
+            tempText(m_raw), refusal.isEmpty()
+                                 ? tempText(m_services.rules->corrected(c, m_raw))
+                                 : Texts::IndicatorNoReading.arg(unitSymbol(TempUnit::Celsius))));
 }
 
 int SensorSettingsDialog::editedBits() const

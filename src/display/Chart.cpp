@@ -107,7 +107,7 @@ void drawChart(QImage& image, const HistoryGroup& h, const ChartOptions& o)
     painter.setPenColor(Colors::kBlack);
     const QFont font = labelFont();
     for (int i = 0; i < kLabelCount; ++i) {
-        const QString text = formatTemp(labelValue(i, range));
+        const QString text = formatTemp(labelValue(i, range), o.units);
         painter.line(kTickLeft, tickRow(i), kTickEnd, tickRow(i));
         const int w = PixelPainter::textWidth(font, text);
         painter.textOut(kLabelRight - w, labelTop(i), text, font, Colors::kBlack);

@@ -24,6 +24,7 @@ struct ChartOptions
     TColor TempColor = 0;
     TColor LPTColor = 0;
     TColor HPTColor = 0;
+    TempUnit units = TempUnit::Celsius; // the labels' (the range and the curves stay in °C)
     // On the same time axis (the newest reading of each at the shown one's newest) and, with
     // auto-scaling, inside the range, which then fits them too.
     std::vector<ChartOverlay> overlays;

@@ -65,10 +65,12 @@ void DisplayRefresh::showPassive()
 {
     m_indicator.setSize(kIndicatorPoints);
     m_indicator.setColor(m_state.StopColor);
-    m_indicator.setTemperatureText(Texts::IndicatorNoReading);
+    const QString unit = unitSymbol(m_state.Units);
+    m_indicator.setTemperatureText(Texts::IndicatorNoReading.arg(unit));
     m_view.showProductTitle();
     m_view.showThermometer(Thermometer::composePassive());
-    m_view.showReadouts(Texts::ReadoutNoReading, Texts::ReadoutNoReading, Texts::ReadoutNoReading);
+    const QString none = Texts::ReadoutNoReading.arg(unit);
+    m_view.showReadouts(none, none, none);
 }
 
 TColor alarmColorOf(const ProgramState& state, double T, double LoL)
@@ -96,11 +98,13 @@ void DisplayRefresh::showNormal(const HistoryGroup& history, double LoL, double 
     // While the alarm blinks the indicator the blink timer owns the background.
     if (!m_alarm.isActive() || !m_alarm.indicatorBlinks())
         m_indicator.setColor(m_state.NormalColor);
-    m_indicator.setTemperatureText(Texts::IndicatorTemp.arg(formatTemp(T)));
+    const TempUnit units = m_state.Units;
+    const QString unit = unitSymbol(units);
+    m_indicator.setTemperatureText(Texts::IndicatorTemp.arg(formatTemp(T, units), unit));
 
-    m_view.showReadouts(Texts::ReadoutTemp.arg(formatTemp(history.TMax)),
-                        Texts::ReadoutTemp.arg(formatTemp(history.TMin)),
-                        Texts::ReadoutTemp.arg(formatTemp((history.TMax + history.TMin) / 2)));
+    m_view.showReadouts(Texts::ReadoutTemp.arg(formatTemp(history.TMax, units), unit),
+                        Texts::ReadoutTemp.arg(formatTemp(history.TMin, units), unit),
+                        Texts::ReadoutTemp.arg(formatTemp((history.TMax + history.TMin) / 2, units), unit));
     m_view.showThermometer(Thermometer::composeNormal(T, m_state.shown().ControlT != 0, LoL, HiL));
 }
 
@@ -113,6 +117,7 @@ void DisplayRefresh::showChart(const HistoryGroup& history)
     options.HiT = m_state.HiT;
     options.TempColor = m_state.shown().TempColor;
     options.LPTColor = m_state.LPTColor;
+    options.units = m_state.Units;
     options.HPTColor = m_state.HPTColor;
     const Sensor& shown = m_state.shown();
     for (const Sensor& sensor : m_state.Sensors)

@@ -34,6 +34,11 @@ constexpr int kMinorStep = 10;
 constexpr int kLabelStep = 30;
 constexpr int kScaleTop = 120;
 constexpr int kScaleBottom = -50;
+// The same span in °F (-58..248): a tick every 25, numbered every 50 from -50 up to 200.
+constexpr int kMinorStepF = 25;
+constexpr int kLabelStepF = 50;
+constexpr int kScaleTopF = 225;
+constexpr int kScaleBottomF = -50;
 constexpr int kLabelPixels = 8;
 constexpr double kTubeHalfWidth = 3.5;
 
@@ -70,7 +75,7 @@ QImage composeNormal(double T, bool controlT, double LoL, double HiL)
     return image;
 }
 
-QImage picture()
+QImage picture(TempUnit unit)
 {
     QImage image(kPictureWidth, kPictureHeight, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
@@ -100,9 +105,13 @@ QImage picture()
     p.setPen(QPen(toQColor(kScaleInk), 1.0));
     p.setRenderHint(QPainter::Antialiasing, false);
     const int tickRight = kTubeX - 6;
-    for (int t = kScaleBottom; t <= kScaleTop; t += kMinorStep) {
-        const int row = scaleRow(t);
-        const bool labelled = t % kLabelStep == 0;
+    const bool celsius = unit == TempUnit::Celsius;
+    const int minorStep = celsius ? kMinorStep : kMinorStepF;
+    const int labelStep = celsius ? kLabelStep : kLabelStepF;
+    for (int t = celsius ? kScaleBottom : kScaleBottomF; t <= (celsius ? kScaleTop : kScaleTopF);
+         t += minorStep) {
+        const int row = scaleRow(fromShownUnit(t, unit));
+        const bool labelled = t % labelStep == 0;
         p.drawLine(tickRight - (labelled ? 5 : 2), row, tickRight, row);
         if (labelled) {
             const QRect box(kPictureX, row - kLabelPixels, tickRight - 6 - kPictureX, 2 * kLabelPixels);
@@ -110,9 +119,9 @@ QImage picture()
             p.drawText(box, Qt::AlignRight | Qt::AlignVCenter, QString::number(t));
         }
     }
-    // "°C" above the scale.
+    // The unit above the scale.
     p.drawText(QRect(kPictureX, 0, tickRight - kPictureX, kLabelPixels + 2), Qt::AlignRight | Qt::AlignTop,
-               QStringLiteral("°C"));
+               unitSymbol(unit));
     return image;
 }
 

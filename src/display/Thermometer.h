@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/Units.h"
+
 #include <QImage>
 
 // The thermometer paint box's drawing (73 x 157, transparent where nothing is drawn), which lies over
@@ -14,7 +16,8 @@ QImage composePassive();
 QImage composeNormal(double T, bool controlT, double LoL, double HiL);
 
 // The fixed picture beneath the paint box (53 x 156): the glass tube with its bulb and a scale in
-// degrees that matches the column's rows.
-QImage picture();
+// degrees that matches the column's rows: in °C a tick every 10 and a number every 30; in °F a tick
+// every 25 and a number every 50, each on the row its °C value reaches.
+QImage picture(TempUnit unit = TempUnit::Celsius);
 
 } // namespace Thermometer

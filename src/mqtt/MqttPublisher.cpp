@@ -64,9 +64,12 @@ void MqttPublisher::stop()
     setState(State::Off, Texts::MqttOff);
 }
 
-void MqttPublisher::offerReading(double celsius)
+void MqttPublisher::offerReading(double celsius, std::optional<double> raw)
 {
-    m_offered.offer([celsius](Offered& o) { o.Reading = celsius; });
+    m_offered.offer([celsius, raw](Offered& o) {
+        o.Reading = celsius;
+        o.Raw = raw;
+    });
 }
 
 void MqttPublisher::offerAlarm(bool on)
@@ -74,12 +77,13 @@ void MqttPublisher::offerAlarm(bool on)
     m_offered.offer([on](Offered& o) { o.Alarm = on; });
 }
 
-void MqttPublisher::offerReading(const MqttSensor& sensor, double celsius)
+void MqttPublisher::offerReading(const MqttSensor& sensor, double celsius, std::optional<double> raw)
 {
-    m_offered.offer([&sensor, celsius](Offered& o) {
+    m_offered.offer([&sensor, celsius, raw](Offered& o) {
         OfferedOther& other = o.Others[MqttRules::sensorId(sensor.SerialNumber)];
         other.Sensor = sensor;
         other.Reading = celsius;
+        other.Raw = raw;
     });
 }
 
@@ -116,7 +120,7 @@ void MqttPublisher::offerSensorRemoved(const QString& serialNumber)
 
 void MqttPublisher::takeOffered()
 {
-    auto [reading, alarm, runEnded, others, removed] =
+    auto [reading, raw, alarm, runEnded, others, removed] =
         m_offered.take([](Offered& o) { return std::exchange(o, {}); });
     const bool connected = m_state == State::Connected;
     // The end comes before anything offered with it: a reading still in the slot is the next run's.
@@ -133,19 +137,20 @@ void MqttPublisher::takeOffered()
     for (const QString& id : removed)
         removeOther(id);
 
-    if (reading)
-        m_primary.Reading = reading;
+    const bool recordsChanged = reading && keepReading(m_primary, *reading, raw);
     const bool alarmChanged = alarm && alarm != m_primary.Alarm;
     if (alarm)
         m_primary.Alarm = alarm;
     if (connected && hasSensor()) {
+        if (recordsChanged)
+            sendDiscovery(m_primary);
         if (reading)
             sendSensorState(m_primary);
         if (alarmChanged)
             sendAlarm(m_primary);
     }
     for (const auto& [id, other] : others)
-        takeOther(other.Sensor, other.Reading, other.Alarm);
+        takeOther(other.Sensor, other.Reading, other.Raw, other.Alarm);
 }
 
 MqttDevice MqttPublisher::otherDevice(const MqttSensor& sensor) const
@@ -156,11 +161,26 @@ MqttDevice MqttPublisher::otherDevice(const MqttSensor& sensor) const
     // Never the primary's "KP36 <host>": that names the computer's device.
     device.Name = sensor.Name.isEmpty() ? sensor.SerialNumber : sensor.Name;
     device.ViaDevice = MqttRules::deviceIdentifier(m_primary.Device.SerialNumber);
+    device.Calibrated = false; // the sensor's own, from its readings (keepReading)
     return device;
 }
 
+bool MqttPublisher::keepReading(Published& sensor, double reading, std::optional<double> raw)
+{
+    sensor.Reading = reading;
+    sensor.Raw = raw;
+    if (isFailedReading(reading))
+        return false; // tells nothing of the calibration
+    const bool calibrated = raw.has_value();
+    if (calibrated == sensor.Device.Calibrated)
+        return false;
+    sensor.Device.Calibrated = calibrated;
+    sensor.Discovered = false;
+    return true;
+}
+
 void MqttPublisher::takeOther(const MqttSensor& sensor, std::optional<double> reading,
-                              std::optional<bool> alarm)
+                              std::optional<double> raw, std::optional<bool> alarm)
 {
     // Only the primary's device can stand for the computer, and only a ROM code becomes a topic level.
     if (!hasSensor() || !isRomCodeText(sensor.SerialNumber))
@@ -182,13 +202,14 @@ void MqttPublisher::takeOther(const MqttSensor& sensor, std::optional<double> re
         it->second.Topics = MqttRules::topics(m_settings, sensor.SerialNumber);
     }
     Published& other = it->second;
-    const MqttDevice device = otherDevice(sensor);
+    MqttDevice device = otherDevice(sensor);
+    device.Calibrated = other.Device.Calibrated;
     if (device != other.Device) {
         other.Device = device;
         other.Discovered = false; // renamed: its records again
     }
     if (reading)
-        other.Reading = reading;
+        keepReading(other, *reading, raw);
     const bool alarmChanged = alarm && alarm != other.Alarm;
     if (alarm)
         other.Alarm = alarm;
@@ -228,7 +249,8 @@ void MqttPublisher::removeOther(const QString& id)
 void MqttPublisher::clearRecords(const QString& serialNumber)
 {
     const MqttRules::Topics t = MqttRules::topics(m_settings, serialNumber);
-    for (const QString* topic : {&t.SensorConfig, &t.AlarmConfig, &t.Temperature, &t.Alarm, &t.SensorStatus})
+    for (const QString* topic :
+         {&t.SensorConfig, &t.AlarmConfig, &t.Temperature, &t.Alarm, &t.SensorStatus, &t.Attributes})
         m_connection.publish(*topic, QByteArray(), kQos, kRetain);
 }
 
@@ -400,8 +422,17 @@ void MqttPublisher::sendSensorState(Published& sensor)
                              kQos, kRetain);
         sensor.OnlineSent = online;
     }
-    if (online)
-        m_connection.publish(sensor.Topics.Temperature, exactTemp(*sensor.Reading).toLatin1(), kQos, kRetain);
+    if (!online)
+        return;
+    // The attributes first, so the state's update finds them (Home Assistant reads both as they come).
+    if (sensor.Raw) {
+        m_connection.publish(sensor.Topics.Attributes, MqttRules::attributesPayload(*sensor.Raw), kQos,
+                             kRetain);
+        sensor.AttributesSent = true;
+    } else if (std::exchange(sensor.AttributesSent, false)) {
+        m_connection.publish(sensor.Topics.Attributes, QByteArray(), kQos, kRetain);
+    }
+    m_connection.publish(sensor.Topics.Temperature, exactTemp(*sensor.Reading).toLatin1(), kQos, kRetain);
 }
 
 void MqttPublisher::setState(State state, const QString& text)

@@ -52,11 +52,12 @@ public:
     // Says offline, ends the link and stops retrying; bounded in time.
     void stop();
 
-    // Thread-safe, never waits on the network. The primary sensor's:
-    void offerReading(double celsius);
+    // Thread-safe, never waits on the network. `raw` is the reading before the probe's calibration, for a
+    // calibrated probe only: it goes out as the temperature's attribute. The primary sensor's:
+    void offerReading(double celsius, std::optional<double> raw = std::nullopt);
     void offerAlarm(bool on);
     // Another sensor's; its name or model changed sends its records again.
-    void offerReading(const MqttSensor& sensor, double celsius);
+    void offerReading(const MqttSensor& sensor, double celsius, std::optional<double> raw = std::nullopt);
     void offerAlarm(const MqttSensor& sensor, bool on);
     // Measuring has stopped: every sensor is said to be offline (its temperature and alarm unavailable)
     // until the next run's first reading. The alarm is left as it was: a stop clears nothing.
@@ -102,7 +103,10 @@ private:
         MqttDevice Device;
         MqttRules::Topics Topics;
         std::optional<double> Reading;
+        std::optional<double> Raw; // with Reading, for a calibrated probe
         std::optional<bool> Alarm;
+        // Raw readings went out as attributes in this connection: cleared once the calibration goes.
+        bool AttributesSent = false;
         // The sensor status last published in this connection, so a change is sent once.
         std::optional<bool> OnlineSent;
         // Its records went out in this connection.
@@ -116,7 +120,11 @@ private:
     void sendAlarm(const Published& sensor);
     // Everything of a sensor whose state and alarm should go out now that the link is up.
     void sendAll(Published& sensor);
-    void takeOther(const MqttSensor& sensor, std::optional<double> reading, std::optional<bool> alarm);
+    void takeOther(const MqttSensor& sensor, std::optional<double> reading, std::optional<double> raw,
+                   std::optional<bool> alarm);
+    // A reading (and its raw value) kept for the sensor; true when its records must go out again
+    // because the probe's calibration came or went.
+    static bool keepReading(Published& sensor, double reading, std::optional<double> raw);
     void removeOther(const QString& id);
     void clearRecords(const QString& serialNumber);
     MqttDevice otherDevice(const MqttSensor& sensor) const;
@@ -155,11 +163,13 @@ private:
     {
         MqttSensor Sensor;
         std::optional<double> Reading;
+        std::optional<double> Raw;
         std::optional<bool> Alarm;
     };
     struct Offered
     {
         std::optional<double> Reading;
+        std::optional<double> Raw;
         std::optional<bool> Alarm;
         bool RunEnded = false;
         // By MqttRules::sensorId; a removal goes before what is offered for the sensor after it.

@@ -1,5 +1,6 @@
 #include "mqtt/MqttRules.h"
 
+#include "core/FormatTemp.h"
 #include "core/Texts.h"
 
 #include <QJsonArray>
@@ -65,6 +66,7 @@ Topics topics(const MqttSettings& settings, const QString& serialNumber)
         sensorBase + QStringLiteral("/status"),
         sensorBase + QStringLiteral("/temperature"),
         sensorBase + QStringLiteral("/alarm"),
+        sensorBase + QStringLiteral("/attributes"),
         prefix + QStringLiteral("/sensor/") + deviceIdentifier(serialNumber) + QStringLiteral("/config"),
         prefix + QStringLiteral("/binary_sensor/") + deviceIdentifier(serialNumber) +
             QStringLiteral("_alarm/config"),
@@ -75,6 +77,11 @@ Topics topics(const MqttSettings& settings, const QString& serialNumber)
 QByteArray alarmPayload(bool on)
 {
     return on ? kAlarmOn : kAlarmOff;
+}
+
+QByteArray attributesPayload(double raw)
+{
+    return "{\"raw\":" + exactTemp(raw).toLatin1() + '}';
 }
 
 int expireAfterS(int periodMs, int longestGapMs)
@@ -93,6 +100,8 @@ QByteArray sensorDiscovery(const MqttSettings& settings, const MqttDevice& devic
     record.insert("state_topic", topics(settings, device.SerialNumber).Temperature);
     record.insert("unique_id", deviceIdentifier(device.SerialNumber));
     record.insert("expire_after", expireAfterS(device.PeriodMs, device.LongestGapMs));
+    if (device.Calibrated)
+        record.insert("json_attributes_topic", topics(settings, device.SerialNumber).Attributes);
     return QJsonDocument(record).toJson(QJsonDocument::Compact);
 }
 

@@ -24,6 +24,9 @@ struct MqttDevice
     // identifier of the primary's device it is linked to. Both empty for the primary.
     QString Name = {};
     QString ViaDevice = {};
+    // Its probe is calibrated: the temperature's record names the attributes topic, where the reading
+    // before the calibration goes ({"raw": ...}). Without one the records are as they always were.
+    bool Calibrated = false;
 
     bool operator==(const MqttDevice&) const = default;
 };
@@ -44,6 +47,7 @@ struct Topics
     QString SensorStatus; // <base>/<id>/status: whether the sensor gives readings
     QString Temperature;  // <base>/<id>/temperature
     QString Alarm;        // <base>/<id>/alarm
+    QString Attributes;   // <base>/<id>/attributes: the raw reading of a calibrated probe
     QString SensorConfig; // <prefix>/sensor/kp36_<id>/config
     QString AlarmConfig;  // <prefix>/binary_sensor/kp36_<id>_alarm/config
     QString HaStatus;     // the birth topic: the home automation server's own presence
@@ -59,6 +63,9 @@ QString deviceIdentifier(const QString& serialNumber);
 Topics topics(const MqttSettings& settings, const QString& serialNumber);
 
 QByteArray alarmPayload(bool on);
+// The attributes of a calibrated probe's reading: {"raw":<the reading before the calibration>}, its
+// digits as exactTemp writes them.
+QByteArray attributesPayload(double raw);
 
 // Seconds after which the home automation server shows the temperature as unknown: kExpirePeriods periods,
 // and at least one period more than the longest gap, so a slow cycle never shows the sensor as unknown.

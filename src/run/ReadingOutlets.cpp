@@ -8,6 +8,14 @@
 #include "events/AlarmCommand.h"
 #include "mqtt/MqttPublisher.h"
 
+namespace {
+// What the broker is told of the reading before the calibration: for a calibrated probe only.
+std::optional<double> rawOf(const Reading& r)
+{
+    return r.calibrated ? std::optional(r.raw) : std::nullopt;
+}
+} // namespace
+
 ReadingOutlets::ReadingOutlets(const ProgramState& state, MqttPublisher* publisher, AlarmCommand* command,
                                EventLine eventLine)
     : m_state(state), m_publisher(publisher), m_command(command), m_eventLine(std::move(eventLine))
@@ -60,7 +68,7 @@ void ReadingOutlets::publish(const Reading& r, const std::optional<bool>& broker
 {
     if (r.primary) {
         if (r.periodDue)
-            m_publisher->offerReading(r.t);
+            m_publisher->offerReading(r.t, rawOf(r));
         if (brokerAlarm)
             m_publisher->offerAlarm(*brokerAlarm);
         return;
@@ -69,7 +77,7 @@ void ReadingOutlets::publish(const Reading& r, const std::optional<bool>& broker
         return;
     const MqttSensor sensor{r.sensor, *modelOf(r.type).name, r.name};
     if (r.periodDue)
-        m_publisher->offerReading(sensor, r.t);
+        m_publisher->offerReading(sensor, r.t, rawOf(r));
     if (brokerAlarm)
         m_publisher->offerAlarm(sensor, *brokerAlarm);
 }

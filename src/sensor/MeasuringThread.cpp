@@ -111,7 +111,7 @@ ReadingPolicy::Answer MeasuringThread::convertAndRead(SensorRun& r, std::uint8_t
     const bool converting = m_adapter.kpConvertTempDS1820() != 0;
     // Waited out even when refused: a missing adapter or a silent sensor is refused at once, and cycles
     // without the wait would log thousands of failures a second and keep a core busy.
-    m_clock.sleepMs(modelOf(sensorType).conversionMs);
+    m_clock.sleepMs(r.policy.conversionMs(sensorType));
     if (!converting)
         return {};
     const std::optional<TemperatureBytes> bytes = readTemperatureBytes(m_adapter);
@@ -124,7 +124,7 @@ ReadingPolicy::Answer MeasuringThread::convertAndRead(SensorRun& r, std::uint8_t
                                                       const QString& rom)
 {
     const bool converting = m_adapter.kpConvertROM(rom) != 0;
-    m_clock.sleepMs(modelOf(sensorType).conversionMs); // waited out even when refused, as above
+    m_clock.sleepMs(r.policy.conversionMs(sensorType)); // waited out even when refused, as above
     if (!converting)
         return {};
     return readAddressed(r, sensorType, rom);
@@ -139,15 +139,16 @@ ReadingPolicy::Answer MeasuringThread::readAddressed(SensorRun& r, std::uint8_t 
     return r.policy.judge(sensorType, *bytes);
 }
 
-std::optional<double> MeasuringThread::readSensor(SensorRun& r, std::uint8_t sensorType)
+std::optional<double> MeasuringThread::readSensor(SensorRun& r, std::uint8_t sensorType, int bits)
 {
+    r.policy.setResolution(bits);
     std::array<ReadingPolicy::Answer, ReadingPolicy::kMostConversions> answers{};
     std::size_t count = 0;
     for (;;) {
         // Here rather than on the user-interface thread, which a hanging sensor would hold up; before the
         // run's first conversion and whenever the sensor may have powered up since the last.
         if (r.policy.takeSetUpDue())
-            setUpSensor(m_adapter, sensorType);
+            setUpSensor(m_adapter, sensorType, bits);
         answers.at(count++) = convertAndRead(r, sensorType);
         if (!r.policy.needsAnotherConversion(std::span(answers).first(count)))
             break;
@@ -203,7 +204,7 @@ bool MeasuringThread::measureOne(std::vector<Measured>& out)
     Sensor& sensor = s.shown();
     const std::size_t r = runOf(sensor.SerialNumber);
     if (sensor.SensorFound == 1) {
-        const std::optional<double> reading = readSensor(m_runs[r], sensor.SensorType);
+        const std::optional<double> reading = readSensor(m_runs[r], sensor.SensorType, sensor.Resolution);
         if (!reading)
             return false;
         out.push_back({r, *reading});
@@ -223,6 +224,7 @@ bool MeasuringThread::measureBus(std::vector<Measured>& out)
         std::size_t run;
         QString rom;
         std::uint8_t type;
+        int bits; // the probe's resolution
     };
     std::vector<Target> targets;
     std::vector<PowerSupply> supplies;
@@ -236,9 +238,11 @@ bool MeasuringThread::measureBus(std::vector<Measured>& out)
             run.supply = m_adapter.kpPowerSupplyROM(sensor.SerialNumber);
             run.supplyAsked = true;
         }
-        targets.push_back({r, sensor.SerialNumber, sensor.SensorType});
+        targets.push_back({r, sensor.SerialNumber, sensor.SensorType, sensor.Resolution});
         supplies.push_back(run.supply);
-        longestMs = std::max(longestMs, modelOf(sensor.SensorType).conversionMs);
+        run.policy.setResolution(sensor.Resolution);
+        // What each sensor really does: its configuration read back (a clone fixed at 12 bits waits 750).
+        longestMs = std::max(longestMs, run.policy.conversionMs(sensor.SensorType));
     }
     if (targets.empty()) {
         m_clock.sleepMs(kDemoCycleMs); // nothing to convert: the cycle keeps its pace
@@ -247,7 +251,7 @@ bool MeasuringThread::measureBus(std::vector<Measured>& out)
 
     for (const Target& t : targets)
         if (m_runs[t.run].policy.takeSetUpDue())
-            setUpSensor(m_adapter, t.type, t.rom);
+            setUpSensor(m_adapter, t.type, t.rom, t.bits);
 
     using Answers = std::array<ReadingPolicy::Answer, ReadingPolicy::kMostConversions>;
     std::vector<Answers> answers(targets.size());
@@ -273,7 +277,7 @@ bool MeasuringThread::measureBus(std::vector<Measured>& out)
             if (stopAsked())
                 return false;
             if (run.policy.takeSetUpDue())
-                setUpSensor(m_adapter, targets[i].type, targets[i].rom);
+                setUpSensor(m_adapter, targets[i].type, targets[i].rom, targets[i].bits);
             answers[i].at(counts[i]++) = convertAndRead(run, targets[i].type, targets[i].rom);
         }
         out.push_back({targets[i].run, run.policy.settle(std::span(answers[i]).first(counts[i]))});
@@ -285,7 +289,14 @@ bool MeasuringThread::count(const std::vector<Measured>& measured, std::vector<R
 {
     ProgramState& s = m_state;
     // Which readings count, each sensor by its own allowance.
-    std::vector<std::pair<const Measured*, std::size_t>> counted; // the reading, its sensor's place
+    struct Counted
+    {
+        const Measured* m;
+        std::size_t at; // its sensor's place
+        double t;       // corrected by the probe's calibration, once, for every outlet below
+        bool calibrated;
+    };
+    std::vector<Counted> counted;
     for (const Measured& m : measured) {
         SensorRun& run = m_runs[m.run];
         const std::optional<std::size_t> at =
@@ -301,6 +312,8 @@ bool MeasuringThread::count(const std::vector<Measured>& measured, std::vector<R
             run.skipFirst = false; // the first reading of every run is discarded
             continue;
         }
+        const Calibration calibration = sensor.calibration();
+        const double t = calibration.apply(m.t);
         if (failed) {
             if (run.failures < kFailureAllowance) {
                 ++run.failures;
@@ -308,9 +321,9 @@ bool MeasuringThread::count(const std::vector<Measured>& measured, std::vector<R
             }
             recordSensorError(sensor);
         } else {
-            recordValidReading(sensor, m.t);
+            recordValidReading(sensor, t);
         }
-        counted.emplace_back(&m, *at);
+        counted.push_back({&m, *at, t, calibration.isSet()});
     }
     s.SkipFirst = 0;
     if (counted.empty())
@@ -323,11 +336,11 @@ bool MeasuringThread::count(const std::vector<Measured>& measured, std::vector<R
         s.SaveCounter >= s.PeriodSave && s.Save == Logging::On && s.FilePause == FilePauseStep::None;
     if (lineDue) {
         s.SaveCounter = 0;
-        for (const auto& [m, at] : counted) {
-            const Sensor& sensor = s.Sensors[at];
+        for (const Counted& c : counted) {
+            const Sensor& sensor = s.Sensors[c.at];
             const Sample newest = sensor.History.Samples[0];
-            const LineSensor whose{sensor.found() ? sensor.SerialNumber : QString(), at == 0};
-            if (m_writer && !m_writer->writeLine(whose, m->t, newest.LoL, newest.HiL))
+            const LineSensor whose{sensor.found() ? sensor.SerialNumber : QString(), c.at == 0};
+            if (m_writer && !m_writer->writeLine(whose, c.t, newest.LoL, newest.HiL))
                 return false; // the data file has failed: the loop ends here, Measuring stays set
         }
     }
@@ -335,21 +348,23 @@ bool MeasuringThread::count(const std::vector<Measured>& measured, std::vector<R
     const bool periodDue = m_periodCounter >= s.PeriodSave;
     m_periodCounter = periodDue ? 1 : m_periodCounter + 1;
 
-    for (const auto& [m, at] : counted) {
-        Sensor& sensor = s.Sensors[at];
-        if (!isFailedReading(m->t))
+    for (const Counted& c : counted) {
+        Sensor& sensor = s.Sensors[c.at];
+        if (!isFailedReading(c.t))
             advanceStatistics(sensor);
         Reading reading;
         reading.sensor = sensor.found() ? sensor.SerialNumber : QString();
-        reading.name = sensor.name();
+        reading.name = sensor.nameForReading();
         reading.type = sensor.SensorType;
-        reading.primary = at == 0;
-        reading.t = m->t;
+        reading.primary = c.at == 0;
+        reading.t = c.t;
+        reading.raw = c.m->t;
+        reading.calibrated = c.calibrated;
         reading.watched = sensor.ControlT != 0;
         reading.low = sensor.LoL.load();
         reading.high = sensor.HiL.load();
         reading.periodDue = periodDue;
-        reading.meaning = m_runs[m->run].watch.take(m->t, reading.watched, reading.low, reading.high);
+        reading.meaning = m_runs[c.m->run].watch.take(c.t, reading.watched, reading.low, reading.high);
         if (m_sink)
             m_sink->takeReading(reading);
         readings.push_back(std::move(reading));

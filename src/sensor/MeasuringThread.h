@@ -106,7 +106,7 @@ private:
     // The cycle's readings; false when a stop ended the cycle before them.
     bool measureOne(std::vector<Measured>& out);
     bool measureBus(std::vector<Measured>& out);
-    std::optional<double> readSensor(SensorRun& r, std::uint8_t sensorType); // today's eight
+    std::optional<double> readSensor(SensorRun& r, std::uint8_t sensorType, int bits); // today's eight
     bool stopAsked() const;
     ReadingPolicy::Answer convertAndRead(SensorRun& r, std::uint8_t sensorType);
     ReadingPolicy::Answer convertAndRead(SensorRun& r, std::uint8_t sensorType, const QString& rom);

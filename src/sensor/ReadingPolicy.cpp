@@ -116,8 +116,33 @@ double ReadingPolicy::settle(std::span<const Answer> answers)
 
 void ReadingPolicy::noteConfiguration(std::uint8_t SensorType, std::uint8_t config)
 {
-    if (needsSetUp(SensorType, config))
-        m_setUpDue = true;
+    m_config = config;
+    if (!needsSetUp(SensorType, config, m_wantedBits)) {
+        m_unansweredSetUps = 0;
+    } else {
+        if (std::exchange(m_setUpJustDone, false))
+            m_unansweredSetUps = std::min(m_unansweredSetUps + 1, kSetUpTries);
+        if (!ignoresResolution())
+            m_setUpDue = true;
+    }
+    m_setUpJustDone = false;
+}
+
+void ReadingPolicy::setResolution(int bits)
+{
+    if (bits == m_wantedBits)
+        return;
+    m_wantedBits = bits;
+    m_unansweredSetUps = 0;
+    m_setUpDue = true;
+}
+
+int ReadingPolicy::conversionMs(std::uint8_t SensorType) const
+{
+    const SensorModel& model = modelOf(SensorType);
+    if (!model.setUpTo12Bits || !m_config)
+        return model.conversionMs;
+    return std::min(model.conversionMs, conversionMsAt(std::max(resolutionOf(*m_config), m_wantedBits)));
 }
 
 bool ReadingPolicy::leadsUpToPowerOnValue() const

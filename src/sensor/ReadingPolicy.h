@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <utility>
 
@@ -92,7 +93,26 @@ public:
     // most likely been powered up again (readings back after failures, a refuted power-on value, its
     // power-up signature, or a configuration without 12 bits), which puts a DS18B20 back to the
     // resolution stored in its EEPROM. Answers once.
-    bool takeSetUpDue() { return std::exchange(m_setUpDue, false); }
+    bool takeSetUpDue()
+    {
+        m_setUpJustDone = std::exchange(m_setUpDue, false);
+        return m_setUpJustDone;
+    }
+
+    // The resolution the probe should measure at (its setting, 9..12 bits); a change makes the set-up due.
+    void setResolution(int bits);
+    // The sensor did not take the resolution in kSetUpTries set-ups in a row (a clone fixed at 12 bits
+    // reads 0x7F whatever was written): its configuration alone no longer makes the set-up due (a
+    // power-up still does), so such a clone is not written to in every cycle.
+    bool ignoresResolution() const { return m_unansweredSetUps >= kSetUpTries; }
+    // Enough that a poor supply, which puts a genuine sensor back to its EEPROM's resolution between a
+    // set-up and the read-out now and then, is not taken for a clone: at one read-out in seven that is
+    // once in millions of cycles; each try is one scratchpad write, not an EEPROM write.
+    static constexpr int kSetUpTries = 8;
+    // How long a conversion of this sensor is waited for: what its configuration read back selects, or
+    // the resolution wanted when finer (a set-up may have just changed it), never longer than its model's;
+    // the model's until a configuration has been read.
+    int conversionMs(std::uint8_t SensorType) const;
 
 private:
     void learnByte6(const TemperatureBytes& bytes);
@@ -102,6 +122,10 @@ private:
     double m_lastValid = kNoReading; // the run's last valid reading; none (kNoReading) after a failure
     bool m_failedSince = false;      // failed readings since the last valid one
     bool m_setUpDue = true;          // a run starts with the set-up
+    bool m_setUpJustDone = false;    // the set-up was taken before the conversion now read
+    int m_wantedBits = kDefaultResolution;
+    int m_unansweredSetUps = 0;           // set-ups in a row the configuration read back did not follow
+    std::optional<std::uint8_t> m_config; // the configuration byte last read
     // What byte 6 has shown: conversions that kept the rule (up to kConversionsToTrust), the byte 6 of
     // the first, whether another differed from it, and whether one broke the rule.
     int m_byte6Kept = 0;

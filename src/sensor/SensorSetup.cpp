@@ -4,24 +4,24 @@
 
 #include <array>
 
-void setUpSensor(Adapter& adapter, std::uint8_t SensorType)
+void setUpSensor(Adapter& adapter, std::uint8_t SensorType, int bits)
 {
     if (!modelOf(SensorType).setUpTo12Bits)
         return;
     std::uint8_t th = 0;
     std::uint8_t tl = 0;
     std::uint8_t config = 0;
-    if (adapter.kpReadScratchpadDS1820(&th, &tl, &config) == 0 || !needsSetUp(SensorType, config))
+    if (adapter.kpReadScratchpadDS1820(&th, &tl, &config) == 0 || !needsSetUp(SensorType, config, bits))
         return;
-    adapter.kpWriteScratchpadDS1820(th, tl, static_cast<std::uint8_t>(config | kResolution12Bits));
+    adapter.kpWriteScratchpadDS1820(th, tl, configurationFor(bits, config));
 }
 
-void setUpSensor(Adapter& adapter, std::uint8_t SensorType, const QString& rom)
+void setUpSensor(Adapter& adapter, std::uint8_t SensorType, const QString& rom, int bits)
 {
     if (!modelOf(SensorType).setUpTo12Bits)
         return;
     std::array<std::uint8_t, 8> buf{};
-    if (adapter.kpReadMemROM(rom, buf.data()) == 0 || !needsSetUp(SensorType, buf[4]))
+    if (adapter.kpReadMemROM(rom, buf.data()) == 0 || !needsSetUp(SensorType, buf[4], bits))
         return;
-    adapter.kpWriteScratchpadROM(rom, buf[2], buf[3], static_cast<std::uint8_t>(buf[4] | kResolution12Bits));
+    adapter.kpWriteScratchpadROM(rom, buf[2], buf[3], configurationFor(bits, buf[4]));
 }

@@ -290,6 +290,25 @@ void RegDocument::set(const QString& keyPath, const QString& name, const RegValu
     setAt(keyPosition(keyPath), name, value);
 }
 
+bool RegDocument::remove(const QString& keyPath, const QString& name)
+{
+    const auto key = m_keyPositions.constFind(keyPath.toCaseFolded());
+    if (key == m_keyPositions.cend())
+        return false;
+    const qsizetype keyPos = *key;
+    const auto value = m_valuePositions.constFind(ValueSlot{keyPos, name.toCaseFolded()});
+    if (value == m_valuePositions.cend())
+        return false;
+    const qsizetype at = *value;
+    m_valuePositions.erase(value);
+    QList<RegNamedValue>& values = m_keys[keyPos].values;
+    values.removeAt(at);
+    // The values behind it moved up by one.
+    for (qsizetype i = at; i < values.size(); ++i)
+        m_valuePositions[ValueSlot{keyPos, values[i].name.toCaseFolded()}] = i;
+    return true;
+}
+
 RegParseResult parseRegExport(const QByteArray& bytes)
 {
     RegParseResult result;

@@ -47,6 +47,8 @@ public:
     const RegValue* find(const QString& keyPath, const QString& name) const;
     // Replaces the value in place, or appends it (and its key, at the end) when new.
     void set(const QString& keyPath, const QString& name, const RegValue& value);
+    // Takes the value out of its key (the key stays, empty or not); false when there was none.
+    bool remove(const QString& keyPath, const QString& name);
     // Appends an empty key unless it exists; returns it. Values change only through set(), which
     // keeps the indexes right.
     const RegKey& key(const QString& keyPath);

@@ -91,20 +91,6 @@ void correctMetricsAddress(SettingValue& value)
 }
 
 // Puts a low/high pair back inside the sensors' range with the minimal gap between its ends.
-void checkRange(double& lo, double& hi)
-{
-    // Written so that a NaN fails the test as well.
-    if (!(lo >= kSensorMin && lo <= kSensorMax - kRangeGap))
-        lo = kSensorMin;
-    if (!(hi >= kSensorMin + kRangeGap && hi <= kSensorMax))
-        hi = kSensorMax;
-    if (lo > hi)
-        std::swap(lo, hi);
-    if (hi - lo < kRangeGap) {
-        lo = kSensorMin;
-        hi = kSensorMax;
-    }
-}
 
 std::optional<std::int32_t> parseDecimal(const QString& text)
 {
@@ -330,6 +316,21 @@ RegValue storedValue(const SettingRow& row, const SettingValue& value,
     return {};
 }
 } // namespace
+
+void checkRange(double& lo, double& hi)
+{
+    // Written so that a NaN fails the test as well.
+    if (!(lo >= kSensorMin && lo <= kSensorMax - kRangeGap))
+        lo = kSensorMin;
+    if (!(hi >= kSensorMin + kRangeGap && hi <= kSensorMax))
+        hi = kSensorMax;
+    if (lo > hi)
+        std::swap(lo, hi);
+    if (hi - lo < kRangeGap) {
+        lo = kSensorMin;
+        hi = kSensorMax;
+    }
+}
 
 constinit const std::span<const SettingRow> kSettingTable{kRows};
 

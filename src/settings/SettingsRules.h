@@ -85,6 +85,10 @@ QString readText(const std::optional<RegValue>& value, const QString& defaultVal
 // otherwise a REG_DWORD.
 RegValue integerValue(std::int32_t value, const std::optional<RegValue>& existing);
 
+// A range read from the store made sane: an end outside the sensor's range gives that end's default,
+// swapped ends are put in order, ends closer than kRangeGap give the whole range.
+void checkRange(double& lo, double& hi);
+
 // Reads every row's key in order, then applies checkSettings.
 Settings readSettings(const StoredValue& stored);
 

@@ -3,6 +3,7 @@
 #include "core/Texts.h"
 #include "platform/Folders.h"
 #include "platform/MessageBoxes.h"
+#include "settings/SensorSections.h"
 #include "settings/StoreFile.h"
 
 #include <QDir>
@@ -48,6 +49,9 @@ void loadSettings(ProgramState& state, const SettingsLocation& where)
     StoreFile store(where.filePath);
     store.load(); // whatever could not be read gives its default
     applySettings(state, readSettings(lookupIn(store, where)));
+    ExtraSettings extra = readExtraSettings(store.document(), where.keyPath);
+    state.KnownSensors = std::move(extra.sensors);
+    state.Units = extra.units;
 }
 
 bool saveSettings(const ProgramState& state, MessageBoxes& messages, const SettingsLocation& where)
@@ -67,6 +71,7 @@ bool saveSettings(const ProgramState& state, MessageBoxes& messages, const Setti
                       [&store, &where](const QString& section, const QString& name, const RegValue& value) {
                           store.document().set(sectionPath(where, section), name, value);
                       });
+        writeExtraSettings(state, store.document(), where.keyPath);
         written = store.save(&reason);
     }
     if (!written)

@@ -50,7 +50,10 @@ protected:
     ~RangeEditorsTest() override { state.Measuring = 0; }
 
     Ui::MainWindow& ui() { return window->ui(); }
-    bool refreshed() { return ui().maxReadout->text() != Texts::ReadoutNoReading; }
+    bool refreshed()
+    {
+        return ui().maxReadout->text() != Texts::ReadoutNoReading.arg(unitSymbol(TempUnit::Celsius));
+    }
 
     void setValues(const Values& v)
     {
@@ -274,3 +277,24 @@ TEST_P(CheckBoxClick, LocksItsGroupOnly)
 }
 
 INSTANTIATE_TEST_SUITE_P(Boxes, CheckBoxClick, ::testing::ValuesIn(kLockCases), caseName);
+
+TEST_F(RangeEditorsTest, InFahrenheitTheUserTypesDegreesFahrenheitAndTheStoreKeepsCelsius)
+{
+    state.Units = TempUnit::Fahrenheit;
+    ui().permittedLowEdit->setText(formatTemp(state.shown().LoL.load(), TempUnit::Fahrenheit));
+    EXPECT_EQ(ui().permittedLowEdit->text(), QStringLiteral("50.0"));
+    // Left as shown: the stored end does not move.
+    leave(ui().permittedLowEdit);
+    EXPECT_EQ(state.shown().LoL.load(), 10.0);
+    ui().permittedLowEdit->selectAll();
+    ui().permittedLowEdit->insert(QStringLiteral("68"));
+    leave(ui().permittedLowEdit);
+    EXPECT_EQ(state.shown().LoL.load(), 20.0);
+    EXPECT_EQ(ui().permittedLowEdit->text(), QStringLiteral("68.0"));
+    // Over the upper end less the gap (30 °C = 86 °F): refused, the value stays.
+    ui().permittedLowEdit->selectAll();
+    ui().permittedLowEdit->insert(QStringLiteral("85"));
+    leave(ui().permittedLowEdit);
+    EXPECT_EQ(state.shown().LoL.load(), 20.0);
+    EXPECT_EQ(ui().permittedLowEdit->text(), QStringLiteral("68.0"));
+}

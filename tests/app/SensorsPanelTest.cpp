@@ -98,6 +98,10 @@ protected:
             }
             return true;
         }));
+        // The history is recorded before the cycle's refresh reaches the window: the primary's next
+        // reading comes only after that refresh was served, so the panel shows the cycle waited for.
+        const std::uint8_t phase = state.Sensors[0].copyHistory().Phase;
+        ASSERT_TRUE(waitFor([&] { return state.Sensors[0].copyHistory().Phase != phase; }));
         QCoreApplication::processEvents();
     }
     void stop()

@@ -1,5 +1,7 @@
 #include "core/EditorRules.h"
 
+#include "core/FormatTemp.h"
+
 #include <gtest/gtest.h>
 
 #include <clocale>
@@ -137,4 +139,72 @@ TEST(EditorRules, StepTakenBackKeepsTheValueExactly)
     EXPECT_FALSE(o.shown);
     EXPECT_EQ(o.value, 0.1);
     EXPECT_GE(1.1 - o.value, 1.0);
+}
+
+TEST(EditorRules, FahrenheitTypedCelsiusStored)
+{
+    // The user types °F; the pair, the limits and the gap stay in °C.
+    constexpr TempUnit F = TempUnit::Fahrenheit;
+    struct Case
+    {
+        const char* text;
+        Pair pair;
+        End end;
+        double value; // °C stored
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"77", kFull, L, 25.0, "77.0"},
+        {"257", kFull, U, 125.0, "257.0"},   // the upper limit itself
+        {"257.1", kFull, U, 125.0, "257.0"}, // past it: the old value stays
+        {"-67", kFull, L, -55.0, "-67.0"},
+        {"-67.1", {0.0, 30.0}, L, 0.0, "32.0"},
+        {"31.9", {0.0, 30.0}, U, 30.0, "86.0"}, // 31.9 °F is -0.06 °C: under the gap to 0 °C
+        {"33.8", {0.0, 30.0}, U, 1.0, "33.8"},  // exactly the gap of 1 °C
+        {"70.64", kFull, L, (70.6 - 32.0) * 5.0 / 9.0, "70.6"}, // rounded in °F, then converted
+        {"abc", {20.0, 30.0}, L, 20.0, "68.0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const Outcome o = validate(QString::fromUtf8(c.text), c.pair, c.end, F);
+        EXPECT_DOUBLE_EQ(o.value, c.value);
+        EXPECT_EQ(o.text, QString::fromUtf8(c.shown));
+    }
+
+    // Steps of one °F, bounded like the °C steps.
+    const Outcome up = step(QStringLiteral("77.0"), kFull, L, Step::Up, F);
+    EXPECT_EQ(up.text, QStringLiteral("78.0"));
+    EXPECT_DOUBLE_EQ(up.value, 230.0 / 9.0);
+    const Outcome top = step(QStringLiteral("257.0"), kFull, U, Step::Up, F);
+    EXPECT_EQ(top.value, 125.0);
+    EXPECT_EQ(top.text, QStringLiteral("257.0"));
+}
+
+TEST(EditorRules, FahrenheitRoundTripsDoNotDrift)
+{
+    // A stored end shown in °F and left as shown keeps its °C value exactly, however often the edit is
+    // left; a value typed in °F is shown again as typed after any number of validations.
+    constexpr TempUnit F = TempUnit::Fahrenheit;
+    for (double stored : {25.05, -54.95, 21.4375, 124.96, 0.1}) {
+        Pair pair{stored, 125.0};
+        if (stored > 124.0)
+            pair = {-55.0, stored};
+        const End end = stored > 124.0 ? U : L;
+        QString text = formatTemp(stored, F);
+        for (int i = 0; i < 5; ++i) {
+            const Outcome o = validate(text, pair, end, F);
+            EXPECT_EQ(o.value, stored) << stored;
+            text = o.text;
+        }
+    }
+    Pair pair{-55.0, 125.0};
+    QString text = QStringLiteral("70.7");
+    for (int i = 0; i < 5; ++i) {
+        const Outcome o = validate(text, pair, L, F);
+        EXPECT_EQ(o.text, QStringLiteral("70.7"));
+        pair.lo = o.value;
+        text = o.text;
+    }
+    // And with Celsius nothing changed: a stored 25.05 left as "25.1" stores 25.1, as it always did.
+    EXPECT_EQ(validate(QStringLiteral("25.1"), {25.05, 125.0}, L).value, 25.1);
 }

@@ -1,4 +1,5 @@
 #include "core/FormatTemp.h"
+#include "core/Types.h"
 
 #include <QLocale>
 
@@ -85,4 +86,38 @@ TEST(exactTemp, EveryDigitOfTheReadingAndAtLeastOneDecimal)
     };
     for (const Case& c : cases)
         EXPECT_EQ(exactTemp(c.value).toStdString(), c.text) << c.value;
+}
+
+TEST(formatTemp, InTheShownUnit)
+{
+    // °C in, the unit's text out, with the one rounding rule; a failed reading is never converted.
+    struct UnitCase
+    {
+        double celsius;
+        const char* fahrenheit;
+    };
+    const UnitCase cases[] = {
+        {-55.0, "-67.0"},
+        {125.0, "257.0"},
+        {0.0, "32.0"},
+        {100.0, "212.0"},
+        {-40.0, "-40.0"},
+        {21.4375, "70.6"},
+        {-17.8, "0.0"},
+        {-17.9, "-0.2"},
+        {36.6, "97.9"},
+        {-0.0625, "31.9"},
+        {23.25, "73.8"} /* 73.8499999999999943 */,
+        {37.0, "98.6"},
+    };
+    for (const UnitCase& c : cases) {
+        EXPECT_EQ(formatTemp(c.celsius, TempUnit::Fahrenheit).toStdString(), c.fahrenheit) << c.celsius;
+        EXPECT_EQ(formatTemp(c.celsius, TempUnit::Celsius), formatTemp(c.celsius)) << c.celsius;
+        EXPECT_NEAR(fromShownUnit(toShownUnit(c.celsius, TempUnit::Fahrenheit), TempUnit::Fahrenheit),
+                    c.celsius, 1e-12);
+    }
+    EXPECT_EQ(toShownUnit(kNoReading, TempUnit::Fahrenheit), kNoReading);
+    EXPECT_EQ(toShownUnit(21.4375, TempUnit::Celsius), 21.4375);
+    EXPECT_EQ(unitSymbol(TempUnit::Celsius), QStringLiteral("°C"));
+    EXPECT_EQ(unitSymbol(TempUnit::Fahrenheit), QStringLiteral("°F"));
 }

@@ -89,3 +89,36 @@ TEST(TrayGlyphs, GlyphsAreDrawnAsTheirPictures)
     EXPECT_EQ(row(minusFive, 8, 0, 3), "XXX.") << "the bar sits on row 8";
     EXPECT_EQ(row(minusFive, 7, 0, 3), "....");
 }
+
+TEST(TrayGlyphs, FahrenheitDigitsFitAndTheColourStaysByCelsius)
+{
+    // The digits of the same readings in °F: the range's ends fit (257 as three digits shifted left,
+    // -67 as a bar and two digits), and the colour keeps telling frost from thaw in °C, so 30 °F (-1.1 °C)
+    // stays in the low colour and 33.8 °F (1 °C) turns high.
+    struct Case
+    {
+        double celsius;
+        int shown; // whole °F the digits must read (the image of that °C value)
+        TColor color;
+    };
+    const Case cases[] = {
+        {125.0, 257, kHi}, {-55.0, -67, kLo}, {-1.1, 30, kLo},
+        {1.0, 33, kHi},    {0.0, 32, kLo},    {-17.9, 0, kLo},
+    };
+    for (const Case& c : cases) {
+        const QImage fahrenheit = trayTemperatureImage(c.celsius, kLo, kHi, TempUnit::Fahrenheit);
+        // The same digits as a Celsius picture of that number, drawn in the expected colour.
+        const QImage digits = trayTemperatureImage(c.shown, kLo, kHi);
+        EXPECT_EQ(occupiedColumns(fahrenheit), occupiedColumns(digits)) << c.celsius;
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x) {
+                EXPECT_EQ(qAlpha(fahrenheit.pixel(x, y)) != 0, qAlpha(digits.pixel(x, y)) != 0) << c.celsius;
+                const QRgb p = fahrenheit.pixel(x, y);
+                if (qAlpha(p) != 0) {
+                    EXPECT_EQ(tcolorFromRgb(qRed(p), qGreen(p), qBlue(p)), c.color) << c.celsius;
+                }
+            }
+    }
+    // Celsius is the picture it always was.
+    EXPECT_EQ(trayTemperatureImage(23.4, kLo, kHi, TempUnit::Celsius), trayTemperatureImage(23.4, kLo, kHi));
+}

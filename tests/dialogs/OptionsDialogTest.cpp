@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDirIterator>
 #include <QFileDialog>
 #include <QGroupBox>
@@ -645,3 +646,20 @@ TEST_F(OptionsDialogTest, FileChooserOffersEveryFileUnderAllFiles)
     EXPECT_TRUE(listed.contains(QStringLiteral("log.csv")));
 }
 } // namespace
+
+TEST_F(OptionsDialogTest, UnitsAreShownAndStoredByOkOnly)
+{
+    for (const bool ok : {false, true}) {
+        SCOPED_TRACE(ok ? "OK" : "Cancel");
+        state.Units = TempUnit::Celsius;
+        auto d = makeDialog();
+        auto* units = Controls::find<QComboBox>(*d, "unitsComboBox");
+        ASSERT_NE(units, nullptr);
+        EXPECT_EQ(units->currentText(), QStringLiteral("°C"));
+        units->setCurrentIndex(units->findText(QStringLiteral("°F")));
+        (ok ? Controls(*d).ok : Controls(*d).cancel)->click();
+        EXPECT_EQ(state.Units, ok ? TempUnit::Fahrenheit : TempUnit::Celsius);
+    }
+    auto d = makeDialog();
+    EXPECT_EQ(Controls::find<QComboBox>(*d, "unitsComboBox")->currentText(), QStringLiteral("°F"));
+}

@@ -242,3 +242,23 @@ TEST(Chart, AutoScaleFitsTheOverlaysAndTheFrameIgnoresThem)
     EXPECT_EQ(pixelAt(empty, 300, 6), Colors::kBlack);
     EXPECT_EQ(pixelAt(empty, 50, ChartGeometry::tempToY(30.0, ChartGeometry::Range{29.5, 30.5})), kOther);
 }
+TEST(Chart, FahrenheitChangesTheLabelsOnly)
+{
+    // The same readings and range: the curves and the grid are the °C chart's, only the labels' column
+    // differs (each label right-aligned as before).
+    ChartOptions f = options(false, true);
+    f.units = TempUnit::Fahrenheit;
+    const QImage celsius = drawChart(history(10, 20.0), options(false, true));
+    const QImage fahrenheit = drawChart(history(10, 20.0), f);
+    bool labelsDiffer = false;
+    for (int y = 0; y < celsius.height(); ++y)
+        for (int x = 0; x < celsius.width(); ++x) {
+            if (x < 28) {
+                labelsDiffer |= celsius.pixel(x, y) != fahrenheit.pixel(x, y);
+            } else {
+                ASSERT_EQ(celsius.pixel(x, y), fahrenheit.pixel(x, y)) << x << "," << y;
+            }
+        }
+    EXPECT_TRUE(labelsDiffer);
+    EXPECT_EQ(drawChart(history(10, 20.0), options(false, true)), celsius);
+}

@@ -284,3 +284,20 @@ TEST_F(DisplayRefreshFixture, AnotherSensorsAlarmSoundsWhileTheIndicatorKeepsIts
     display.refreshDisplay();
     EXPECT_FALSE(alarm.isActive());
 }
+TEST_F(DisplayRefreshFixture, FahrenheitShowsEveryTextInTheUnitAndKeepsTheValuesInCelsius)
+{
+    state.Units = TempUnit::Fahrenheit;
+    reading(-55.0);
+    reading(21.4375);
+    state.SignalUse = 0;
+    display.refreshDisplay();
+    EXPECT_EQ(indicator.text(), QStringLiteral("70.6 °F"));
+    // MIN/AVG/MAX of the °C values, each converted once: AVG of -55 and 21.4375 is -16.78 °C = 1.8 °F.
+    EXPECT_EQ(view.readouts, (std::vector<QString>{QStringLiteral("70.6 °F  "), QStringLiteral("-67.0 °F  "),
+                                                   QStringLiteral("1.8 °F  ")}));
+    EXPECT_EQ(state.shown().copyHistory().Samples[0].T, 21.4375) << "the history stays in °C";
+    state.Measuring = 0;
+    display.refreshDisplay();
+    EXPECT_EQ(indicator.text(), QStringLiteral("- - - °F"));
+    EXPECT_EQ(view.readouts, std::vector<QString>(3, QStringLiteral("- - - °F  ")));
+}

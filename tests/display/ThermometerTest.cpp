@@ -46,3 +46,18 @@ TEST(Thermometer, PassiveShowsTheEmptyTubeAndBulbWithItsShadow)
     EXPECT_EQ(pixelAt(image, 53, 156), Colors::ThermShadow); // below it
     EXPECT_EQ(pixelAt(image, 30, 80), kTransparent);         // the picture shows through
 }
+
+TEST(Thermometer, TheFahrenheitScaleDiffersOnlyInItsLabelsAndTicks)
+{
+    // The glass is the same picture; the scale's ink moves (other ticks and numbers) and the unit changes.
+    const QImage celsius = Thermometer::picture();
+    const QImage fahrenheit = Thermometer::picture(TempUnit::Fahrenheit);
+    EXPECT_EQ(celsius, Thermometer::picture(TempUnit::Celsius));
+    ASSERT_EQ(celsius.size(), fahrenheit.size());
+    EXPECT_NE(celsius, fahrenheit);
+    // The glass right of the scale (from the tube's outline on) is the same in both.
+    const int glassLeft = ThermometerGeometry::kTubeX - 4 - ThermometerGeometry::kPictureX;
+    for (int y = 0; y < celsius.height(); ++y)
+        for (int x = glassLeft; x < celsius.width(); ++x)
+            ASSERT_EQ(celsius.pixel(x, y), fahrenheit.pixel(x, y)) << x << "," << y;
+}

@@ -418,6 +418,7 @@ const MqttSensor kOther{QStringLiteral("10A1B2C3D4E5F6A7"), QStringLiteral("DS18
 const QString kOtherStatus = QStringLiteral("kp36/lab/10a1b2c3d4e5f6a7/status");
 const QString kOtherTemperature = QStringLiteral("kp36/lab/10a1b2c3d4e5f6a7/temperature");
 const QString kOtherAlarm = QStringLiteral("kp36/lab/10a1b2c3d4e5f6a7/alarm");
+const QString kOtherAttributes = QStringLiteral("kp36/lab/10a1b2c3d4e5f6a7/attributes");
 const QString kOtherConfig = QStringLiteral("homeassistant/sensor/kp36_10a1b2c3d4e5f6a7/config");
 const QString kOtherAlarmConfig =
     QStringLiteral("homeassistant/binary_sensor/kp36_10a1b2c3d4e5f6a7_alarm/config");
@@ -473,7 +474,7 @@ TEST_F(MqttPublisherTest, AnotherSensorsTopicsFollowItsReadingsNameAndRemoval)
              connection.accept();
          },
          {kStatus, kOtherConfig, kOtherAlarmConfig, kOtherTemperature, kOtherAlarm, kOtherStatus,
-          kSensorConfig, kAlarmConfig, kSensorStatus, kTemperature}},
+          kOtherAttributes, kSensorConfig, kAlarmConfig, kSensorStatus, kTemperature}},
     };
     for (const Step& s : steps) {
         SCOPED_TRACE(s.what);
@@ -489,7 +490,7 @@ TEST_F(MqttPublisherTest, AnotherSensorsTopicsFollowItsReadingsNameAndRemoval)
     connection.takeSent();
     publisher.offerSensorRemoved(kOther.SerialNumber);
     deliver();
-    ASSERT_EQ(connection.Published.size(), 5u);
+    ASSERT_EQ(connection.Published.size(), 6u); // a calibrated probe's attributes too
     for (const FakeMqttConnection::Sent& s : connection.Published) {
         EXPECT_TRUE(s.Payload.isEmpty()) << s.Topic.toStdString();
         EXPECT_TRUE(s.Retain) << s.Topic.toStdString();
@@ -519,4 +520,39 @@ TEST_F(MqttPublisherTest, SensorsPastTheBoundAndNamesThatAreNoROMCodeAreLeftOut)
         EXPECT_TRUE(t.startsWith("homeassistant/sensor/kp36_28") ||
                     t.startsWith("homeassistant/binary_sensor/kp36_28"))
             << t.toStdString();
+}
+
+TEST_F(MqttPublisherTest, ACalibratedProbesRawReadingGoesOutAsTheTemperaturesAttribute)
+{
+    const QString attributes = QStringLiteral("kp36/lab/28ff0a1b2c3d4e5f/attributes");
+    start();
+    connection.accept();
+    connection.takeSent();
+    const auto offerRaw = [&](double t, std::optional<double> raw) {
+        publisher.offerReading(t, raw);
+        deliver();
+        return connection.takeSent();
+    };
+    // Without a calibration nothing is new; with one the record names the attributes topic (sent again),
+    // the raw value goes first and the corrected one is the state.
+    EXPECT_EQ(offerRaw(23.5, std::nullopt),
+              (QStringList{line(kSensorStatus, "online"), line(kTemperature, "23.5")}));
+    QStringList calibrated = offerRaw(23.2, 23.5);
+    ASSERT_EQ(calibrated.size(), 4);
+    EXPECT_EQ(topicsOf(calibrated.mid(0, 2)), (QStringList{kSensorConfig, kAlarmConfig}));
+    EXPECT_TRUE(calibrated[0].contains(
+        QStringLiteral("\"json_attributes_topic\":\"kp36/lab/28ff0a1b2c3d4e5f/attributes\"")));
+    EXPECT_EQ(calibrated.mid(2),
+              (QStringList{line(attributes, "{\"raw\":23.5}"), line(kTemperature, "23.2")}));
+    EXPECT_EQ(offerRaw(23.3, 23.5625),
+              (QStringList{line(attributes, "{\"raw\":23.5625}"), line(kTemperature, "23.3")}));
+    // A failure tells nothing of the calibration: the records stay.
+    EXPECT_EQ(offerRaw(1000.0, 1000.0), (QStringList{line(kSensorStatus, "offline")}));
+    // The calibration removed: the records without the topic, its retained attributes emptied once.
+    const QStringList removed = offerRaw(23.5, std::nullopt);
+    ASSERT_EQ(removed.size(), 5);
+    EXPECT_FALSE(removed[0].contains(QStringLiteral("json_attributes_topic")));
+    EXPECT_EQ(removed.mid(2),
+              (QStringList{line(kSensorStatus, "online"), line(attributes, ""), line(kTemperature, "23.5")}));
+    EXPECT_EQ(offerRaw(23.6, std::nullopt), (QStringList{line(kTemperature, "23.6")}));
 }

@@ -4,6 +4,7 @@
 #include "FakeMeasureView.h"
 
 #include "core/ProgramState.h"
+#include "core/Resolution.h"
 #include "core/SensorModels.h"
 #include "sensor/ConversionPlan.h"
 #include "sensor/MeasuringThread.h"
@@ -324,4 +325,81 @@ TEST_F(BusLoopTest, OneDeviceGoesThroughTheEightWhileTheSearchStillLooksForMore)
     EXPECT_TRUE(calls.filter(QStringLiteral("ROM(")).isEmpty()) << calls.join(u' ').toStdString();
     EXPECT_EQ(calls.count(QStringLiteral("kpSearchROM")), 1);
     EXPECT_EQ(clock.sleptMs(), 15 * kConversionMs12Bits) << "today's cycle";
+}
+
+TEST_F(BusLoopTest, ACalibrationIsAppliedOnceBeforeTheHistoryTheLineAndTheMessage)
+{
+    // B reads 30.0; its probe's two points say it reads 0.5 high at 0 °C and 1.0 high at 100 °C.
+    state.Sensors[1].setCalibration(*calibrationFromPoints(0.5, 0.0, 101.0, 100.0).calibration);
+    state.Sensors[1].LoL = 29.8; // the corrected reading is outside, the raw one inside
+    state.Sensors[1].HiL = 50.0;
+    state.Sensors[1].ControlT = 1;
+    // C by an offset; A has none.
+    state.Sensors[2].setCalibration(*calibrationFromOffset(-0.25).calibration);
+    run(2);
+    const double corrected = (30.0 - 0.5) * 100.0 / 100.5; // 29.3532...
+    bool firstOfB = true;
+    for (const Reading& r : sink.readings) {
+        SCOPED_TRACE(r.sensor.toStdString());
+        if (r.sensor == kB) {
+            EXPECT_EQ(r.raw, 30.0);
+            EXPECT_NEAR(r.t, corrected, 1e-4);
+            EXPECT_TRUE(r.calibrated);
+            if (std::exchange(firstOfB, false)) {
+                EXPECT_EQ(r.meaning.alarm, std::optional(true)) << "judged on the corrected value";
+            }
+        } else if (r.sensor == kC) {
+            EXPECT_EQ(r.raw, 40.0);
+            EXPECT_EQ(r.t, 39.75);
+        } else {
+            EXPECT_EQ(r.raw, 20.0);
+            EXPECT_EQ(r.t, 20.0);
+            EXPECT_FALSE(r.calibrated);
+        }
+    }
+    EXPECT_EQ(readingsOf(kB).size(), 2u);
+    EXPECT_NEAR(state.Sensors[1].copyHistory().Samples[0].T, corrected, 1e-4);
+    for (const auto& l : writer.lines()) {
+        if (l.rom == kB) {
+            EXPECT_EQ(l.t, readingsOf(kB).front()) << "the data file has the corrected value";
+        } else if (l.rom == kC) {
+            EXPECT_EQ(l.t, 39.75);
+        }
+    }
+}
+
+TEST_F(BusLoopTest, EachProbesResolutionIsSetAndTheBusWaitsForWhatItsSensorsReallyDo)
+{
+    // The two DS18B20s at 10 bits; a DS18B20 answering with configuration `config`.
+    const auto at = [](int sixteenths, std::uint8_t config) {
+        FakeAdapter::Reading r = ds18b20(sixteenths);
+        r.bytes[4] = config;
+        return r;
+    };
+    adapter.bus.pop_back();
+    ASSERT_TRUE(state.removeSensor(kC));
+    state.Sensors[0].Resolution = 10;
+    state.Sensors[1].Resolution = 10;
+    adapter.bus[0].steady = at(20 * 16, 0x3F);
+    adapter.bus[1].steady = at(30 * 16, 0x3F);
+    run(3);
+    // The run's first conversion waits the model's time (no configuration read yet), then 10 bits'.
+    EXPECT_EQ(clock.sleptMs(), kConversionMs12Bits + 3 * conversionMsAt(10));
+    // Set up once each, from the fake's blank scratchpad before the first conversion, keeping the rest.
+    EXPECT_EQ(adapter.calls().filter(QStringLiteral("kpWriteScratchpadROM")),
+              (QStringList{QStringLiteral("kpWriteScratchpadROM(%1,0,0,32)").arg(kA),
+                           QStringLiteral("kpWriteScratchpadROM(%1,0,0,32)").arg(kB)}));
+
+    // B is a clone fixed at 12 bits: the bus waits for it, and it is no longer written to once it has
+    // shown it ignores the setting.
+    adapter.bus[1].steady = at(30 * 16, 0x7F);
+    const qint64 before = clock.sleptMs();
+    view.cycleSizes.clear();
+    run(12);
+    EXPECT_EQ(clock.sleptMs() - before, 13 * kConversionMs12Bits);
+    const QStringList toB = adapter.calls().filter(QStringLiteral("kpWriteScratchpadROM(%1").arg(kB));
+    // The first run's one, then the tries: the second run's set-up before its first conversion found the
+    // 10 bits of the last read-out and had nothing to write.
+    EXPECT_EQ(toB.size(), 1 + ReadingPolicy::kSetUpTries - 1);
+    EXPECT_EQ(readingsOf(kB).back(), 30.0);
 }

@@ -69,3 +69,32 @@ TEST(readTemperatureBytes, HandsOutTheTemperatureConfigurationAndCountBytes)
     adapter.kpConvertTempDS1820();
     EXPECT_FALSE(readTemperatureBytes(adapter));
 }
+
+TEST(SensorSetup, WritesTheProbesResolutionKeepingTheOtherBits)
+{
+    const struct
+    {
+        int bits;
+        std::uint8_t config;
+        std::optional<std::uint8_t> written;
+    } cases[] = {
+        {9, 0x7F, 0x1F},         {10, 0x7F, 0x3F},         {11, 0x1F, 0x5F},
+        {12, 0x3F, 0x7F},        {10, 0x3F, std::nullopt}, // already there
+        {9, 0x9F, std::nullopt},                           // 9 bits with bit 7 set: nothing to write
+        {10, 0x80, 0xA0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.bits << " bits over 0x" << std::hex << int{c.config});
+        FakeAdapter adapter;
+        adapter.config = c.config;
+        setUpSensor(adapter, kSensorDS18B20, c.bits);
+        const auto writes = adapter.writes();
+        const bool needed = c.written && *c.written != c.config;
+        ASSERT_EQ(writes.size(), needed ? 1u : 0u);
+        if (needed) {
+            EXPECT_EQ(writes[0][2], *c.written);
+        }
+        EXPECT_EQ(needsSetUp(kSensorDS18B20, c.config, c.bits), needed);
+    }
+    EXPECT_FALSE(needsSetUp(kSensorDS18S20, 0x1F, 10)) << "no resolution of its own";
+}

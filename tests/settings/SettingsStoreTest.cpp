@@ -1,6 +1,7 @@
 #include "settings/SettingsStore.h"
 
 #include "MessageAnswerer.h"
+#include "core/SensorName.h"
 #include "core/Texts.h"
 
 #include <gtest/gtest.h>
@@ -466,4 +467,243 @@ TEST(SettingsLocation, FollowsTheConfigFolderAndTheProgramName)
     const QString program = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
     EXPECT_EQ(where.filePath, QStringLiteral("/cfg/") + program + QStringLiteral("/settings.reg"));
     EXPECT_EQ(where.keyPath, QStringLiteral("HKEY_CURRENT_USER\\Software\\") + program);
+}
+
+namespace {
+const QString kPrimary = QStringLiteral("28FF4C1D93160321");
+const QString kCellar = QStringLiteral("28FF00000000A1B2");
+const QString kAttic = QStringLiteral("10FF00000000C3D4");
+} // namespace
+
+TEST_F(SettingsStoreTest, AOneSensorStoreWithNothingOfItsOwnReadsAndWritesExactlyAsBefore)
+{
+    // The primary found and measured, nothing set for it beyond the store's own keys.
+    writeStore(kEdited);
+    ProgramState state;
+    loadSettings(state, m_where);
+    state.addSensor(kPrimary, kSensorDS18B20);
+    ASSERT_TRUE(saveSettings(state, m_messages, m_where));
+    EXPECT_EQ(store().toStdString(), std::string(kEdited));
+}
+
+TEST_F(SettingsStoreTest, EachSensorsOwnSettingsSurviveARestartUnderItsRomCode)
+{
+    writeStore(kEdited);
+    {
+        ProgramState state;
+        loadSettings(state, m_where);
+        state.addSensor(kPrimary, kSensorDS18B20);
+        state.addSensor(kCellar, kSensorDS18B20);
+        state.addSensor(kAttic, kSensorDS18S20);
+        SensorSettings primary = sensorSettings(state.Sensors[0]);
+        primary.place.name = QStringLiteral("Гостиная");
+        primary.resolution = 10;
+        ASSERT_EQ(setSensorSettings(state, kPrimary, primary), QString());
+        SensorSettings cellar = sensorSettings(state.Sensors[1]);
+        cellar.place =
+            SensorSettings::Place{QStringLiteral("Погреб \"№1\" \\ низ"), 0x00112233, false, 1.5, 8.0};
+        cellar.calibration = *calibrationFromPoints(0.5, 0.0, 99.0, 99.6).calibration;
+        ASSERT_EQ(setSensorSettings(state, kCellar, cellar), QString());
+        SensorSettings attic = sensorSettings(state.Sensors[2]);
+        attic.calibration = *calibrationFromOffset(-0.3).calibration;
+        ASSERT_EQ(setSensorSettings(state, kAttic, attic), QString());
+        state.Units = TempUnit::Fahrenheit;
+        ASSERT_TRUE(saveSettings(state, m_messages, m_where));
+    }
+    const std::string written = store().toStdString();
+    // The store's own keys keep the primary's place; its section has its name and its probe's keys.
+    EXPECT_NE(written.find("\"LoL\"=hex:00,00,00,00,00,00,00,00\n"), std::string::npos);
+    EXPECT_NE(written.find("[HKEY_CURRENT_USER\\Software\\kp36\\SENSORS\\28FF4C1D93160321]\n"
+                           "\"Name\"=\"Гостиная\"\n"
+                           "\"Calibration\"=dword:00000000\n"
+                           "\"Resolution\"=dword:0000000a\n"),
+              std::string::npos)
+        << written;
+    EXPECT_NE(written.find("[HKEY_CURRENT_USER\\Software\\kp36\\SENSORS\\28FF00000000A1B2]\n"
+                           "\"Name\"=\"Погреб \\\"№1\\\" \\\\ низ\"\n"
+                           "\"TempColor\"=dword:00112233\n"
+                           "\"ControlT\"=\"0\"\n"
+                           "\"LoL\"=hex:00,00,00,00,00,00,f8,3f\n"
+                           "\"HiL\"=hex:00,00,00,00,00,00,20,40\n"
+                           "\"Calibration\"=dword:00000002\n"),
+              std::string::npos)
+        << written;
+    EXPECT_NE(written.find("[HKEY_CURRENT_USER\\Software\\kp36\\DISPLAY]\n\"Units\"=dword:00000001\n"),
+              std::string::npos);
+
+    // A restart: the sections wait until their sensors join, in any order.
+    ProgramState state;
+    loadSettings(state, m_where);
+    EXPECT_EQ(state.Units, TempUnit::Fahrenheit);
+    state.addSensor(kAttic, kSensorDS18S20); // the primary's place went to none yet: it takes it
+    EXPECT_EQ(state.Sensors[0].calibration(), *calibrationFromOffset(-0.3).calibration);
+    ProgramState again;
+    loadSettings(again, m_where);
+    again.addSensor(kPrimary, kSensorDS18B20);
+    again.addSensor(kCellar, kSensorDS18B20);
+    EXPECT_EQ(again.Sensors[0].Name, QStringLiteral("Гостиная"));
+    EXPECT_EQ(again.Sensors[0].Resolution, 10);
+    EXPECT_EQ(again.Sensors[0].LoL.load(), 0.0) << "the store's own key";
+    const SensorSettings cellar = sensorSettings(again.Sensors[1]);
+    EXPECT_EQ(cellar.place.name, QStringLiteral("Погреб \"№1\" \\ низ"));
+    EXPECT_EQ(cellar.place.color, 0x00112233u);
+    EXPECT_FALSE(cellar.place.watched);
+    EXPECT_EQ(cellar.place.low, 1.5);
+    EXPECT_EQ(cellar.place.high, 8.0);
+    EXPECT_EQ(cellar.calibration, *calibrationFromPoints(0.5, 0.0, 99.0, 99.6).calibration);
+    EXPECT_EQ(cellar.resolution, 12);
+
+    // Written again unchanged, byte for byte.
+    ASSERT_TRUE(saveSettings(again, m_messages, m_where));
+    EXPECT_EQ(store().toStdString(), written);
+}
+
+TEST_F(SettingsStoreTest, ASectionEditedByHandGivesDefaultsForWhatIsRefused)
+{
+    QByteArray bytes(kEdited);
+    bytes += "[HKEY_CURRENT_USER\\Software\\kp36\\SENSORS\\28FF00000000A1B2]\n"
+             "\"Name\"=\"" +
+             QByteArray(kMaxSensorNameLength + 1, 'x') +
+             "\"\n"
+             "\"LoL\"=hex:00,00,00,00,00,00,59,40\n" // 100 over HiL's default: the whole range
+             "\"HiL\"=hex:00,00,00,00,00,00,24,40\n"
+             "\"Calibration\"=dword:00000001\n"
+             "\"Offset\"=hex:00,00,00,00,00,00,34,40\n" // 20 degrees
+             "\"Resolution\"=dword:00000007\n\n"
+             "[HKEY_CURRENT_USER\\Software\\kp36\\SENSORS\\..\\evil]\n\"Name\"=\"x\"\n\n"
+             "[HKEY_CURRENT_USER\\Software\\kp36\\SENSORS\\28FF00000000D4E5]\n\"Name\"=\"a\tb\"\n\n";
+    writeStore(bytes);
+    ProgramState state;
+    loadSettings(state, m_where);
+    EXPECT_EQ(state.KnownSensors.size(), 2u) << "a section not named by a ROM code is left alone";
+    state.addSensor(kPrimary, kSensorDS18B20);
+    const Sensor& s = state.addSensor(QStringLiteral("28ff00000000a1b2"), kSensorDS18B20);
+    const Sensor& tab = state.addSensor(QStringLiteral("28FF00000000D4E5"), kSensorDS18B20);
+    EXPECT_EQ(s.Name, QStringLiteral("DS18B20 …A1B2")) << "a name too long gives the first name";
+    EXPECT_EQ(tab.Name, QStringLiteral("DS18B20 …D4E5")) << "a control character too";
+    EXPECT_EQ(s.LoL.load(), 10.0) << "ends in the wrong order are swapped";
+    EXPECT_FALSE(s.calibration().isSet());
+    EXPECT_EQ(s.Resolution, 12);
+}
+
+TEST(SensorSettings, TheDialogsChangesAreCheckedWholeAndNothingIsStoredHalf)
+{
+    ProgramState state;
+    state.addSensor(kPrimary, kSensorDS18B20);
+    state.addSensor(kCellar, kSensorDS18B20);
+    const SensorSettings before = sensorSettings(state.Sensors[1]);
+    struct Case
+    {
+        const char* what;
+        void (*change)(SensorSettings&);
+    };
+    const Case refused[] = {
+        {"a name too long",
+         [](SensorSettings& s) { s.place.name = QString(kMaxSensorNameLength + 1, u'x'); }},
+        {"a line break", [](SensorSettings& s) { s.place.name = QStringLiteral("a\nb"); }},
+        {"ends too close", [](SensorSettings& s) { s.place.low = s.place.high - 0.5; }},
+        {"an end outside", [](SensorSettings& s) { s.place.high = 130.0; }},
+        {"an offset of 11",
+         [](SensorSettings& s) {
+             s.calibration = {Calibration::Kind::Offset, 11.0};
+         }},
+        {"8 bits", [](SensorSettings& s) { s.resolution = 8; }},
+    };
+    for (const Case& c : refused) {
+        SensorSettings s = before;
+        s.place.name = QStringLiteral("Новое имя"); // taken alone, but not with the fault beside it
+        c.change(s);
+        EXPECT_FALSE(setSensorSettings(state, kCellar, s).isEmpty()) << c.what;
+        EXPECT_EQ(sensorSettings(state.Sensors[1]), before) << c.what;
+    }
+    EXPECT_FALSE(setSensorSettings(state, kAttic, before).isEmpty()) << "a sensor not listed";
+    SensorSettings slashes = before;
+    slashes.place.name = QStringLiteral("a/b+#..");
+    EXPECT_EQ(setSensorSettings(state, kCellar, slashes), QString()) << "names never make paths or topics";
+    EXPECT_EQ(state.KnownSensors.at(kCellar).place.name, slashes.place.name);
+}
+
+TEST(SensorSettings, TheBusConversionTimeIsItsSlowestSensors)
+{
+    ProgramState state;
+    EXPECT_EQ(busConversionMs(state), 750) << "none found";
+    state.addSensor(kPrimary, kSensorDS18B20);
+    state.Sensors[0].Resolution = 9;
+    EXPECT_EQ(busConversionMs(state), 94);
+    state.addSensor(kCellar, kSensorDS18B20);
+    state.Sensors[1].Resolution = 11;
+    EXPECT_EQ(busConversionMs(state), 375);
+    state.addSensor(kAttic, kSensorDS18S20);
+    state.Sensors[2].Resolution = 9; // no resolution of its own
+    EXPECT_EQ(busConversionMs(state), 750);
+}
+
+TEST_F(SettingsStoreTest, ARemovedPlaceIsForgottenWhileItsProbesCalibrationStays)
+{
+    writeStore(kEdited);
+    const Calibration offset = *calibrationFromOffset(0.7).calibration;
+    {
+        ProgramState state;
+        loadSettings(state, m_where);
+        state.addSensor(kPrimary, kSensorDS18B20);
+        state.addSensor(kCellar, kSensorDS18B20);
+        state.addSensor(kAttic, kSensorDS18S20);
+        SensorSettings cellar = sensorSettings(state.Sensors[1]);
+        cellar.place.name = QStringLiteral("Погреб");
+        cellar.calibration = offset;
+        cellar.resolution = 11;
+        ASSERT_EQ(setSensorSettings(state, kCellar, cellar), QString());
+        ASSERT_TRUE(saveSettings(state, m_messages, m_where));
+    }
+    const std::string before = store().toStdString();
+    {
+        ProgramState state;
+        loadSettings(state, m_where);
+        state.addSensor(kPrimary, kSensorDS18B20);
+        state.addSensor(kCellar, kSensorDS18B20);
+        state.addSensor(kAttic, kSensorDS18S20);
+        ASSERT_TRUE(state.removeSensor(kCellar));
+        ASSERT_TRUE(saveSettings(state, m_messages, m_where));
+    }
+    const std::string after = store().toStdString();
+    const std::string header = R"([HKEY_CURRENT_USER\Software\kp36\SENSORS\28FF00000000A1B2])";
+    const std::string section = header + R"(
+"Calibration"=dword:00000001
+"Offset"=hex:66,66,66,66,66,66,e6,3f
+"Resolution"=dword:0000000b
+
+)";
+    EXPECT_NE(after.find(section), std::string::npos) << after;
+    // Nothing else moved: the attic's section and the store's own keys are as they were.
+    const std::size_t at = before.find(header);
+    ASSERT_NE(at, std::string::npos);
+    const std::size_t end = before.find("\n\n", at) + 2;
+    EXPECT_EQ(before.substr(0, at) + section + before.substr(end), after);
+
+    // The probe comes back: a new place, named afresh, with its own calibration and resolution.
+    ProgramState state;
+    loadSettings(state, m_where);
+    state.addSensor(kPrimary, kSensorDS18B20);
+    const Sensor& back = state.addSensor(kCellar, kSensorDS18B20);
+    EXPECT_EQ(back.Name, QStringLiteral("DS18B20 …A1B2"));
+    EXPECT_EQ(back.calibration(), offset);
+    EXPECT_EQ(back.Resolution, 11);
+}
+
+TEST(SensorSettings, EqualisingChangesEveryProbeOrNone)
+{
+    ProgramState state;
+    state.addSensor(kPrimary, kSensorDS18B20);
+    state.addSensor(kCellar, kSensorDS18B20);
+    state.Sensors[1].setCalibration(*calibrationFromOffset(9.8).calibration);
+    // The cellar would go past 10 °C: nothing changes, the primary neither.
+    EXPECT_FALSE(shiftCalibrations(state, {{kPrimary, 0.4}, {kCellar, 0.4}}).isEmpty());
+    EXPECT_FALSE(state.Sensors[0].calibration().isSet());
+    EXPECT_EQ(state.Sensors[1].calibration().offset, 9.8);
+    EXPECT_FALSE(shiftCalibrations(state, {{kPrimary, 0.4}, {kAttic, 0.1}}).isEmpty()) << "not listed";
+    EXPECT_FALSE(state.Sensors[0].calibration().isSet());
+    EXPECT_EQ(shiftCalibrations(state, {{kPrimary, 0.4}, {kCellar, -0.3}}), QString());
+    EXPECT_EQ(state.Sensors[0].calibration().offset, 0.4);
+    EXPECT_DOUBLE_EQ(state.Sensors[1].calibration().offset, 9.5);
+    EXPECT_DOUBLE_EQ(state.KnownSensors.at(kCellar).calibration.offset, 9.5) << "kept for the store";
 }
