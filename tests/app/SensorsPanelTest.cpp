@@ -373,6 +373,8 @@ TEST_F(SensorsPanelTest, TheRowMenuOffersRemovalOnlyForAPlaceThatNoLongerAnswers
     window().setReplaceSensor([](const QString&) {});
     EXPECT_TRUE(enabled(rom(2), Texts::ReplaceProbe));
 
+    // Pulled out now, so no search finds it again once it is removed.
+    adapter.editBus([](std::vector<FakeAdapter::Device>& bus) { bus[2].present = false; });
     std::unique_ptr<QMenu> menu = panel().contextMenu(rom(3));
     for (QAction* a : menu->actions())
         if (a->text() == Texts::PanelRemoveSensor.toString())
