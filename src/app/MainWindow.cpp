@@ -550,7 +550,7 @@ void MainWindow::openSensorSettings(const QString& rom)
         return;
     const Sensor& sensor = index ? m_state.Sensors[*index] : m_state.shown(); // no code: the demonstration's
     SensorSettingsDialog dialog(m_state, placeSettingsOf(sensor), dialogReadingText(sensor),
-                                SensorSettingsDialog::Services{nullptr, nullptr, &m_messages},
+                                SensorSettingsDialog::Services{&m_sensorRules, nullptr, &m_messages},
                                 chooseColorOnDesktop, this);
     m_colorSettings = &dialog;
     m_session->showModal(dialog);
@@ -588,6 +588,10 @@ void MainWindow::storePlaceSettings(const SensorSettingsModel& place)
     sensor.LoL = place.low;
     sensor.HiL = place.high;
     sensor.ControlT = place.watched ? 1 : 0;
+    // The probe's calibration and resolution (the measuring loop takes both at its next reading; a new
+    // resolution is written into the sensor's scratchpad there).
+    sensor.setCalibration(toCalibration(place.calibration));
+    sensor.Resolution = static_cast<std::uint8_t>(place.resolutionBits);
     // The measuring thread reads the name while it measures: it changes in a cycle's refresh, or now
     // when no run measures.
     if (place.name != sensor.Name) {
@@ -806,7 +810,7 @@ void MainWindow::showCycle(std::span<const Reading> readings)
         const auto index = m_state.sensorIndex(rom);
         for (const Reading& r : readings)
             if (r.sensor == rom)
-                m_colorSettings->showProbeReading(r.t);
+                m_colorSettings->showProbeReading(r.raw);
         if (index && *index != m_state.ShownSensor)
             m_colorSettings->showReading(dialogReadingText(m_state.Sensors[*index]));
     }

@@ -2,6 +2,7 @@
 
 #include "app/DisplayPanel.h"
 #include "app/MeasuringSession.h"
+#include "dialogs/CoreSettingsRules.h"
 #include "display/Alarm.h"
 #include "settings/SettingsStore.h"
 
@@ -212,7 +213,9 @@ private:
     std::unique_ptr<DisplayPanel> m_display;
     std::unique_ptr<RangeEditors> m_editors; // the chart-range and permitted-range editors
     std::unique_ptr<PortMenu> m_portMenu;
-    std::unique_ptr<SensorMenu> m_sensorMenu; // "Датчики", in the menu bar with more than one sensor
+    std::unique_ptr<SensorMenu> m_sensorMenu;
+    CoreSettingsRules m_sensorRules;      // the sensor dialog's calibration and conversion-time rules //
+                                          // "Датчики", in the menu bar with more than one sensor
     QDockWidget* m_sensorsDock = nullptr; // beside the display with more than one sensor; owned by the window
     SensorsPanel* m_sensorsPanel = nullptr; // in the dock
     ChangeOffsets m_changeOffsets;

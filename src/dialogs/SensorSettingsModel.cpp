@@ -1,6 +1,7 @@
 #include "dialogs/SensorSettingsModel.h"
 
 #include "core/Sensor.h"
+#include "dialogs/CoreSettingsRules.h"
 
 SensorSettingsModel placeSettingsOf(const Sensor& sensor)
 {
@@ -12,5 +13,8 @@ SensorSettingsModel placeSettingsOf(const Sensor& sensor)
     model.low = sensor.LoL;
     model.high = sensor.HiL;
     model.watched = sensor.ControlT != 0;
+    // The probe's own: they stay with it when the place moves to another.
+    model.calibration = toProbeCalibration(sensor.calibration());
+    model.resolutionBits = sensor.Resolution;
     return model;
 }

@@ -17,6 +17,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 #include <QTimer>
 
@@ -228,5 +229,39 @@ TEST_F(MainWindowSensorsTest, AnotherSensorsSettingsShowItsOwnReadingAndLeaveThe
     w.openSensorSettings(kFirst);
     EXPECT_EQ(state.Sensors[0].LoL, -3.0);
     EXPECT_EQ(w.ui().permittedLowEdit->text(), shownLow) << "the editors show the shown sensor's range";
+    w.onStartStopClicked();
+}
+
+TEST_F(MainWindowSensorsTest, ACalibrationSetInTheDialogCorrectsTheProbesReadingsAndReopensAsStored)
+{
+    busOf({{kFirst, ds18b20(20 * 16)}, {kSecond, ds18b20(21 * 16)}});
+    MainWindow& w = detectedWindow();
+    w.onStartStopClicked();
+    ASSERT_TRUE(waitFor([&] { return readEach(); }));
+
+    QTimer::singleShot(0, [] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        dialog->findChild<QRadioButton*>(QStringLiteral("offsetButton"))->click();
+        dialog->findChild<QDoubleSpinBox*>(QStringLiteral("offsetEdit"))->setValue(-0.5);
+        QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("okButton")), Qt::LeftButton);
+    });
+    w.openSensorSettings(kSecond);
+    // The next readings of that probe are corrected; the other's are not.
+    ASSERT_TRUE(waitFor([&] { return state.Sensors[1].copyHistory().Samples[0].T == 20.5; }));
+    EXPECT_EQ(state.Sensors[0].copyHistory().Samples[0].T, 20.0);
+
+    QTimer::singleShot(0, [] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_TRUE(dialog->findChild<QRadioButton*>(QStringLiteral("offsetButton"))->isChecked());
+        EXPECT_EQ(dialog->findChild<QDoubleSpinBox*>(QStringLiteral("offsetEdit"))->value(), -0.5);
+        // The probe's own reading beside the corrected one.
+        const QLabel* now = dialog->findChild<QLabel*>(QStringLiteral("nowLabel"));
+        EXPECT_TRUE(waitFor([&] { return now->text().startsWith(QStringLiteral("Датчик: 21.0 °C")); }))
+            << now->text().toStdString();
+        QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("cancelButton")), Qt::LeftButton);
+    });
+    w.openSensorSettings(kSecond);
     w.onStartStopClicked();
 }
