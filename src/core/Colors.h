@@ -27,9 +27,11 @@ inline constexpr TColor ThermShadow = 0x949494; // 9737364
 inline constexpr TColor HistoryFailureMark = kRed;
 // The history chart's grid.
 inline constexpr TColor HistoryGrid = 0x404040;
-// The history's curves of sensors with files the program keeps no record of (a sensor removed since), by
-// their place in its list: bright on the black plot, none the permitted range's blue or red.
-inline constexpr std::array<TColor, 8> HistorySensorPalette = {
+// The curves of the sensors beside the primary, by their place in the list: a sensor that joins takes the
+// next until the user gives it another, and the history draws a sensor the program keeps no record of (one
+// removed since) in its list place's. Bright on the black plot; none the primary's orange nor the permitted
+// range's blue or red.
+inline constexpr std::array<TColor, 8> SensorPalette = {
     0x00FF00, 0xFFFF00, 0xFF00FF, 0x00FFFF, 0xFFFFFF, 0x80FF80, 0xC080FF, 0xFFC080,
 };
 

@@ -1,5 +1,6 @@
 #include "core/ProgramState.h"
 
+#include "core/Colors.h"
 #include "core/SensorName.h"
 
 #include <algorithm>
@@ -40,7 +41,8 @@ Sensor& ProgramState::addSensor(const QString& rom, std::uint8_t sensorType)
     if (asPrimary) {
         PrimarySN = rom;
     } else {
-        s.TempColor = first.TempColor;
+        // Its own curve colour, so a chart or a panel of several tells them apart from the start.
+        s.TempColor = Colors::SensorPalette.at((Sensors.size() - 2) % Colors::SensorPalette.size());
         s.AlarmColor = first.AlarmColor;
         s.ControlT = first.ControlT.load();
         s.LoL = first.LoL.load();

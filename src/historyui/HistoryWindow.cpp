@@ -341,7 +341,7 @@ void HistoryWindow::showLoaded()
                 view.sensor.rom = record.romCode();
         } else {
             view.name = view.sensor.rom;
-            view.color = Colors::HistorySensorPalette.at(i % Colors::HistorySensorPalette.size());
+            view.color = Colors::SensorPalette.at(i % Colors::SensorPalette.size());
         }
         view.read = read.read[i];
         ReadResult& result = read.reads[i];

@@ -116,7 +116,7 @@ TEST_F(HistorySensorsTest, CheckBoxesPutEachSensorsCurveOnTheChartInItsColour)
     EXPECT_EQ(list.item(1)->text(), QStringLiteral("Улица"));
     EXPECT_EQ(list.item(1)->toolTip(), kKnownRom);
     EXPECT_EQ(list.item(2)->text(), kUnknownRom); // no record: its ROM code, a colour of the palette
-    const TColor unknownColor = Colors::HistorySensorPalette[2];
+    const TColor unknownColor = Colors::SensorPalette[2];
     for (int row = 0; row < 3; ++row)
         EXPECT_EQ(list.item(row)->checkState(), Qt::Checked) << row;
     EXPECT_TRUE(chartShows(state.primary().TempColor));
@@ -218,7 +218,7 @@ TEST_F(HistorySensorsTest, NoMoreThanTheBoundAreCheckedAtOnce)
     }));
     // With one taken off, it can be; its colour is the one it takes over from the palette.
     const TColor lastColor =
-        Colors::HistorySensorPalette[static_cast<std::size_t>(last) % Colors::HistorySensorPalette.size()];
+        Colors::SensorPalette[static_cast<std::size_t>(last) % Colors::SensorPalette.size()];
     clickCheckBox(2);
     ASSERT_TRUE(loaded());
     EXPECT_FALSE(chartShows(lastColor));
@@ -226,7 +226,7 @@ TEST_F(HistorySensorsTest, NoMoreThanTheBoundAreCheckedAtOnce)
     EXPECT_EQ(list.item(last)->checkState(), Qt::Checked);
     ASSERT_TRUE(loaded());
     EXPECT_TRUE(chartShows(
-        Colors::HistorySensorPalette[static_cast<std::size_t>(last) % Colors::HistorySensorPalette.size()]));
+        Colors::SensorPalette[static_cast<std::size_t>(last) % Colors::SensorPalette.size()]));
 }
 
 // The other sensors' files gone (moved away) while the primary was unchecked and another chosen: the

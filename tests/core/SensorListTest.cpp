@@ -1,3 +1,4 @@
+#include "core/Colors.h"
 #include "core/History.h"
 #include "core/ProgramState.h"
 #include "core/SensorModels.h"
@@ -29,6 +30,10 @@ TEST(SensorList, TheFirstFoundTakesThePrimarysPlaceAndSettingsOthersJoinNamedByT
     EXPECT_EQ(b.name(), QStringLiteral("DS18B20 …B2C4"));
     EXPECT_EQ(c.name(), QStringLiteral("DS18S20 …00F1"));
     EXPECT_EQ(b.HiL, 30.0) << "a sensor without settings of its own watches the primary's range";
+    // ...but draws in a colour of its own, the palette's in the order they joined.
+    EXPECT_EQ(b.TempColor, Colors::SensorPalette[0]);
+    EXPECT_EQ(c.TempColor, Colors::SensorPalette[1]);
+    EXPECT_NE(b.TempColor, a.TempColor);
     EXPECT_EQ(state.foundSensorCount(), 3u);
     EXPECT_EQ(&state.addSensor(kB.toLower(), kSensorDS18B20), &b) << "a ROM code is listed once";
     EXPECT_EQ(state.sensorIndex(kC), 2u);
