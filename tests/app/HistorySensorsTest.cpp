@@ -225,8 +225,8 @@ TEST_F(HistorySensorsTest, NoMoreThanTheBoundAreCheckedAtOnce)
     clickCheckBox(last);
     EXPECT_EQ(list.item(last)->checkState(), Qt::Checked);
     ASSERT_TRUE(loaded());
-    EXPECT_TRUE(chartShows(
-        Colors::SensorPalette[static_cast<std::size_t>(last) % Colors::SensorPalette.size()]));
+    EXPECT_TRUE(
+        chartShows(Colors::SensorPalette[static_cast<std::size_t>(last) % Colors::SensorPalette.size()]));
 }
 
 // The other sensors' files gone (moved away) while the primary was unchecked and another chosen: the
