@@ -1344,6 +1344,22 @@ Keep it to yourself: chmod 600 &quot;%1&quot;</translation>
         <translation>Could not save to the sensor: it did not answer properly.</translation>
     </message>
     <message>
+        <source>Запустите измерение: датчик доступен только во время измерения.</source>
+        <translation>Start measuring: the sensor can be reached only while measuring.</translation>
+    </message>
+    <message>
+        <source>Измерение остановлено раньше, чем дошла очередь: ничего не сделано.</source>
+        <translation>Measuring stopped before its turn came: nothing was done.</translation>
+    </message>
+    <message>
+        <source>Библиотека адаптера не умеет обращаться к датчику по коду ROM.</source>
+        <translation>The adapter library cannot address a sensor by its ROM code.</translation>
+    </message>
+    <message>
+        <source>Датчик не ответил: проверка не выполнена.</source>
+        <translation>The sensor did not answer: nothing was checked.</translation>
+    </message>
+    <message>
         <source>похоже на подлинный</source>
         <translation>looks genuine</translation>
     </message>

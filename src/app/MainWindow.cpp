@@ -4,6 +4,7 @@
 
 #include "app/Icons.h"
 #include "app/PortMenu.h"
+#include "app/ProbeActions.h"
 #include "app/RangeEditors.h"
 #include "app/SensorMenu.h"
 #include "app/SensorsPanel.h"
@@ -67,6 +68,8 @@ MainWindow::MainWindow(ProgramState& state, Adapter& adapter, Clock& clock, Mess
                        QWidget* parent)
     : QMainWindow(parent), m_state(state), m_adapter(adapter), m_clock(clock), m_messages(messages),
       m_ui(std::make_unique<Ui::MainWindow>()), m_settings(settings), m_dataFile(dataFile),
+      m_probeActions(std::make_unique<ProbeActions>(
+          state, [this](MeasuringThread::BusJob job) { return m_session->postJob(std::move(job)); })),
       m_session(std::make_unique<MeasuringSession>(state, adapter, clock, messages, dataFile, *this, *this))
 {
     m_ui->setupUi(this);
@@ -416,6 +419,7 @@ void MainWindow::setPortPanel(const QString& text, const QString& hint)
 void MainWindow::showAdapterKind(AdapterKind kind)
 {
     m_ui->portStatusLabel->setToolTip(adapterKindText(kind));
+    m_probeActions->setAdapterKind(kind);
 }
 
 void MainWindow::onControlTClicked()
@@ -537,8 +541,10 @@ void MainWindow::openSensorSettings(const QString& rom)
     if (!index && !rom.isEmpty())
         return;
     const Sensor& sensor = index ? m_state.Sensors[*index] : m_state.shown(); // no code: the demonstration's
+    m_probeActions->setPlace(rom);
+    // The calibration's rules are the lead's to add (nullptr: the calibration is not edited yet).
     SensorSettingsDialog dialog(m_state, placeSettingsOf(sensor), dialogReadingText(sensor),
-                                SensorSettingsDialog::Services{nullptr, nullptr, &m_messages},
+                                SensorSettingsDialog::Services{nullptr, m_probeActions.get(), &m_messages},
                                 chooseColorOnDesktop, this);
     m_colorSettings = &dialog;
     m_session->showModal(dialog);

@@ -26,6 +26,7 @@ class HistoryWindow;
 class MessageBoxes;
 class PasswordStore;
 class PortMenu;
+class ProbeActions;
 class Publishing;
 class RangeEditors;
 class ReadingSink;
@@ -217,6 +218,9 @@ private:
     DataFile* m_dataFile = nullptr;
     std::unique_ptr<HistoryWindow> m_history; // made when first opened
     bool m_activated = false;                 // the detection has run (the first activation or a port change)
+    // The sensor dialog's procedures on the bus. Before the session, so it outlives the thread whose jobs
+    // answer through it.
+    std::unique_ptr<ProbeActions> m_probeActions;
     // Last, so it goes first: the thread it may still end calls back into everything above.
     std::unique_ptr<MeasuringSession> m_session;
 };

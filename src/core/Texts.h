@@ -153,6 +153,16 @@ inline constexpr Text EepromNoCalls{
 inline constexpr Text EepromFailed{
     QT_TRANSLATE_NOOP("Texts", "Не удалось сохранить в датчике: он не ответил как следует.")};
 
+// The probe's procedures run on the bus between the measuring cycles.
+inline constexpr Text ProbeNeedsRun{
+    QT_TRANSLATE_NOOP("Texts", "Запустите измерение: датчик доступен только во время измерения.")};
+inline constexpr Text ProbeRunEnded{
+    QT_TRANSLATE_NOOP("Texts", "Измерение остановлено раньше, чем дошла очередь: ничего не сделано.")};
+inline constexpr Text ProbeNotAddressed{
+    QT_TRANSLATE_NOOP("Texts", "Библиотека адаптера не умеет обращаться к датчику по коду ROM.")};
+inline constexpr Text ProbeNotAnswering{
+    QT_TRANSLATE_NOOP("Texts", "Датчик не ответил: проверка не выполнена.")};
+
 // The clone check: a verdict only where a documented behaviour was seen; what could not be seen is said.
 inline constexpr Text CloneLooksGenuine{QT_TRANSLATE_NOOP("Texts", "похоже на подлинный")};
 inline constexpr Text CloneNothingChecked{QT_TRANSLATE_NOOP("Texts", "не проверено")};
