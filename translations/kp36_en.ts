@@ -1360,6 +1360,22 @@ Keep it to yourself: chmod 600 &quot;%1&quot;</translation>
         <translation>The sensor did not answer: nothing was checked.</translation>
     </message>
     <message>
+        <source>Место не перенесено: %1 уже существует, а файлы места не должны смешаться с чужими.</source>
+        <translation>The place was not moved: %1 exists already, and the place's files must not mix with another's.</translation>
+    </message>
+    <message>
+        <source>Место не перенесено: не удалось переименовать %1 в %2.</source>
+        <translation>The place was not moved: %1 could not be renamed to %2.</translation>
+    </message>
+    <message>
+        <source>Место не перенесено: файлы датчика %1 нельзя назвать кодом %2.</source>
+        <translation>The place was not moved: the files of sensor %1 cannot be named by the code %2.</translation>
+    </message>
+    <message>
+        <source>Место не перенесено: датчик %1 измеряет основное место.</source>
+        <translation>The place was not moved: sensor %1 measures the main place.</translation>
+    </message>
+    <message>
         <source>похоже на подлинный</source>
         <translation>looks genuine</translation>
     </message>

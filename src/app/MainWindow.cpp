@@ -19,9 +19,12 @@
 #include "core/UiFont.h"
 #include "core/VersionInfo.h"
 #include "datafile/DataFile.h"
+#include "datafile/DataFileFormat.h"
+#include "datafile/SensorFileMove.h"
 #include "dialogs/AboutDialog.h"
 #include "dialogs/MqttDialog.h"
 #include "dialogs/OptionsDialog.h"
+#include "dialogs/ReplaceSensorDialog.h"
 #include "dialogs/SensorSettingsDialog.h"
 #include "display/Thermometer.h"
 #include "events/AlarmCommand.h"
@@ -33,18 +36,22 @@
 #include "run/Publishing.h"
 #include "secrets/PasswordStore.h"
 #include "sensor/Adapter.h"
+#include "sensor/ReadingSink.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QDockWidget>
+#include <QFileInfo>
 #include <QLayout>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QScreen>
+#include <QTimer>
 #include <QUrl>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -113,6 +120,7 @@ MainWindow::MainWindow(ProgramState& state, Adapter& adapter, Clock& clock, Mess
                                                    [this] { equaliseChecked(); },
                                                    [this] { refreshDisplay(); },
                                                });
+    setReplaceSensor([this](const QString& rom) { chooseReplacement(rom); });
     m_sensorsDock = new QDockWidget(this);
     m_sensorsDock->setObjectName(QStringLiteral("sensorsDock"));
     m_sensorsDock->setFeatures(QDockWidget::NoDockWidgetFeatures);
@@ -594,6 +602,93 @@ void MainWindow::storePlaceSettings(const SensorSettingsModel& place)
         m_ui->watchPermittedCheckBox->setChecked(sensor.ControlT != 0);
         m_editors->setPermittedRangeEnabled(sensor.ControlT != 0);
     }
+    // After the name, so the place moves with the name just given (both at the same refresh).
+    if (!place.replacement.isEmpty() && !place.rom.isEmpty())
+        replaceProbe(place.rom, place.replacement);
+}
+
+void MainWindow::chooseReplacement(const QString& rom)
+{
+    const auto index = m_state.sensorIndex(rom);
+    if (!index)
+        return;
+    const Sensor& sensor = m_state.Sensors[*index];
+    m_probeActions->setPlace(rom);
+    ReplaceSensorDialog dialog(sensor.name(), sensor.SensorType, m_probeActions->replaceCandidates(),
+                               m_messages, this);
+    m_session->showModal(dialog);
+    if (dialog.result() == QDialog::Accepted && !dialog.chosen().isEmpty())
+        replaceProbe(rom, dialog.chosen());
+}
+
+QString MainWindow::replacementRefusal(const QString& from, const QString& to) const
+{
+    const auto place = m_state.sensorIndex(from);
+    const auto probe = m_state.sensorIndex(to);
+    if (!place || !probe || *place == *probe)
+        return {}; // nothing to move any more (a removal came first): the move is dropped quietly
+    if (*probe == 0)
+        return Texts::ReplaceHeldByPrimary.arg(to);
+    if (*place == 0 || !m_dataFile)
+        return {}; // the primary's files are named by no ROM code
+    // The same check moveSensorFiles makes, told at once.
+    const LineSensor target{to, false};
+    const QString paths[] = {
+        sensorDailyFolder(m_state.DataDir, target),
+        m_dataFile->fileSave().isEmpty() ? QString() : userSensorFilePath(m_dataFile->fileSave(), target)};
+    for (QString path : paths) {
+        if (path.endsWith(u'/'))
+            path.chop(1);
+        if (!path.isEmpty() && QFileInfo::exists(path))
+            return Texts::ReplaceTargetExists.arg(path);
+    }
+    return {};
+}
+
+void MainWindow::replaceProbe(const QString& from, const QString& to)
+{
+    if (const QString refusal = replacementRefusal(from, to); !refusal.isEmpty()) {
+        m_messages.show(MsgIcon::Warning, refusal);
+        return;
+    }
+    m_replacementsAsked.emplace_back(from, to);
+    if (m_state.Measuring == 0)
+        applyReplacementsAsked();
+}
+
+void MainWindow::applyReplacementsAsked()
+{
+    QStringList refusals;
+    for (const auto& [from, to] : std::exchange(m_replacementsAsked, {})) {
+        const auto place = m_state.sensorIndex(from);
+        if (!place || !m_state.sensorIndex(to))
+            continue; // removed meanwhile
+        QString refusal = replacementRefusal(from, to);
+        // The measuring thread writes lines only before its refresh, so the files are the window's here.
+        if (refusal.isEmpty() && *place != 0 && m_dataFile) {
+            m_dataFile->closeSensorFile(from);
+            m_dataFile->closeSensorFile(to);
+            refusal = moveSensorFiles(m_state.DataDir, m_dataFile->fileSave(), from, to);
+        }
+        if (!refusal.isEmpty()) {
+            refusals << refusal;
+            continue;
+        }
+        // The calibration and resolution stay with `from`'s probe: they are kept by its ROM code.
+        m_state.replaceProbe(from, to);
+        if (m_outlets.sink) {
+            m_outlets.sink->sensorRemoved(from);
+            m_outlets.sink->sensorRemoved(to); // published again as the place at its next reading
+        }
+    }
+    sensorsChanged();
+    showShownSensorReading();
+    // After the refresh: a message never holds up the measuring thread, which waits for it.
+    if (!refusals.isEmpty())
+        QTimer::singleShot(0, this, [this, refusals] {
+            for (const QString& r : refusals)
+                m_messages.show(MsgIcon::Warning, r);
+        });
 }
 
 void MainWindow::applyNamesAsked()
@@ -777,6 +872,8 @@ void MainWindow::showCycle(std::span<const Reading> readings)
 {
     if (!m_namesAsked.isEmpty())
         applyNamesAsked(); // the measuring thread waits for this refresh
+    if (!m_replacementsAsked.empty())
+        applyReplacementsAsked();
     // The sensor dialog shows its probe's reading before calibration (the loop applies none yet, so the
     // reading is the probe's own), and another sensor's reading as the indicator would.
     if (m_colorSettings) {

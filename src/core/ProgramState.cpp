@@ -66,6 +66,23 @@ bool ProgramState::removeSensor(const QString& rom)
     return true;
 }
 
+bool ProgramState::replaceProbe(const QString& from, const QString& to)
+{
+    const std::optional<std::size_t> place = sensorIndex(from);
+    const std::optional<std::size_t> probe = sensorIndex(to);
+    if (!place || !probe || *place == *probe || *probe == 0 ||
+        Sensors[*place].SensorType != Sensors[*probe].SensorType)
+        return false;
+    const std::uint8_t found = Sensors[*probe].SensorFound;
+    removeSensor(to);
+    Sensor& moved = Sensors.at(*sensorIndex(from));
+    moved.SerialNumber = to;
+    moved.SensorFound = found;
+    if (&moved == &primary())
+        PrimarySN = to;
+    return true;
+}
+
 void ProgramState::resizeSensors(std::size_t count)
 {
     count = std::max<std::size_t>(count, 1);

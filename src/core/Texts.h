@@ -275,6 +275,15 @@ inline constexpr Text ReplaceCaption{QT_TRANSLATE_NOOP("Texts", "Заменит�
 inline constexpr Text ReplacePrompt{QT_TRANSLATE_NOOP("Texts", "Датчик, к которому перейдёт место «%1»:")};
 inline constexpr Text ReplaceCandidate{"%1  %2"}; // ROM code, model
 inline constexpr Text ReplaceNoCandidates{QT_TRANSLATE_NOOP("Texts", "На шине нет датчика без места.")};
+// A place's files follow it to its new probe, or the place stays where it was.
+inline constexpr Text ReplaceTargetExists{QT_TRANSLATE_NOOP(
+    "Texts", "Место не перенесено: %1 уже существует, а файлы места не должны смешаться с чужими.")};
+inline constexpr Text ReplaceMoveFailed{
+    QT_TRANSLATE_NOOP("Texts", "Место не перенесено: не удалось переименовать %1 в %2.")};
+inline constexpr Text ReplaceFilesNotMoved{
+    QT_TRANSLATE_NOOP("Texts", "Место не перенесено: файлы датчика %1 нельзя назвать кодом %2.")};
+inline constexpr Text ReplaceHeldByPrimary{
+    QT_TRANSLATE_NOOP("Texts", "Место не перенесено: датчик %1 измеряет основное место.")};
 inline constexpr Text ReplaceOtherModel{QT_TRANSLATE_NOOP(
     "Texts", "Датчик %1 — это %2, а место измерял %3.\n\nЗаменить можно только датчиком той же модели.")};
 inline constexpr Text AboutCaption{QT_TRANSLATE_NOOP("Texts", "О программе")};
