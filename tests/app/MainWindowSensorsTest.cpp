@@ -4,6 +4,7 @@
 #include "WindowTestBase.h"
 
 #include "app/MainWindow.h"
+#include "app/SensorsPanel.h"
 #include "core/ProgramState.h"
 #include "core/Texts.h"
 #include "datafile/DataFile.h"
@@ -18,6 +19,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -320,4 +322,28 @@ TEST_F(MainWindowReplaceTest, ThePrimarysPlaceKeepsItsFilesAndRemembersItsNewPro
     window().replaceProbe(kSecond, kThird);
     ASSERT_EQ(messages.shown.size(), 1u) << "the primary's probe takes no other place";
     EXPECT_EQ(state.Sensors[1].SerialNumber, kSecond);
+}
+
+TEST_F(MainWindowReplaceTest, ThePanelsItemOpensTheChoiceOfAProbeAndItsOkMovesThePlace)
+{
+    auto* panel = window().findChild<SensorsPanel*>();
+    ASSERT_NE(panel, nullptr);
+    QStringList offered;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        auto* list = dialog->findChild<QListWidget*>(QStringLiteral("candidateList"));
+        for (int i = 0; i < list->count(); ++i)
+            offered << list->item(i)->text().section(u' ', 0, 0);
+        list->setCurrentRow(static_cast<int>(offered.indexOf(kThird)));
+        QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("okButton")), Qt::LeftButton);
+    });
+    std::unique_ptr<QMenu> menu = panel->contextMenu(kSecond);
+    for (QAction* a : menu->actions())
+        if (a->text() == Texts::ReplaceProbe.toString())
+            a->trigger();
+    EXPECT_EQ(offered, (QStringList{kFirst, kThird})) << "every other probe found";
+    ASSERT_EQ(state.sensorIndex(kThird), 1u);
+    EXPECT_EQ(state.Sensors[1].Name, QStringLiteral("Погреб"));
+    EXPECT_TRUE(exists(QStringLiteral("DATA/") + kThird + "/2027-01-02.csv"));
 }

@@ -365,9 +365,7 @@ TEST_F(SensorsPanelTest, TheRowMenuOffersRemovalOnlyForAPlaceThatNoLongerAnswers
     EXPECT_FALSE(enabled(rom(2), Texts::PanelRemoveSensor));
     EXPECT_TRUE(enabled(rom(3), Texts::PanelRemoveSensor));
     EXPECT_TRUE(enabled(rom(2), Texts::PanelSensorSettings));
-    EXPECT_FALSE(enabled(rom(2), Texts::ReplaceProbe)); // until the window is given a way to
-    window().setReplaceSensor([](const QString&) {});
-    EXPECT_TRUE(enabled(rom(2), Texts::ReplaceProbe));
+    EXPECT_TRUE(enabled(rom(2), Texts::ReplaceProbe)); // the window's choice of a probe
 
     std::unique_ptr<QMenu> menu = panel().contextMenu(rom(3));
     for (QAction* a : menu->actions())
