@@ -38,7 +38,7 @@ void ProbeActions::post(MeasuringThread::BusJob job, const Done& done)
         answer(done, Texts::ProbeNeedsRun); // later all the same, as the dialog expects
 }
 
-MeasuringThread::BusJob ProbeActions::saveJob(const QString& rom, int bits, Done done)
+MeasuringThread::BusJob ProbeActions::saveJob(const QString& rom, int bits, const Done& done)
 {
     const std::uint8_t type = identifySensor(rom);
     return {[this, rom, type, bits, done](Adapter& adapter) {
@@ -47,7 +47,7 @@ MeasuringThread::BusJob ProbeActions::saveJob(const QString& rom, int bits, Done
             [this, done] { answer(done, Texts::ProbeRunEnded); }};
 }
 
-MeasuringThread::BusJob ProbeActions::cloneJob(const QString& rom, Done done)
+MeasuringThread::BusJob ProbeActions::cloneJob(const QString& rom, const Done& done)
 {
     return {[this, rom, done](Adapter& adapter) {
                 if (!adapter.addressesDevices()) {

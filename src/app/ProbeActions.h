@@ -46,8 +46,8 @@ public:
     double busConversionMs(const QString& rom, int bits) const override;
 
     // A procedure's job, for tests and the lead's own wiring: what runs on the measuring thread.
-    MeasuringThread::BusJob saveJob(const QString& rom, int bits, Done done);
-    MeasuringThread::BusJob cloneJob(const QString& rom, Done done);
+    MeasuringThread::BusJob saveJob(const QString& rom, int bits, const Done& done);
+    MeasuringThread::BusJob cloneJob(const QString& rom, const Done& done);
 
 private:
     Q_INVOKABLE void takeAnswers();

@@ -44,8 +44,9 @@ QString moveSensorFiles(const QString& dataDir, const QString& userFile, const Q
     std::vector<std::pair<QString, QString>> done;
     for (const auto& [source, target] : moves) {
         if (!QFile::rename(source, target)) {
-            for (auto it = done.rbegin(); it != done.rend(); ++it)
-                QFile::rename(it->second, it->first); // back as it was, so nothing is moved by half
+            // Back as it was, last first, so nothing is moved by half.
+            for (; !done.empty(); done.pop_back())
+                QFile::rename(done.back().second, done.back().first);
             return Texts::ReplaceMoveFailed.arg(source, target);
         }
         done.emplace_back(source, target);
