@@ -795,6 +795,11 @@ void MainWindow::showRunEnded()
     m_ui->resetAction->setEnabled(true);
     m_ui->portMenu->setEnabled(true);
     m_tray->showProgramIcon();
+    // What was asked for the next refresh and found the run ending first: no thread reads the list now.
+    if (!m_namesAsked.isEmpty())
+        applyNamesAsked();
+    if (!m_replacementsAsked.empty())
+        applyReplacementsAsked();
     refreshDisplay();
 }
 
