@@ -74,8 +74,9 @@ void ProbeActions::cloneCheck(const QString& rom, Done done)
 std::vector<SensorProbeActions::Candidate> ProbeActions::replaceCandidates() const
 {
     std::vector<Candidate> candidates;
+    // The primary's probe measures the primary's place, which no other place takes (replaceProbe).
     for (const Sensor& sensor : m_state.Sensors)
-        if (sensor.found() && sensor.romCode() != m_place)
+        if (sensor.found() && sensor.romCode() != m_place && &sensor != &m_state.primary())
             candidates.push_back({sensor.romCode(), sensor.SensorType});
     return candidates;
 }

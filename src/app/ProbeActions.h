@@ -38,8 +38,8 @@ public:
 
     void saveResolution(const QString& rom, int bits, Done done) override;
     void cloneCheck(const QString& rom, Done done) override;
-    // Every other probe found on the bus: each is a place of its own (every thermometer found joins the
-    // list), which the replacement then takes over; the dialog refuses a probe of another model.
+    // Every other probe found on the bus but the primary's: each is a place of its own (every thermometer
+    // found joins the list), which the replacement then takes over; the dialog refuses another model.
     std::vector<Candidate> replaceCandidates() const override;
     // The conversion time of the bus as the measuring loop converts it (ConversionPlan): the longest one
     // when all convert together, their sum one after another; `rom` at `bits`, every other at its model's.

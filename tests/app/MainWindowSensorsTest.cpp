@@ -342,7 +342,7 @@ TEST_F(MainWindowReplaceTest, ThePanelsItemOpensTheChoiceOfAProbeAndItsOkMovesTh
     for (QAction* a : menu->actions())
         if (a->text() == Texts::ReplaceProbe.toString())
             a->trigger();
-    EXPECT_EQ(offered, (QStringList{kFirst, kThird})) << "every other probe found";
+    EXPECT_EQ(offered, (QStringList{kThird})) << "every other probe found but the primary's";
     ASSERT_EQ(state.sensorIndex(kThird), 1u);
     EXPECT_EQ(state.Sensors[1].Name, QStringLiteral("Погреб"));
     EXPECT_TRUE(exists(QStringLiteral("DATA/") + kThird + "/2027-01-02.csv"));

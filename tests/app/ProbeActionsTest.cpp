@@ -209,10 +209,13 @@ TEST(ProbeActionsRules, TheBusConversionTimeIsTheLongestTogetherAndTheSumOneAfte
     EXPECT_DOUBLE_EQ(conversionMsAt(kSensorDS18B20, 12), 750.0);
     EXPECT_DOUBLE_EQ(conversionMsAt(kSensorDS18S20, 9), 750.0) << "no resolution to set";
     EXPECT_DOUBLE_EQ(actions.busConversionMs(a, 9), 750.0) << "together: the longest";
-    actions.setPlace(a);
-    std::vector<QString> roms;
-    for (const auto& candidate : actions.replaceCandidates())
-        roms.push_back(candidate.rom);
-    EXPECT_EQ(roms, (std::vector<QString>{b, c}))
-        << "every other probe found; the dialog refuses another model";
+    auto candidates = [&](const QString& place) {
+        actions.setPlace(place);
+        std::vector<QString> roms;
+        for (const auto& candidate : actions.replaceCandidates())
+            roms.push_back(candidate.rom);
+        return roms;
+    };
+    EXPECT_EQ(candidates(a), (std::vector<QString>{b, c})) << "the dialog refuses another model";
+    EXPECT_EQ(candidates(b), (std::vector<QString>{c})) << "the primary's probe takes no other place";
 }
