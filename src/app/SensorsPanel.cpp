@@ -239,7 +239,8 @@ std::unique_ptr<QMenu> SensorsPanel::contextMenu(const QString& rom)
         return menu;
     const Sensor& sensor = m_state.Sensors[*index];
     menu->addAction(Texts::PanelSensorSettings, this, [this, rom] { m_commands.settings(rom); });
-    QAction* replace = menu->addAction(Texts::ReplaceProbe, this, [this, rom] { m_commands.replace(rom); });
+    QAction* replace =
+        menu->addAction(Texts::ReplaceProbe, this, [this, rom] { m_commands.replace(rom); });
     replace->setEnabled(static_cast<bool>(m_commands.replace));
     // Only a place that no longer answers may go, and never the primary.
     QAction* remove =
