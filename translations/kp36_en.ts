@@ -1384,6 +1384,38 @@ Keep it to yourself: chmod 600 &quot;%1&quot;</translation>
         <translation>Could not save to the sensor: it did not answer properly.</translation>
     </message>
     <message>
+        <source>Запустите измерение: датчик доступен только во время измерения.</source>
+        <translation>Start measuring: the sensor can be reached only while measuring.</translation>
+    </message>
+    <message>
+        <source>Измерение остановлено раньше, чем дошла очередь: ничего не сделано.</source>
+        <translation>Measuring stopped before its turn came: nothing was done.</translation>
+    </message>
+    <message>
+        <source>Библиотека адаптера не умеет обращаться к датчику по коду ROM.</source>
+        <translation>The adapter library cannot address a sensor by its ROM code.</translation>
+    </message>
+    <message>
+        <source>Датчик не ответил: проверка не выполнена.</source>
+        <translation>The sensor did not answer: nothing was checked.</translation>
+    </message>
+    <message>
+        <source>Место не перенесено: %1 уже существует, а файлы места не должны смешаться с чужими.</source>
+        <translation>The place was not moved: %1 exists already, and the place's files must not mix with another's.</translation>
+    </message>
+    <message>
+        <source>Место не перенесено: не удалось переименовать %1 в %2.</source>
+        <translation>The place was not moved: %1 could not be renamed to %2.</translation>
+    </message>
+    <message>
+        <source>Место не перенесено: файлы датчика %1 нельзя назвать кодом %2.</source>
+        <translation>The place was not moved: the files of sensor %1 cannot be named by the code %2.</translation>
+    </message>
+    <message>
+        <source>Место не перенесено: датчик %1 измеряет основное место.</source>
+        <translation>The place was not moved: sensor %1 measures the main place.</translation>
+    </message>
+    <message>
         <source>похоже на подлинный</source>
         <translation>looks genuine</translation>
     </message>

@@ -4,6 +4,7 @@
 
 #include "app/Icons.h"
 #include "app/PortMenu.h"
+#include "app/ProbeActions.h"
 #include "app/RangeEditors.h"
 #include "app/SensorMenu.h"
 #include "app/SensorsPanel.h"
@@ -18,9 +19,12 @@
 #include "core/UiFont.h"
 #include "core/VersionInfo.h"
 #include "datafile/DataFile.h"
+#include "datafile/DataFileFormat.h"
+#include "datafile/SensorFileMove.h"
 #include "dialogs/AboutDialog.h"
 #include "dialogs/MqttDialog.h"
 #include "dialogs/OptionsDialog.h"
+#include "dialogs/ReplaceSensorDialog.h"
 #include "dialogs/SensorSettingsDialog.h"
 #include "display/Thermometer.h"
 #include "events/AlarmCommand.h"
@@ -33,18 +37,22 @@
 #include "run/Publishing.h"
 #include "secrets/PasswordStore.h"
 #include "sensor/Adapter.h"
+#include "sensor/ReadingSink.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QDockWidget>
+#include <QFileInfo>
 #include <QLayout>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QScreen>
+#include <QTimer>
 #include <QUrl>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -68,6 +76,8 @@ MainWindow::MainWindow(ProgramState& state, Adapter& adapter, Clock& clock, Mess
                        QWidget* parent)
     : QMainWindow(parent), m_state(state), m_adapter(adapter), m_clock(clock), m_messages(messages),
       m_ui(std::make_unique<Ui::MainWindow>()), m_settings(settings), m_dataFile(dataFile),
+      m_probeActions(std::make_unique<ProbeActions>(
+          state, [this](MeasuringThread::BusJob job) { return m_session->postJob(std::move(job)); })),
       m_session(std::make_unique<MeasuringSession>(state, adapter, clock, messages, dataFile, *this, *this))
 {
     m_ui->setupUi(this);
@@ -111,6 +121,7 @@ MainWindow::MainWindow(ProgramState& state, Adapter& adapter, Clock& clock, Mess
                                                    [this] { equaliseChecked(); },
                                                    [this] { refreshDisplay(); },
                                                });
+    setReplaceSensor([this](const QString& rom) { chooseReplacement(rom); });
     m_sensorsDock = new QDockWidget(this);
     m_sensorsDock->setObjectName(QStringLiteral("sensorsDock"));
     m_sensorsDock->setFeatures(QDockWidget::NoDockWidgetFeatures);
@@ -428,6 +439,7 @@ void MainWindow::setPortPanel(const QString& text, const QString& hint)
 void MainWindow::showAdapterKind(AdapterKind kind)
 {
     m_ui->portStatusLabel->setToolTip(adapterKindText(kind));
+    m_probeActions->setAdapterKind(kind);
 }
 
 void MainWindow::onControlTClicked()
@@ -457,6 +469,11 @@ bool MainWindow::event(QEvent* e)
 void MainWindow::detectAndAutoStart()
 {
     m_activated = true;
+    // A window first shown while a run measures (one started from the tray) has its sensors already: a
+    // detection now would rebuild the list under the measuring thread.
+    const MeasuringSession::State state = m_session->state();
+    if (state == MeasuringSession::State::Measuring || state == MeasuringSession::State::Stopping)
+        return;
     if (!m_session->detect())
         return; // closing instead
     // The broker hears of the sensor found (or of none).
@@ -549,9 +566,11 @@ void MainWindow::openSensorSettings(const QString& rom)
     if (!index && !rom.isEmpty())
         return;
     const Sensor& sensor = index ? m_state.Sensors[*index] : m_state.shown(); // no code: the demonstration's
-    SensorSettingsDialog dialog(m_state, placeSettingsOf(sensor), dialogReadingText(sensor),
-                                SensorSettingsDialog::Services{&m_sensorRules, nullptr, &m_messages},
-                                chooseColorOnDesktop, this);
+    m_probeActions->setPlace(rom);
+    SensorSettingsDialog dialog(
+        m_state, placeSettingsOf(sensor), dialogReadingText(sensor),
+        SensorSettingsDialog::Services{&m_sensorRules, m_probeActions.get(), &m_messages},
+        chooseColorOnDesktop, this);
     m_colorSettings = &dialog;
     m_session->showModal(dialog);
     m_colorSettings = nullptr;
@@ -605,6 +624,93 @@ void MainWindow::storePlaceSettings(const SensorSettingsModel& place)
         m_ui->watchPermittedCheckBox->setChecked(sensor.ControlT != 0);
         m_editors->setPermittedRangeEnabled(sensor.ControlT != 0);
     }
+    // After the name, so the place moves with the name just given (both at the same refresh).
+    if (!place.replacement.isEmpty() && !place.rom.isEmpty())
+        replaceProbe(place.rom, place.replacement);
+}
+
+void MainWindow::chooseReplacement(const QString& rom)
+{
+    const auto index = m_state.sensorIndex(rom);
+    if (!index)
+        return;
+    const Sensor& sensor = m_state.Sensors[*index];
+    m_probeActions->setPlace(rom);
+    ReplaceSensorDialog dialog(sensor.name(), sensor.SensorType, m_probeActions->replaceCandidates(),
+                               m_messages, this);
+    m_session->showModal(dialog);
+    if (dialog.result() == QDialog::Accepted && !dialog.chosen().isEmpty())
+        replaceProbe(rom, dialog.chosen());
+}
+
+QString MainWindow::replacementRefusal(const QString& from, const QString& to) const
+{
+    const auto place = m_state.sensorIndex(from);
+    const auto probe = m_state.sensorIndex(to);
+    if (!place || !probe || *place == *probe)
+        return {}; // nothing to move any more (a removal came first): the move is dropped quietly
+    if (*probe == 0)
+        return Texts::ReplaceHeldByPrimary.arg(to);
+    if (*place == 0 || !m_dataFile)
+        return {}; // the primary's files are named by no ROM code
+    // The same check moveSensorFiles makes, told at once.
+    const LineSensor target{to, false};
+    const QString paths[] = {
+        sensorDailyFolder(m_state.DataDir, target),
+        m_dataFile->fileSave().isEmpty() ? QString() : userSensorFilePath(m_dataFile->fileSave(), target)};
+    for (QString path : paths) {
+        if (path.endsWith(u'/'))
+            path.chop(1);
+        if (!path.isEmpty() && QFileInfo::exists(path))
+            return Texts::ReplaceTargetExists.arg(path);
+    }
+    return {};
+}
+
+void MainWindow::replaceProbe(const QString& from, const QString& to)
+{
+    if (const QString refusal = replacementRefusal(from, to); !refusal.isEmpty()) {
+        m_messages.show(MsgIcon::Warning, refusal);
+        return;
+    }
+    m_replacementsAsked.emplace_back(from, to);
+    if (m_state.Measuring == 0)
+        applyReplacementsAsked();
+}
+
+void MainWindow::applyReplacementsAsked()
+{
+    QStringList refusals;
+    for (const auto& [from, to] : std::exchange(m_replacementsAsked, {})) {
+        const auto place = m_state.sensorIndex(from);
+        if (!place || !m_state.sensorIndex(to))
+            continue; // removed meanwhile
+        QString refusal = replacementRefusal(from, to);
+        // The measuring thread writes lines only before its refresh, so the files are the window's here.
+        if (refusal.isEmpty() && *place != 0 && m_dataFile) {
+            m_dataFile->closeSensorFile(from);
+            m_dataFile->closeSensorFile(to);
+            refusal = moveSensorFiles(m_state.DataDir, m_dataFile->fileSave(), from, to);
+        }
+        if (!refusal.isEmpty()) {
+            refusals << refusal;
+            continue;
+        }
+        // The calibration and resolution stay with `from`'s probe (replaceProbe keeps them by its ROM code).
+        m_state.replaceProbe(from, to);
+        if (m_outlets.sink) {
+            m_outlets.sink->sensorRemoved(from);
+            m_outlets.sink->sensorRemoved(to); // published again as the place at its next reading
+        }
+    }
+    sensorsChanged();
+    showShownSensorReading();
+    // After the refresh: a message never holds up the measuring thread, which waits for it.
+    if (!refusals.isEmpty())
+        QTimer::singleShot(0, this, [this, refusals] {
+            for (const QString& r : refusals)
+                m_messages.show(MsgIcon::Warning, r);
+        });
 }
 
 void MainWindow::applyNamesAsked()
@@ -726,6 +832,11 @@ void MainWindow::showRunEnded()
     m_ui->resetAction->setEnabled(true);
     m_ui->portMenu->setEnabled(true);
     m_tray->showProgramIcon();
+    // What was asked for the next refresh and found the run ending first: no thread reads the list now.
+    if (!m_namesAsked.isEmpty())
+        applyNamesAsked();
+    if (!m_replacementsAsked.empty())
+        applyReplacementsAsked();
     refreshDisplay();
 }
 
@@ -803,6 +914,8 @@ void MainWindow::showCycle(std::span<const Reading> readings)
 {
     if (!m_namesAsked.isEmpty())
         applyNamesAsked(); // the measuring thread waits for this refresh
+    if (!m_replacementsAsked.empty())
+        applyReplacementsAsked();
     // The sensor dialog shows its probe's reading before calibration (the loop applies none yet, so the
     // reading is the probe's own), and another sensor's reading as the indicator would.
     if (m_colorSettings) {

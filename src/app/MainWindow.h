@@ -28,6 +28,7 @@ class HistoryWindow;
 class MessageBoxes;
 class PasswordStore;
 class PortMenu;
+class ProbeActions;
 class Publishing;
 class RangeEditors;
 class ReadingSink;
@@ -79,8 +80,15 @@ public:
     using OffsetChanges = std::vector<std::pair<QString, double>>; // ROM code, change in °C
     using ChangeOffsets = std::function<std::optional<QString>(const OffsetChanges& changes)>;
     void setChangeOffsets(ChangeOffsets change) { m_changeOffsets = std::move(change); }
-    // What "Заменить датчик..." opens for a place (ROM code); until set the item is disabled.
+    // What "Заменить датчик..." opens for a place (ROM code); by default the choice of a probe on the bus
+    // (ReplaceSensorDialog), whose OK moves the place (replaceProbe).
     void setReplaceSensor(std::function<void(const QString& rom)> replace);
+    // The place bound to probe `from` moves to probe `to` (ProgramState::replaceProbe) with its data files
+    // (a place other than the primary: its folder or file named by the probe's ROM code is renamed; the
+    // primary's keep their names), at the next cycle's refresh while a run measures, at once otherwise.
+    // The outlets forget `from` and `to` (ReadingSink::sensorRemoved), so `to` is published anew as the
+    // place. A refusal (the target's files exist already, the primary's probe) is shown; nothing changes.
+    void replaceProbe(const QString& from, const QString& to);
 
     // Commands
     void onStartStopClicked();
@@ -197,6 +205,12 @@ private:
     // The reading the sensor dialog shows beside the serial number: the indicator's for the shown sensor.
     QString dialogReadingText(const Sensor& sensor) const;
     void applyNamesAsked();
+    // The choice of a probe for the place `rom`, and the move after OK.
+    void chooseReplacement(const QString& rom);
+    // Why the place cannot move now, empty when it can (nothing changes either way).
+    QString replacementRefusal(const QString& from, const QString& to) const;
+    // Carries the replacements asked out, under the threading rule (a refresh or no run).
+    void applyReplacementsAsked();
 
     ProgramState& m_state;
     Adapter& m_adapter;
@@ -208,6 +222,7 @@ private:
     std::unique_ptr<VersionInfo> m_versionInfo;      // the program's VersionInfo, from start-up to closing
     SensorSettingsDialog* m_colorSettings = nullptr; // while it is shown: told of every new reading
     QHash<QString, QString> m_namesAsked;            // ROM code -> name, for the next refresh
+    std::vector<std::pair<QString, QString>> m_replacementsAsked; // from, to; for the next refresh
     // The indicator, readouts, thermometer and chart, with the alarm; also holds the stored settings
     // that live in the window (its two check boxes and the indicator's text colour).
     std::unique_ptr<DisplayPanel> m_display;
@@ -227,6 +242,9 @@ private:
     DataFile* m_dataFile = nullptr;
     std::unique_ptr<HistoryWindow> m_history; // made when first opened
     bool m_activated = false;                 // the detection has run (the first activation or a port change)
+    // The sensor dialog's procedures on the bus. Before the session, so it outlives the thread whose jobs
+    // answer through it.
+    std::unique_ptr<ProbeActions> m_probeActions;
     // Last, so it goes first: the thread it may still end calls back into everything above.
     std::unique_ptr<MeasuringSession> m_session;
 };

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 
 class Adapter;
 class Clock;
@@ -102,6 +103,10 @@ public:
     // way the view hears of it through MeasureView::sensorsChanged and the outlets through
     // ReadingSink::sensorRemoved.
     bool removeSensor(const QString& rom);
+
+    // A procedure on the bus for the measuring thread, between two of its cycles (MeasuringRun::postJob);
+    // false while no run measures.
+    bool postJob(MeasuringThread::BusJob job) { return m_run.postJob(std::move(job)); }
 
     State state() const { return m_state; }
     const MeasuringThread* thread() const { return m_run.thread(); }

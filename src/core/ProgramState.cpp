@@ -87,6 +87,35 @@ bool ProgramState::removeSensor(const QString& rom)
     return true;
 }
 
+bool ProgramState::replaceProbe(const QString& from, const QString& to)
+{
+    const std::optional<std::size_t> place = sensorIndex(from);
+    const std::optional<std::size_t> probe = sensorIndex(to);
+    if (!place || !probe || *place == *probe || *probe == 0 ||
+        Sensors[*place].SensorType != Sensors[*probe].SensorType)
+        return false;
+    const std::uint8_t found = Sensors[*probe].SensorFound;
+    // Calibration and resolution belong to the probes: the new one brings its own, and the old one's stay
+    // under its ROM code (as a removed place's probe does) for when it is measured again.
+    const Calibration newCalibration = Sensors[*probe].calibration();
+    const std::uint8_t newResolution = Sensors[*probe].Resolution;
+    SensorSettings oldProbe = sensorSettings(Sensors[*place]);
+    oldProbe.hasPlace = false;
+    const QString oldKey = from.toUpper();
+    KnownSensors[oldKey] = oldProbe;
+    if (!ForgottenPlaces.contains(oldKey))
+        ForgottenPlaces << oldKey;
+    removeSensor(to);
+    Sensor& moved = Sensors.at(*sensorIndex(from));
+    moved.SerialNumber = to;
+    moved.SensorFound = found;
+    moved.setCalibration(newCalibration);
+    moved.Resolution = newResolution;
+    if (&moved == &primary())
+        PrimarySN = to;
+    return true;
+}
+
 void ProgramState::resizeSensors(std::size_t count)
 {
     count = std::max<std::size_t>(count, 1);

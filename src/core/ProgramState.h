@@ -126,6 +126,12 @@ struct ProgramState
     // its probe's calibration and resolution stay in KnownSensors for when it comes back. The primary itself
     // is not removed: false, as for a code not listed. Under the threading rule above.
     bool removeSensor(const QString& rom);
+    // The place bound to probe `from` moves to probe `to` (both listed, of the same model): the place's
+    // record (name, colour, range, watch flag, history) is bound to `to` from now on, and `to`'s own record
+    // goes (the list closes up behind it, as removeSensor does). The primary's place moving makes `to` the
+    // remembered primary (PrimarySN). The primary's probe itself cannot take another place: false, as for
+    // codes not listed, the same code twice or another model. Under the threading rule above.
+    bool replaceProbe(const QString& from, const QString& to);
     // Keeps `count` records (at least one), dropping the last ones or adding unfound ones.
     void resizeSensors(std::size_t count);
 };

@@ -153,6 +153,16 @@ inline constexpr Text EepromNoCalls{
 inline constexpr Text EepromFailed{
     QT_TRANSLATE_NOOP("Texts", "Не удалось сохранить в датчике: он не ответил как следует.")};
 
+// The probe's procedures run on the bus between the measuring cycles.
+inline constexpr Text ProbeNeedsRun{
+    QT_TRANSLATE_NOOP("Texts", "Запустите измерение: датчик доступен только во время измерения.")};
+inline constexpr Text ProbeRunEnded{
+    QT_TRANSLATE_NOOP("Texts", "Измерение остановлено раньше, чем дошла очередь: ничего не сделано.")};
+inline constexpr Text ProbeNotAddressed{
+    QT_TRANSLATE_NOOP("Texts", "Библиотека адаптера не умеет обращаться к датчику по коду ROM.")};
+inline constexpr Text ProbeNotAnswering{
+    QT_TRANSLATE_NOOP("Texts", "Датчик не ответил: проверка не выполнена.")};
+
 // The clone check: a verdict only where a documented behaviour was seen; what could not be seen is said.
 inline constexpr Text CloneLooksGenuine{QT_TRANSLATE_NOOP("Texts", "похоже на подлинный")};
 inline constexpr Text CloneNothingChecked{QT_TRANSLATE_NOOP("Texts", "не проверено")};
@@ -265,6 +275,15 @@ inline constexpr Text ReplaceCaption{QT_TRANSLATE_NOOP("Texts", "Заменит�
 inline constexpr Text ReplacePrompt{QT_TRANSLATE_NOOP("Texts", "Датчик, к которому перейдёт место «%1»:")};
 inline constexpr Text ReplaceCandidate{"%1  %2"}; // ROM code, model
 inline constexpr Text ReplaceNoCandidates{QT_TRANSLATE_NOOP("Texts", "На шине нет датчика без места.")};
+// A place's files follow it to its new probe, or the place stays where it was.
+inline constexpr Text ReplaceTargetExists{QT_TRANSLATE_NOOP(
+    "Texts", "Место не перенесено: %1 уже существует, а файлы места не должны смешаться с чужими.")};
+inline constexpr Text ReplaceMoveFailed{
+    QT_TRANSLATE_NOOP("Texts", "Место не перенесено: не удалось переименовать %1 в %2.")};
+inline constexpr Text ReplaceFilesNotMoved{
+    QT_TRANSLATE_NOOP("Texts", "Место не перенесено: файлы датчика %1 нельзя назвать кодом %2.")};
+inline constexpr Text ReplaceHeldByPrimary{
+    QT_TRANSLATE_NOOP("Texts", "Место не перенесено: датчик %1 измеряет основное место.")};
 inline constexpr Text ReplaceOtherModel{QT_TRANSLATE_NOOP(
     "Texts", "Датчик %1 — это %2, а место измерял %3.\n\nЗаменить можно только датчиком той же модели.")};
 inline constexpr Text AboutCaption{QT_TRANSLATE_NOOP("Texts", "О программе")};

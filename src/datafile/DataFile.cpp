@@ -238,6 +238,11 @@ void DataFile::indexDay(const AppendFile& file, const QDate& day, QDate& indexed
         qWarning("%s", qPrintable(Texts::DataIndexFailed.arg(index, qt_error_string(error))));
 }
 
+void DataFile::closeSensorFile(const QString& rom)
+{
+    m_sensorFiles.erase(rom);
+}
+
 void DataFile::close()
 {
     // Lines reach the system as they are written, so there is nothing left to lose here.

@@ -62,6 +62,10 @@ public:
     using DataLineWriter::writeLine;
     // Closes the files, every sensor's; nothing happens when none is open.
     void close();
+    // Closes the file of the sensor `rom` if one is open (not the primary's); it opens again at its next
+    // line. On the user-interface thread while the measuring thread waits for its cycle's refresh (it
+    // writes lines only before that) or while no run measures.
+    void closeSensorFile(const QString& rom);
     // Whether the primary's file is open.
     bool isOpen() const { return m_file != nullptr; }
 

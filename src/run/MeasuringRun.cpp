@@ -40,6 +40,11 @@ void MeasuringRun::stop()
     m_thread.reset();
 }
 
+bool MeasuringRun::postJob(MeasuringThread::BusJob job)
+{
+    return m_thread && m_state.Measuring != 0 && m_thread->postJob(std::move(job));
+}
+
 bool MeasuringRun::removeSensor(const QString& rom)
 {
     const std::optional<std::size_t> at = m_state.sensorIndex(rom);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "sensor/MeasuringThread.h"
+
 #include <QString>
 
 #include <memory>
@@ -8,7 +10,6 @@ class Adapter;
 class Clock;
 class DataFile;
 class MeasureView;
-class MeasuringThread;
 class QObject;
 class ReadingSink;
 struct DetectionResult;
@@ -46,6 +47,9 @@ public:
     // of it); otherwise at once, the caller telling its view. Either way the sink hears of it
     // (ReadingSink::sensorRemoved), and the thread drops the sensor's reading state.
     bool removeSensor(const QString& rom);
+    // A procedure on the bus for the running thread's next cycle end (MeasuringThread::postJob); false
+    // when no thread measures.
+    bool postJob(MeasuringThread::BusJob job);
     // The program's end of its runs: the data file closed while logging is on, and the adapter library.
     void close();
 

@@ -44,6 +44,7 @@ MeasuringThread::MeasuringThread(ProgramState& state, Adapter& adapter, Clock& c
         // Below the interface's priority, so a busy machine keeps the window responsive.
         setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), kNiceness);
         run();
+        cancelJobs();
         if (m_sink)
             m_sink->runEnded();
         markEnded();
@@ -99,6 +100,42 @@ void MeasuringThread::waitServingCalls()
     }
     if (m_thread.joinable())
         m_thread.join();
+}
+
+bool MeasuringThread::postJob(BusJob job)
+{
+    std::lock_guard lock(m_jobsMutex);
+    if (m_jobsClosed || stopAsked())
+        return false;
+    m_jobs.push_back(std::move(job));
+    return true;
+}
+
+void MeasuringThread::serveJob()
+{
+    BusJob job;
+    {
+        std::lock_guard lock(m_jobsMutex);
+        if (m_jobs.empty())
+            return;
+        job = std::move(m_jobs.front());
+        m_jobs.pop_front();
+    }
+    if (job.run)
+        job.run(m_adapter);
+}
+
+void MeasuringThread::cancelJobs()
+{
+    std::deque<BusJob> left;
+    {
+        std::lock_guard lock(m_jobsMutex);
+        m_jobsClosed = true;
+        left.swap(m_jobs);
+    }
+    for (BusJob& job : left)
+        if (job.cancelled)
+            job.cancelled();
 }
 
 template <typename F> void MeasuringThread::onUiThread(F&& call)
@@ -465,6 +502,8 @@ void MeasuringThread::run()
             refresh(readings, kind);
         if (stopAsked())
             break;
+        // After the refresh, so the cycle's readings are shown before a job's bus time.
+        serveJob();
     }
     s.Measuring = 0;
 }

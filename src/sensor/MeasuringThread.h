@@ -11,6 +11,8 @@
 
 #include <atomic>
 #include <cstddef>
+#include <deque>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -46,9 +48,22 @@ struct ProgramState;
 // until the user removes it. Removals asked while the run measures (ProgramState::RemovalsAsked) are
 // carried out in that refresh too, each told to the sink (ReadingSink::sensorRemoved); the loop then
 // drops the removed sensor's reading state.
+//
+// The adapter library is this thread's while the run lasts, so other procedures on the bus (saving a
+// resolution, the clone check) come to it as jobs: one waiting job runs at the end of a cycle, after its
+// refresh, so a cycle is longer by that job's bus time alone and no call of the loop overlaps it.
 class MeasuringThread
 {
 public:
+    // A procedure on the bus. `run` is called on the measuring thread between two cycles; `cancelled`
+    // instead (on whichever thread ends the run) when the run ends before its turn. Neither may wait for
+    // the user-interface thread.
+    struct BusJob
+    {
+        std::function<void(Adapter&)> run;
+        std::function<void()> cancelled;
+    };
+
     // A cycle of the demonstration wave, as long as a sensor's conversion wait, so the wave moves at the
     // pace of readings. (A sensor's wait is its model's SensorModel::conversionMs.)
     static constexpr int kDemoCycleMs = kConversionMs12Bits;
@@ -72,6 +87,9 @@ public:
     void waitServingCalls();
     // The thread body has returned.
     bool isFinished() const;
+    // Any thread: queues `job` for the end of a cycle; false (the job untouched) once the loop has
+    // ended or is ending.
+    bool postJob(BusJob job);
 
 private:
     // One sensor's reading state, the measuring thread's own, found again by ROM code after every
@@ -122,6 +140,10 @@ private:
     std::size_t runOf(const QString& rom);
     template <typename F> void onUiThread(F&& call);
     void markEnded();
+    // The cycle's one job, if one waits.
+    void serveJob();
+    // Closes the queue and tells every job still waiting.
+    void cancelJobs();
 
     ProgramState& m_state;
     Adapter& m_adapter;
@@ -143,5 +165,8 @@ private:
     mutable std::mutex m_endMutex;
     bool m_ended = false;
     QEventLoop* m_endWait = nullptr; // the owner's wait, woken when the thread ends
+    std::mutex m_jobsMutex;
+    std::deque<BusJob> m_jobs;
+    bool m_jobsClosed = false;
     std::thread m_thread;
 };

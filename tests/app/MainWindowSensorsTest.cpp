@@ -4,20 +4,27 @@
 #include "WindowTestBase.h"
 
 #include "app/MainWindow.h"
+#include "app/SensorsPanel.h"
 #include "core/ProgramState.h"
 #include "core/Texts.h"
+#include "datafile/DataFile.h"
 #include "ui_MainWindow.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
+#include <QDir>
 #include <QDoubleSpinBox>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -264,4 +271,114 @@ TEST_F(MainWindowSensorsTest, ACalibrationSetInTheDialogCorrectsTheProbesReading
     });
     w.openSensorSettings(kSecond);
     w.onStartStopClicked();
+}
+
+// "Заменить датчик...": the place moves to another probe with its settings, history and files.
+class MainWindowReplaceTest : public MainWindowSensorsTest
+{
+protected:
+    void SetUp() override
+    {
+        busOf({{kFirst, ds18b20(20 * 16)}, {kSecond, ds18b20(4 * 16)}, {kThird, ds18b20(22 * 16)}});
+        file = std::make_unique<DataFile>(state, clock, messages);
+        m_window = std::make_unique<MainWindow>(state, adapter, clock, messages, sound, settings, file.get());
+        m_window->detectAndAutoStart();
+        // Logging off: the new probe's first line would give it files of its own (which refuse the move).
+        state.Save = Logging::Off;
+        state.Sensors[1].Name = QStringLiteral("Погреб");
+        state.Sensors[1].LoL = 2.0;
+        state.Sensors[1].HiL = 8.0;
+        makeFile(QStringLiteral("DATA/2027-01-02.csv"));                 // the primary's
+        makeFile(QStringLiteral("DATA/") + kSecond + "/2027-01-02.csv"); // the cellar's
+    }
+    void makeFile(const QString& path)
+    {
+        const QString full = state.DataDir + path;
+        QDir().mkpath(QFileInfo(full).path());
+        QFile f(full);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("02.01.2027 10:00:00;4.0\n");
+    }
+    bool exists(const QString& path) const { return QFileInfo::exists(state.DataDir + path); }
+
+    std::unique_ptr<DataFile> file;
+};
+
+TEST_F(MainWindowReplaceTest, WhileMeasuringThePlaceMovesAtTheNextRefreshWithItsHistoryAndItsFolder)
+{
+    MainWindow& w = window();
+    w.onStartStopClicked();
+    ASSERT_TRUE(waitFor([&] { return readEach(); }));
+    const HistoryGroup before = state.Sensors[1].copyHistory();
+
+    w.replaceProbe(kSecond, kThird);
+    ASSERT_TRUE(waitFor([&] { return !state.sensorIndex(kSecond); })) << messages.shown.size();
+    ASSERT_EQ(state.Sensors.size(), 2u);
+    const Sensor& place = state.Sensors[1];
+    EXPECT_EQ(place.SerialNumber, kThird);
+    EXPECT_EQ(place.Name, QStringLiteral("Погреб"));
+    EXPECT_EQ(place.LoL, 2.0);
+    EXPECT_EQ(place.HiL, 8.0);
+    const HistoryGroup after = place.copyHistory();
+    EXPECT_GE(after.SampleCount, before.SampleCount);
+    EXPECT_EQ(after.Samples[after.SampleCount - 1].T, 4.0) << "the place's oldest reading is the cellar's";
+    EXPECT_TRUE(exists(QStringLiteral("DATA/") + kThird + "/2027-01-02.csv"));
+    EXPECT_FALSE(exists(QStringLiteral("DATA/") + kSecond));
+    // The new probe reads for the place from now on.
+    ASSERT_TRUE(waitFor([&] { return place.copyHistory().Samples[0].T == 22.0; }));
+    w.onStartStopClicked();
+    EXPECT_TRUE(messages.shown.empty());
+}
+
+TEST_F(MainWindowReplaceTest, ANewProbeWithFilesOfItsOwnIsRefusedAndNothingChanges)
+{
+    makeFile(QStringLiteral("DATA/") + kThird + "/2027-01-01.csv");
+    window().replaceProbe(kSecond, kThird);
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_TRUE(messages.shown[0].text.contains(kThird)) << messages.shown[0].text.toStdString();
+    ASSERT_EQ(state.Sensors.size(), 3u);
+    EXPECT_EQ(state.Sensors[1].SerialNumber, kSecond);
+    EXPECT_EQ(state.Sensors[1].Name, QStringLiteral("Погреб"));
+    EXPECT_TRUE(exists(QStringLiteral("DATA/") + kSecond + "/2027-01-02.csv"));
+    EXPECT_TRUE(exists(QStringLiteral("DATA/") + kThird + "/2027-01-01.csv"));
+}
+
+TEST_F(MainWindowReplaceTest, ThePrimarysPlaceKeepsItsFilesAndRemembersItsNewProbe)
+{
+    window().replaceProbe(kFirst, kThird);
+    EXPECT_TRUE(messages.shown.empty());
+    EXPECT_EQ(state.primary().SerialNumber, kThird);
+    EXPECT_EQ(state.PrimarySN, kThird);
+    EXPECT_EQ(state.Sensors.size(), 2u);
+    EXPECT_TRUE(exists(QStringLiteral("DATA/2027-01-02.csv")));
+    EXPECT_TRUE(exists(QStringLiteral("DATA/") + kSecond + "/2027-01-02.csv")) << "another place's stay";
+    EXPECT_FALSE(exists(QStringLiteral("DATA/") + kThird));
+
+    window().replaceProbe(kSecond, kThird);
+    ASSERT_EQ(messages.shown.size(), 1u) << "the primary's probe takes no other place";
+    EXPECT_EQ(state.Sensors[1].SerialNumber, kSecond);
+}
+
+TEST_F(MainWindowReplaceTest, ThePanelsItemOpensTheChoiceOfAProbeAndItsOkMovesThePlace)
+{
+    auto* panel = window().findChild<SensorsPanel*>();
+    ASSERT_NE(panel, nullptr);
+    QStringList offered;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        auto* list = dialog->findChild<QListWidget*>(QStringLiteral("candidateList"));
+        for (int i = 0; i < list->count(); ++i)
+            offered << list->item(i)->text().section(u' ', 0, 0);
+        list->setCurrentRow(static_cast<int>(offered.indexOf(kThird)));
+        QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("okButton")), Qt::LeftButton);
+    });
+    std::unique_ptr<QMenu> menu = panel->contextMenu(kSecond);
+    for (QAction* a : menu->actions())
+        if (a->text() == Texts::ReplaceProbe.toString())
+            a->trigger();
+    EXPECT_EQ(offered, (QStringList{kThird})) << "every other probe found but the primary's";
+    ASSERT_EQ(state.sensorIndex(kThird), 1u);
+    EXPECT_EQ(state.Sensors[1].Name, QStringLiteral("Погреб"));
+    EXPECT_TRUE(exists(QStringLiteral("DATA/") + kThird + "/2027-01-02.csv"));
 }

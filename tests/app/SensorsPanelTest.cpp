@@ -369,9 +369,7 @@ TEST_F(SensorsPanelTest, TheRowMenuOffersRemovalOnlyForAPlaceThatNoLongerAnswers
     EXPECT_FALSE(enabled(rom(2), Texts::PanelRemoveSensor));
     EXPECT_TRUE(enabled(rom(3), Texts::PanelRemoveSensor));
     EXPECT_TRUE(enabled(rom(2), Texts::PanelSensorSettings));
-    EXPECT_FALSE(enabled(rom(2), Texts::ReplaceProbe)); // until the window is given a way to
-    window().setReplaceSensor([](const QString&) {});
-    EXPECT_TRUE(enabled(rom(2), Texts::ReplaceProbe));
+    EXPECT_TRUE(enabled(rom(2), Texts::ReplaceProbe)); // the window's choice of a probe
 
     // Pulled out now, so no search finds it again once it is removed.
     adapter.editBus([](std::vector<FakeAdapter::Device>& bus) { bus[2].present = false; });

@@ -12,7 +12,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QDateTime>
+
+#include <array>
 #include <map>
+#include <thread>
+#include <vector>
 
 // The measuring loop over a bus of several sensors, on an adapter that searches and addresses.
 namespace {
@@ -402,4 +407,94 @@ TEST_F(BusLoopTest, EachProbesResolutionIsSetAndTheBusWaitsForWhatItsSensorsReal
     // 10 bits of the last read-out and had nothing to write.
     EXPECT_EQ(toB.size(), 1 + ReadingPolicy::kSetUpTries - 1);
     EXPECT_EQ(readingsOf(kB).back(), 30.0);
+}
+
+// Procedures on the bus (saving a resolution, the clone check) come to the loop as jobs between cycles.
+class BusJobTest : public BusLoopTest
+{
+protected:
+    // Runs until `cycles` refreshes; `each(n)` runs on the user-interface thread after the n-th, with the
+    // thread to post jobs to. Notes the clock at each refresh.
+    void runPosting(int cycles, const std::function<void(int, MeasuringThread&)>& each)
+    {
+        MeasuringThread* running = nullptr;
+        int refreshes = 0;
+        view.afterEach = [&] {
+            if (view.calls.back().kind != FakeMeasureView::Call::Refresh ||
+                view.cycleSizes.size() == static_cast<std::size_t>(refreshes))
+                return;
+            refreshes = static_cast<int>(view.cycleSizes.size());
+            at.push_back(clock.now());
+            each(refreshes, *running);
+            if (refreshes >= cycles)
+                state.Measuring = 0;
+        };
+        MeasuringThread thread(state, adapter, clock, &writer, view, &view, &sink);
+        running = &thread;
+        thread.waitServingCalls();
+        ended = thread.postJob({[this](Adapter&) { ++lateRuns; }, {}});
+    }
+    std::vector<QDateTime> at; // the clock at each refresh
+    bool ended = true;         // a job posted after the end was taken
+    int lateRuns = 0;
+};
+
+TEST_F(BusJobTest, AJobRunsOnceBetweenCyclesOnTheLoopsThreadAndLengthensThatCycleByItsBusTimeAlone)
+{
+    constexpr int kJobMs = 40;
+    std::thread::id jobThread;
+    int runs = 0;
+    qsizetype callsBefore = -1; // the adapter's calls when the job began
+    runPosting(4, [&](int n, MeasuringThread& thread) {
+        if (n != 2)
+            return;
+        // Two jobs: one a cycle, so a cycle waits for one job's bus time at most.
+        for (int i = 0; i < 2; ++i)
+            ASSERT_TRUE(thread.postJob({[&](Adapter& a) {
+                                            if (runs == 0)
+                                                callsBefore = adapter.calls().size();
+                                            ++runs;
+                                            jobThread = std::this_thread::get_id();
+                                            std::array<std::uint8_t, 8> pad{};
+                                            a.kpReadMemROM(kB, pad.data());
+                                            clock.sleepMs(kJobMs);
+                                        },
+                                        [] { ADD_FAILURE() << "cancelled"; }}));
+    });
+    EXPECT_EQ(runs, 2);
+    EXPECT_NE(jobThread, std::this_thread::get_id());
+    EXPECT_FALSE(adapter.overlapped());
+    // The job came after the second cycle's reads, before the third cycle's conversion.
+    const QStringList calls = adapter.calls();
+    ASSERT_GT(callsBefore, 0);
+    EXPECT_TRUE(calls.at(callsBefore - 1).startsWith(QStringLiteral("kpReadMemROM")))
+        << calls.at(callsBefore - 1).toStdString();
+    EXPECT_EQ(calls.at(callsBefore), QStringLiteral("kpReadMemROM(%1)").arg(kB));
+    EXPECT_EQ(calls.at(callsBefore + 1), QStringLiteral("kpConvertAll"));
+    // Cycles 2-3 and 3-4 are longer by one job's time each; 1-2 is the plain period.
+    ASSERT_EQ(at.size(), 4U);
+    const qint64 period = at[0].msecsTo(at[1]);
+    EXPECT_EQ(period, kConversionMs12Bits);
+    EXPECT_EQ(at[1].msecsTo(at[2]), period + kJobMs);
+    EXPECT_EQ(at[2].msecsTo(at[3]), period + kJobMs);
+    EXPECT_FALSE(ended); // the queue closed with the run
+    EXPECT_EQ(lateRuns, 0);
+}
+
+TEST_F(BusJobTest, AStopWhileAJobWaitsEndsTheRunAndTellsTheJobItWasCancelled)
+{
+    int runs = 0;
+    int cancelled = 0;
+    bool takenAfterStop = true;
+    runPosting(2, [&](int n, MeasuringThread& thread) {
+        if (n != 2)
+            return;
+        ASSERT_TRUE(thread.postJob({[&](Adapter&) { ++runs; }, [&] { ++cancelled; }}));
+        state.Measuring = 0; // the stop comes before the job's turn
+        takenAfterStop = thread.postJob({[&](Adapter&) { ++runs; }, [&] { ++cancelled; }});
+    });
+    EXPECT_EQ(runs, 0);
+    EXPECT_EQ(cancelled, 1);
+    EXPECT_FALSE(takenAfterStop);
+    EXPECT_FALSE(ended);
 }
