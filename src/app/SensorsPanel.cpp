@@ -20,8 +20,8 @@ constexpr int kRowHeight = 19;
 constexpr int kSwatchSize = 11;
 // The column widths; the name takes what is left.
 constexpr int kCheckWidth = 22;
-constexpr int kTempWidth = 46;
-constexpr int kStateWidth = 92;
+constexpr int kTempWidth = 48;
+constexpr int kStateWidth = 104;
 
 QIcon swatch(TColor color)
 {
