@@ -9,6 +9,7 @@
 #include "app/SensorMenu.h"
 #include "app/SensorsPanel.h"
 #include "app/TrayIcon.h"
+#include "core/Clock.h"
 #include "core/Colors.h"
 #include "core/Equalise.h"
 #include "core/FormatTemp.h"
@@ -651,19 +652,7 @@ QString MainWindow::replacementRefusal(const QString& from, const QString& to) c
         return {}; // nothing to move any more (a removal came first): the move is dropped quietly
     if (*probe == 0)
         return Texts::ReplaceHeldByPrimary.arg(to);
-    if (*place == 0 || !m_dataFile)
-        return {}; // the primary's files are named by no ROM code
-    // The same check moveSensorFiles makes, told at once.
-    const LineSensor target{to, false};
-    const QString paths[] = {
-        sensorDailyFolder(m_state.DataDir, target),
-        m_dataFile->fileSave().isEmpty() ? QString() : userSensorFilePath(m_dataFile->fileSave(), target)};
-    for (QString path : paths) {
-        if (path.endsWith(u'/'))
-            path.chop(1);
-        if (!path.isEmpty() && QFileInfo::exists(path))
-            return Texts::ReplaceTargetExists.arg(path);
-    }
+    // The files' own checks come with their move (the new probe's own files go aside there).
     return {};
 }
 
@@ -690,7 +679,10 @@ void MainWindow::applyReplacementsAsked()
         if (refusal.isEmpty() && *place != 0 && m_dataFile) {
             m_dataFile->closeSensorFile(from);
             m_dataFile->closeSensorFile(to);
-            refusal = moveSensorFiles(m_state.DataDir, m_dataFile->fileSave(), from, to);
+            // The new probe's own files since it was found go aside, named for this moment.
+            const QString aside =
+                QStringLiteral(".before-") + m_clock.now().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+            refusal = moveSensorFiles(m_state.DataDir, m_dataFile->fileSave(), from, to, aside);
         }
         if (!refusal.isEmpty()) {
             refusals << refusal;

@@ -20,7 +20,7 @@ QString withoutSlash(QString path)
 } // namespace
 
 QString moveSensorFiles(const QString& dataDir, const QString& userFile, const QString& from,
-                        const QString& to)
+                        const QString& to, const QString& asideSuffix)
 {
     const LineSensor oldSensor{from, false};
     const LineSensor newSensor{to, false};
@@ -36,11 +36,20 @@ QString moveSensorFiles(const QString& dataDir, const QString& userFile, const Q
         moves.emplace_back(oldFile, newFile);
         moves.emplace_back(dayIndexPath(oldFile), dayIndexPath(newFile));
     }
-    // Only what is there moves; a target already there (the new probe's own files) stops all of it.
+    // Only what is there moves. A target already there (the new probe's own files) goes aside first.
     std::erase_if(moves, [](const auto& m) { return !QFileInfo::exists(m.first); });
-    for (const auto& [source, target] : moves)
-        if (QFileInfo::exists(target) || QFileInfo(target).isSymLink())
+    const auto present = [](const QString& path) {
+        return QFileInfo::exists(path) || QFileInfo(path).isSymLink();
+    };
+    std::vector<std::pair<QString, QString>> asides;
+    for (const auto& [source, target] : moves) {
+        if (!present(target))
+            continue;
+        if (asideSuffix.isEmpty() || present(target + asideSuffix))
             return Texts::ReplaceTargetExists.arg(target);
+        asides.emplace_back(target, target + asideSuffix);
+    }
+    moves.insert(moves.begin(), asides.begin(), asides.end());
     std::vector<std::pair<QString, QString>> done;
     for (const auto& [source, target] : moves) {
         if (!QFile::rename(source, target)) {

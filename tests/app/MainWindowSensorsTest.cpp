@@ -330,17 +330,20 @@ TEST_F(MainWindowReplaceTest, WhileMeasuringThePlaceMovesAtTheNextRefreshWithIts
     EXPECT_TRUE(messages.shown.empty());
 }
 
-TEST_F(MainWindowReplaceTest, ANewProbeWithFilesOfItsOwnIsRefusedAndNothingChanges)
+TEST_F(MainWindowReplaceTest, ANewProbesOwnFilesGoAsideAndThePlacesFilesTakeTheirName)
 {
+    // What the new probe logged from its finding until the user gave it the place.
     makeFile(QStringLiteral("DATA/") + kThird + "/2027-01-01.csv");
+    const QString aside =
+        QStringLiteral(".before-") + clock.now().toString(QStringLiteral("yyyyMMdd-HHmmss"));
     window().replaceProbe(kSecond, kThird);
-    ASSERT_EQ(messages.shown.size(), 1u);
-    EXPECT_TRUE(messages.shown[0].text.contains(kThird)) << messages.shown[0].text.toStdString();
-    ASSERT_EQ(state.Sensors.size(), 3u);
-    EXPECT_EQ(state.Sensors[1].SerialNumber, kSecond);
+    EXPECT_TRUE(messages.shown.empty());
+    ASSERT_EQ(state.Sensors.size(), 2u);
+    EXPECT_EQ(state.Sensors[1].SerialNumber, kThird);
     EXPECT_EQ(state.Sensors[1].Name, QStringLiteral("Погреб"));
-    EXPECT_TRUE(exists(QStringLiteral("DATA/") + kSecond + "/2027-01-02.csv"));
-    EXPECT_TRUE(exists(QStringLiteral("DATA/") + kThird + "/2027-01-01.csv"));
+    EXPECT_TRUE(exists(QStringLiteral("DATA/") + kThird + "/2027-01-02.csv"));
+    EXPECT_TRUE(exists(QStringLiteral("DATA/") + kThird + aside + "/2027-01-01.csv"));
+    EXPECT_FALSE(exists(QStringLiteral("DATA/") + kSecond));
 }
 
 TEST_F(MainWindowReplaceTest, ThePrimarysPlaceKeepsItsFilesAndRemembersItsNewProbe)
