@@ -127,9 +127,9 @@ std::optional<CloneEvidence> gatherCloneEvidence(Adapter& adapter, const QString
         const std::uint8_t th = pad[2];
         const std::uint8_t tl = pad[3];
         const std::uint8_t config = pad[4];
-        const int bits = resolutionOfConfiguration(config);
-        const std::uint8_t written = configurationForResolution(
-            bits == kMostResolutionBits ? kMostResolutionBits - 1 : kMostResolutionBits);
+        const int bits = resolutionOf(config);
+        const std::uint8_t written = configurationFor(
+            bits == kMostResolutionBits ? kMostResolutionBits - 1 : kMostResolutionBits, kFixedConfigBits);
         std::array<std::uint8_t, 8> back{};
         if (adapter.kpWriteScratchpadROM(rom, th, tl, written) != 0 &&
             adapter.kpReadMemROM(rom, back.data()) != 0)

@@ -8,10 +8,6 @@
 
 namespace {
 
-constexpr std::uint8_t kResolutionBits = 0x60;
-constexpr int kResolutionShift = 5;
-constexpr std::uint8_t kFixedConfigBits = 0x1F;
-
 // Scratchpad bytes 2, 3 and 4: TH, TL and the configuration.
 struct Settings
 {
@@ -38,20 +34,10 @@ std::optional<Settings> readEeprom(Adapter& adapter, const QString& rom)
 
 bool sameResolution(std::uint8_t a, std::uint8_t b)
 {
-    return ((a ^ b) & kResolutionBits) == 0;
+    return ((a ^ b) & kResolutionMask) == 0;
 }
 
 } // namespace
-
-int resolutionOfConfiguration(std::uint8_t config)
-{
-    return kFewestResolutionBits + ((config & kResolutionBits) >> kResolutionShift);
-}
-
-std::uint8_t configurationForResolution(int bits)
-{
-    return static_cast<std::uint8_t>(((bits - kFewestResolutionBits) << kResolutionShift) | kFixedConfigBits);
-}
 
 std::optional<int> readResolution(Adapter& adapter, const QString& rom, std::uint8_t SensorType)
 {
@@ -60,7 +46,7 @@ std::optional<int> readResolution(Adapter& adapter, const QString& rom, std::uin
     const auto settings = readSettings(adapter, rom);
     if (!settings)
         return std::nullopt;
-    return resolutionOfConfiguration(settings->config);
+    return resolutionOf(settings->config);
 }
 
 SaveResult saveResolution(Adapter& adapter, const QString& rom, std::uint8_t SensorType, int bits)
@@ -69,7 +55,7 @@ SaveResult saveResolution(Adapter& adapter, const QString& rom, std::uint8_t Sen
         return {SaveOutcome::NotOffered, std::nullopt, false, std::nullopt};
     if (!adapter.reachesEeprom())
         return {SaveOutcome::NoEepromCalls, std::nullopt, false, std::nullopt};
-    const std::uint8_t wanted = configurationForResolution(bits);
+    const std::uint8_t wanted = configurationFor(bits, kFixedConfigBits);
     const auto stored = readEeprom(adapter, rom);
     if (!stored)
         return {};
@@ -79,7 +65,7 @@ SaveResult saveResolution(Adapter& adapter, const QString& rom, std::uint8_t Sen
     const auto taken = readSettings(adapter, rom);
     if (!taken)
         return {};
-    SaveResult result{SaveOutcome::Failed, resolutionOfConfiguration(taken->config), false, taken->config};
+    SaveResult result{SaveOutcome::Failed, resolutionOf(taken->config), false, taken->config};
     if (!sameResolution(taken->config, wanted)) {
         result.outcome = SaveOutcome::Ignored;
         return result;
@@ -103,10 +89,10 @@ SaveResult saveResolution(Adapter& adapter, const QString& rom, std::uint8_t Sen
     // The recall brought the old resolution back: the scratchpad gets the one asked for again, as the
     // set-up at power-up gives it.
     result.outcome = SaveOutcome::NotKept;
-    result.bits = resolutionOfConfiguration(confirmed->config);
+    result.bits = resolutionOf(confirmed->config);
     if (adapter.kpWriteScratchpadROM(rom, confirmed->th, confirmed->tl, wanted) != 0) {
         if (const auto again = readSettings(adapter, rom))
-            result.bits = resolutionOfConfiguration(again->config);
+            result.bits = resolutionOf(again->config);
     }
     return result;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/Resolution.h"
+
 #include <QString>
 
 #include <cstdint>
@@ -7,12 +9,12 @@
 
 class Adapter;
 
-// A DS18B20's resolution as its configuration byte holds it (bits R1 R0: 9 to 12 bits), and the byte
-// that selects a resolution: the others as the datasheet has them (bits 0-4 read 1, bit 7 reads 0).
+// The resolutions a DS18B20 offers (core/Resolution reads and makes its configuration byte).
 inline constexpr int kFewestResolutionBits = 9;
 inline constexpr int kMostResolutionBits = 12;
-int resolutionOfConfiguration(std::uint8_t config);
-std::uint8_t configurationForResolution(int bits);
+// The configuration byte that selects a resolution, the other bits as the datasheet has them (bits 0-4
+// read 1, bit 7 reads 0).
+inline constexpr std::uint8_t kFixedConfigBits = 0x1F;
 
 // The resolution one sensor really measures at: its configuration byte as the scratchpad reads back
 // now (after the program wrote it, whatever it wrote). nullopt when the read fails or the model has no
@@ -38,7 +40,7 @@ struct SaveResult
     std::optional<int> bits; // what the sensor measures at afterwards, as read back; nullopt: not known
     bool copied = false;     // COPY SCRATCHPAD was sent
     // The configuration byte read back right after the resolution's was written: the clone check's
-    // evidence (ConfigurationChange{configurationForResolution(bits), *writtenReadBack}).
+    // evidence (ConfigurationChange{configurationFor(bits, kFixedConfigBits), *writtenReadBack}).
     std::optional<std::uint8_t> writtenReadBack;
 };
 

@@ -140,7 +140,7 @@ TEST_F(ProbeActionsTest, SavingWritesTheEepromOnceOnAChangeAndNotAtAllWhenItHold
                      },
                  });
     EXPECT_EQ(sim.eepromWrites(0), 1) << "the EEPROM held it already";
-    EXPECT_EQ(sim.eeprom(0)[2], configurationForResolution(10));
+    EXPECT_EQ(sim.eeprom(0)[2], configurationFor(10, kFixedConfigBits));
     EXPECT_EQ(sim.eepromWrites(1), 0);
     SaveResult saved{SaveOutcome::Saved, 10, true, {}};
     EXPECT_EQ(first, saveResultText(saved));

@@ -122,7 +122,7 @@ TEST_P(SensorEepromBusTest, ClonesThatIgnoreTheResolutionOrWearOutAreSaidSo)
     EXPECT_TRUE(worn.copied);
     EXPECT_EQ(worn.bits, 9);
     EXPECT_EQ(sim.eepromWrites(1), SimDevice::kFewEepromWrites + 1);
-    EXPECT_EQ(resolutionOfConfiguration(sim.eeprom(1)[2]), 10);
+    EXPECT_EQ(resolutionOf(sim.eeprom(1)[2]), 10);
 }
 
 TEST_P(SensorEepromBusTest, ModelsWithoutAResolutionAreNotAskedAtAll)
@@ -158,11 +158,11 @@ TEST(SensorEeprom, ResolutionAndConfigurationByteTellEachOther)
 {
     for (int bits = kFewestResolutionBits; bits <= kMostResolutionBits; ++bits) {
         SCOPED_TRACE(bits);
-        EXPECT_EQ(resolutionOfConfiguration(configurationForResolution(bits)), bits);
+        EXPECT_EQ(resolutionOf(configurationFor(bits, kFixedConfigBits)), bits);
     }
-    EXPECT_EQ(configurationForResolution(9), 0x1F);
-    EXPECT_EQ(configurationForResolution(12), 0x7F);
-    EXPECT_EQ(resolutionOfConfiguration(0xFF), 12); // bit 7 and the fixed bits do not count
+    EXPECT_EQ(configurationFor(9, kFixedConfigBits), 0x1F);
+    EXPECT_EQ(configurationFor(12, kFixedConfigBits), 0x7F);
+    EXPECT_EQ(resolutionOf(0xFF), 12); // bit 7 and the fixed bits do not count
     EXPECT_TRUE(saveResultText({SaveOutcome::Ignored, 12, false, 0x7F}).contains(QLatin1String("12")));
 }
 
