@@ -114,23 +114,7 @@ MainWindow::MainWindow(ProgramState& state, Adapter& adapter, Clock& clock, Mess
         [this](const QString& rom) { showSensor(rom); }, [this](const QString& rom) { removeSensor(rom); });
     m_sensorMenu->showCount(m_state.foundSensorCount());
 
-    m_sensorsPanel = new SensorsPanel(m_state, SensorsPanel::Commands{
-                                                   [this](const QString& rom) { showSensor(rom); },
-                                                   [this](const QString& rom) { openSensorSettings(rom); },
-                                                   {},
-                                                   [this](const QString& rom) { removeSensor(rom); },
-                                                   [this] { equaliseChecked(); },
-                                                   [this] { refreshDisplay(); },
-                                               });
     setReplaceSensor([this](const QString& rom) { chooseReplacement(rom); });
-    m_sensorsDock = new QDockWidget(this);
-    m_sensorsDock->setObjectName(QStringLiteral("sensorsDock"));
-    m_sensorsDock->setFeatures(QDockWidget::NoDockWidgetFeatures);
-    m_sensorsDock->setTitleBarWidget(new QWidget(m_sensorsDock)); // no title bar
-    m_sensorsDock->setWidget(m_sensorsPanel);
-    m_sensorsDock->setFixedWidth(kSensorsPanelWidth);
-    addDockWidget(Qt::RightDockWidgetArea, m_sensorsDock);
-    m_sensorsDock->hide();
     // The model panel opens the same menu once there is a choice to make.
     m_ui->sensorStatusLabel->installEventFilter(this);
     initialize();
@@ -232,12 +216,46 @@ void MainWindow::initialize()
         move(screen->availableGeometry().center() - rect().center());
 }
 
+SensorsPanel& MainWindow::sensorsPanel()
+{
+    // Made when a second sensor first shows up: a one-sensor window never sets the panel's table up.
+    if (!m_sensorsPanel) {
+        m_sensorsPanel =
+            new SensorsPanel(m_state, SensorsPanel::Commands{
+                                          [this](const QString& rom) { showSensor(rom); },
+                                          [this](const QString& rom) { openSensorSettings(rom); },
+                                          {},
+                                          [this](const QString& rom) { removeSensor(rom); },
+                                          [this] { equaliseChecked(); },
+                                          [this] { refreshDisplay(); },
+                                      });
+        m_sensorsPanel->setReplace(m_replaceSensor);
+        m_sensorsDock = new QDockWidget(this);
+        m_sensorsDock->setObjectName(QStringLiteral("sensorsDock"));
+        m_sensorsDock->setFeatures(QDockWidget::NoDockWidgetFeatures);
+        m_sensorsDock->setTitleBarWidget(new QWidget(m_sensorsDock)); // no title bar
+        m_sensorsDock->setWidget(m_sensorsPanel);
+        m_sensorsDock->setFixedWidth(kSensorsPanelWidth);
+        addDockWidget(Qt::RightDockWidgetArea, m_sensorsDock);
+        m_sensorsDock->hide();
+    }
+    return *m_sensorsPanel;
+}
+
+QDockWidget& MainWindow::sensorsDock()
+{
+    sensorsPanel();
+    return *m_sensorsDock;
+}
+
 void MainWindow::showSensorsPanel()
 {
     const bool many = m_state.foundSensorCount() > 1;
-    m_sensorsPanel->rebuild();
-    if (m_sensorsDock->isVisibleTo(this) != many)
-        m_sensorsDock->setVisible(many);
+    if (many || m_sensorsPanel) {
+        sensorsPanel().rebuild();
+        if (m_sensorsDock->isVisibleTo(this) != many)
+            m_sensorsDock->setVisible(many);
+    }
     // The window's size is fixed, to what it holds now.
     setMinimumSize(0, 0);
     setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
@@ -266,14 +284,15 @@ bool MainWindow::alarmElsewhere() const
 
 void MainWindow::refreshSensorsPanel()
 {
-    if (m_sensorsDock->isVisibleTo(this))
+    if (m_sensorsDock && m_sensorsDock->isVisibleTo(this))
         m_sensorsPanel->setBlinking(m_display->alarm().isActive());
 }
 
 void MainWindow::setReplaceSensor(std::function<void(const QString& rom)> replace)
 {
     m_replaceSensor = std::move(replace);
-    m_sensorsPanel->setReplace(m_replaceSensor);
+    if (m_sensorsPanel)
+        m_sensorsPanel->setReplace(m_replaceSensor);
 }
 
 void MainWindow::setOutlets(const Outlets& outlets)
@@ -499,7 +518,7 @@ void MainWindow::equaliseChecked()
     QStringList roms;
     std::vector<std::vector<double>> readings;
     QStringList names;
-    for (const QString& rom : m_sensorsPanel->checkedSensors()) {
+    for (const QString& rom : m_sensorsPanel ? m_sensorsPanel->checkedSensors() : QStringList()) {
         const std::optional<std::size_t> index = m_state.sensorIndex(rom);
         if (!index)
             continue;
@@ -816,7 +835,8 @@ void MainWindow::showRunStopping()
     for (Sensor& sensor : m_state.Sensors)
         sensor.WindowAlarm = false;
     m_display->setAlarmElsewhere(false);
-    m_sensorsPanel->endFind();
+    if (m_sensorsPanel)
+        m_sensorsPanel->endFind();
 }
 
 void MainWindow::showRunEnded()
@@ -934,7 +954,8 @@ void MainWindow::showCycle(std::span<const Reading> readings)
     }
     const bool elsewhere = alarmElsewhere();
     m_display->setAlarmElsewhere(elsewhere);
-    m_sensorsPanel->takeCycle(readings);
+    if (m_sensorsPanel)
+        m_sensorsPanel->takeCycle(readings);
     for (const Reading& r : readings)
         if (const auto since = m_readingsSinceEqualise.find(r.sensor);
             since != m_readingsSinceEqualise.end() && !r.failed())

@@ -158,8 +158,9 @@ public:
     MeasuringSession& session() { return *m_session; }
     const Alarm& alarm() const { return m_display->alarm(); }
     Alarm& alarm() { return m_display->alarm(); }
-    SensorsPanel& sensorsPanel() { return *m_sensorsPanel; }
-    QDockWidget& sensorsDock() { return *m_sensorsDock; }
+    // Made at the first call (a second sensor, or a test), in the dock beside the display.
+    SensorsPanel& sensorsPanel();
+    QDockWidget& sensorsDock();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
