@@ -2,8 +2,9 @@
 
 #include "core/Clock.h"
 #include "core/Texts.h"
-#include "metrics/MetricsServer.h"
+#include "metrics/MetricsEndpoint.h"
 #include "metrics/TextFile.h"
+#include "plugin/PublishingPlugin.h"
 
 #include <QHostAddress>
 
@@ -40,7 +41,10 @@ QString MetricsExport::update(const MetricsSettings& settings)
     const QHostAddress address(settings.Address);
     if (address.isNull())
         return Texts::MetricsBadAddress.arg(settings.Address);
-    auto server = std::make_unique<MetricsServer>(m_clock, [this] { return text(); });
+    const PublishingPlugin& plugin = PublishingPlugin::get();
+    if (!plugin.newMetricsServer)
+        return Texts::MetricsListenFailed.arg(settings.Address).arg(settings.Port).arg(plugin.error);
+    std::unique_ptr<MetricsEndpoint> server(plugin.newMetricsServer(m_clock, [this] { return text(); }));
     const QString problem = server->start(address, static_cast<quint16>(settings.Port));
     if (!problem.isEmpty())
         return Texts::MetricsListenFailed.arg(settings.Address).arg(settings.Port).arg(problem);

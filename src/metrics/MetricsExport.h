@@ -9,7 +9,7 @@
 #include <memory>
 
 class Clock;
-class MetricsServer;
+class MetricsEndpoint;
 
 // The export of the latest readings for Prometheus, as the settings say: the sensors' table fed by the
 // measuring loop, the /metrics endpoint and the textfile written after every cycle. Lives on the
@@ -44,6 +44,6 @@ private:
     QString m_version;
     SensorTable m_table;
     MetricsSettings m_settings;
-    std::unique_ptr<MetricsServer> m_server;
+    std::unique_ptr<MetricsEndpoint> m_server; // from the publishing plugin, loaded when first needed
     bool m_textFileFailing = false;
 };

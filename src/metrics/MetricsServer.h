@@ -1,5 +1,7 @@
 #pragma once
 
+#include "metrics/MetricsEndpoint.h"
+
 #include <QAbstractHttpServer>
 #include <QByteArray>
 #include <QHostAddress>
@@ -17,7 +19,7 @@ class Clock;
 // larger one is answered 431 and closed), each request whole within kRequestDeadlineMs of the connection or
 // of the previous answer (else 408 and closed, within a second of the deadline; an idle kept-alive connection
 // is closed without a word). A request the library cannot parse it closes itself, without a status.
-class MetricsServer : public QAbstractHttpServer
+class MetricsServer : public QAbstractHttpServer, public MetricsEndpoint
 {
     Q_OBJECT
 public:
@@ -25,16 +27,14 @@ public:
     static constexpr qint64 kMaxRequestBytes = qint64{8} * 1024;
     static constexpr int kRequestDeadlineMs = 10'000;
 
-    using Body = std::function<QByteArray()>;
-
     // `clock` times the deadlines: its now(), looked at once a second while a connection is open.
     MetricsServer(Clock& clock, Body body, QObject* parent = nullptr);
     ~MetricsServer() override;
 
     // Listens on `address`:`port` (0: a free one); empty when it does, else why not.
-    QString start(const QHostAddress& address, quint16 port);
+    QString start(const QHostAddress& address, quint16 port) override;
     // The port listened on, 0 when none.
-    quint16 port() const;
+    quint16 port() const override;
 
 protected:
     bool handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) override;

@@ -25,7 +25,8 @@ PublishingPlugin PublishingPlugin::load(const QString& absolutePath)
     }
     plugin.newMqttConnection = reinterpret_cast<NewMqttConnection>(library.resolve(kNewMqttConnectionSymbol));
     plugin.newKeyringStore = reinterpret_cast<NewKeyringStore>(library.resolve(kNewKeyringStoreSymbol));
-    if (!plugin.newMqttConnection || !plugin.newKeyringStore) {
+    plugin.newMetricsServer = reinterpret_cast<NewMetricsServer>(library.resolve(kNewMetricsServerSymbol));
+    if (!plugin.newMqttConnection || !plugin.newKeyringStore || !plugin.newMetricsServer) {
         plugin = PublishingPlugin();
         plugin.error = Texts::PluginMissing.arg(absolutePath, library.errorString());
     }

@@ -2,11 +2,15 @@
 
 #include <QString>
 
+#include "metrics/MetricsEndpoint.h"
+
+class Clock;
 class MqttConnection;
 class PasswordStore;
 
 // What the program needs only when it publishes, kept out of its start-up: the link to a broker
-// (libmosquitto, which brings TLS with it) and the keyring that keeps the broker's password (QtKeychain).
+// (libmosquitto, which brings TLS with it), the keyring that keeps the broker's password (QtKeychain) and
+// the Prometheus endpoint (Qt HTTP Server).
 // Both live in libKP36Publishing.so beside the program, loaded at the first call of get() and kept for
 // the rest of the run. A run with publishing off never loads it.
 struct PublishingPlugin
@@ -14,9 +18,11 @@ struct PublishingPlugin
     // The plugin's two makers; each returns a new object the caller owns.
     using NewMqttConnection = MqttConnection* (*)();
     using NewKeyringStore = PasswordStore* (*)(const QString& service);
+    using NewMetricsServer = MetricsEndpoint* (*)(Clock& clock, MetricsEndpoint::Body body);
 
     NewMqttConnection newMqttConnection = nullptr;
     NewKeyringStore newKeyringStore = nullptr;
+    NewMetricsServer newMetricsServer = nullptr;
     // Why the plugin could not be had, for a person to read; empty when both makers are there.
     QString error;
 
@@ -32,3 +38,4 @@ struct PublishingPlugin
 // The names of the makers the plugin exports.
 inline constexpr const char* kNewMqttConnectionSymbol = "kp36NewMqttConnection";
 inline constexpr const char* kNewKeyringStoreSymbol = "kp36NewKeyringStore";
+inline constexpr const char* kNewMetricsServerSymbol = "kp36NewMetricsServer";

@@ -13,7 +13,6 @@
 #include "dialogs/OptionsDialog.h"
 #include "dialogs/SensorSettingsDialog.h"
 #include "metrics/MetricsExport.h"
-#include "metrics/MetricsServer.h"
 #include "run/Publishing.h"
 #include "ui_MainWindow.h"
 
@@ -25,6 +24,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QSpinBox>
+#include <QTcpServer>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -250,17 +250,17 @@ TEST_F(MainWindowDialogsTest, PublishingSetUpInItsDialogShowsInTheStatusBar)
 TEST_F(MainWindowDialogsTest, AnExportPortInUseIsSaidInABoxAndTheWindowGoesOn)
 {
     ManualClock metricsClock;
-    MetricsServer taken(metricsClock, [] { return QByteArray(); });
-    ASSERT_EQ(taken.start(QHostAddress::LocalHost, 0), QString());
+    QTcpServer taken; // the port, held by another program
+    ASSERT_TRUE(taken.listen(QHostAddress::LocalHost, 0));
     MetricsExport metrics(metricsClock, QStringLiteral("5.10.2.116"));
     state.Metrics.Use = true;
-    state.Metrics.Port = taken.port();
+    state.Metrics.Port = taken.serverPort();
     messages.shown.clear();
     window.setOutlets({&publishing, nullptr, nullptr, &passwords, &metrics});
     ASSERT_EQ(messages.shown.size(), 1U);
     EXPECT_EQ(messages.shown[0].icon, MsgIcon::Warning);
     // The address and the port, and the system's reason after them.
-    const QString said = Texts::MetricsListenFailed.arg(QStringLiteral("127.0.0.1")).arg(taken.port());
+    const QString said = Texts::MetricsListenFailed.arg(QStringLiteral("127.0.0.1")).arg(taken.serverPort());
     EXPECT_TRUE(messages.shown[0].text.startsWith(said.left(said.indexOf(QLatin1String("%3")))))
         << messages.shown[0].text.toStdString();
     EXPECT_EQ(metrics.port(), 0);
