@@ -311,6 +311,9 @@ TEST_F(MainWindowReplaceTest, WhileMeasuringThePlaceMovesAtTheNextRefreshWithIts
     ASSERT_TRUE(waitFor([&] { return readEach(); }));
     const HistoryGroup before = state.Sensors[1].copyHistory();
 
+    // The old probe is taken off the bus, as a dead one would be: one still answering would join again
+    // at the next search.
+    adapter.editBus([](std::vector<FakeAdapter::Device>& bus) { bus[1].present = false; });
     w.replaceProbe(kSecond, kThird);
     ASSERT_TRUE(waitFor([&] { return !state.sensorIndex(kSecond); })) << messages.shown.size();
     ASSERT_EQ(state.Sensors.size(), 2u);
