@@ -629,7 +629,7 @@ void MainWindow::storePlaceSettings(const SensorSettingsModel& place)
     sensor.ControlT = place.watched ? 1 : 0;
     // The probe's calibration and resolution (the measuring loop takes both at its next reading; a new
     // resolution is written into the sensor's scratchpad there).
-    sensor.setCalibration(toCalibration(place.calibration));
+    sensor.setCalibration(place.calibration.ownValuesOnly());
     sensor.Resolution = static_cast<std::uint8_t>(place.resolutionBits);
     // The measuring thread reads the name while it measures: it changes in a cycle's refresh, or now
     // when no run measures.

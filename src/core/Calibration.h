@@ -28,6 +28,21 @@ struct Calibration
     double true2 = 0.0;
 
     bool isSet() const { return kind != Kind::None; }
+    // The same correction with only its own kind's values (an editor may hold the others' as typed).
+    Calibration ownValuesOnly() const
+    {
+        Calibration c;
+        c.kind = kind;
+        if (kind == Kind::Offset)
+            c.offset = offset;
+        if (kind == Kind::TwoPoints) {
+            c.raw1 = raw1;
+            c.true1 = true1;
+            c.raw2 = raw2;
+            c.true2 = true2;
+        }
+        return c;
+    }
     // The corrected reading, rounded to 1/kCalibratedPerDegree so the outlets' exact digits stay short; a
     // failed reading passes unchanged, as does any reading without a correction.
     double apply(double raw) const;

@@ -4,10 +4,7 @@
 #include "dialogs/SensorSettingsModel.h"
 
 // The sensor dialog's rules, as the measuring loop follows them: the calibration rule of core/Calibration
-// and the conversion times of core/Resolution. The dialog's calibration is the same value as the program's,
-// in the dialog's own terms.
-Calibration toCalibration(const ProbeCalibration& c);
-ProbeCalibration toProbeCalibration(const Calibration& c);
+// and the conversion times of core/Resolution.
 
 class CoreSettingsRules : public SensorSettingsRules
 {

@@ -210,7 +210,9 @@ void SensorSettingsDialog::buildCalibrationPage()
     points->addWidget(new QLabel(Texts::CalibrationRawColumn, page), 0, 1);
     points->addWidget(new QLabel(Texts::CalibrationTrueColumn, page), 0, 2);
     const ProbeCalibration& c = m_settings.calibration;
-    const double values[4] = {c.raw1, c.true1, c.raw2, c.true2};
+    // A probe never calibrated starts its two points from ice water and boiling water.
+    const bool fresh = c == ProbeCalibration{};
+    const double values[4] = {c.raw1, c.true1, fresh ? 100.0 : c.raw2, fresh ? 100.0 : c.true2};
     const char* const names[4] = {"raw1Edit", "true1Edit", "raw2Edit", "true2Edit"};
     for (int i = 0; i < 4; ++i) {
         m_pointEdits[i] = temperatureEdit(page, names[i], kPointEditMin, kPointEditMax, kCalibrationDecimals);

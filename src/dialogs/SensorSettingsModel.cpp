@@ -1,7 +1,6 @@
 #include "dialogs/SensorSettingsModel.h"
 
 #include "core/Sensor.h"
-#include "dialogs/CoreSettingsRules.h"
 
 SensorSettingsModel placeSettingsOf(const Sensor& sensor)
 {
@@ -14,7 +13,7 @@ SensorSettingsModel placeSettingsOf(const Sensor& sensor)
     model.high = sensor.HiL;
     model.watched = sensor.ControlT != 0;
     // The probe's own: they stay with it when the place moves to another.
-    model.calibration = toProbeCalibration(sensor.calibration());
+    model.calibration = sensor.calibration();
     model.resolutionBits = sensor.Resolution;
     return model;
 }

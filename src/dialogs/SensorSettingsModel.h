@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/Calibration.h"
 #include "core/Types.h"
 #include "sensor/SensorEeprom.h"
 
@@ -16,20 +17,8 @@ struct Sensor;
 // record and its probe's settings, and stores what it gives back after OK under the threading rule of the
 // sensor list (the measuring thread reads the name).
 
-// A probe's calibration: how its raw reading becomes the temperature the program uses.
-struct ProbeCalibration
-{
-    enum class Kind { None, Offset, TwoPoints };
-    Kind kind = Kind::None;
-    double offset = 0.0; // added to the raw reading (Kind::Offset)
-    // Two points (Kind::TwoPoints): what the probe read and the true temperature, at each.
-    double raw1 = 0.0;
-    double true1 = 0.0;
-    double raw2 = 100.0;
-    double true2 = 100.0;
-
-    bool operator==(const ProbeCalibration&) const = default;
-};
+// A probe's calibration: the program's own value (core/Calibration), edited as it is.
+using ProbeCalibration = Calibration;
 
 // The dialog's values: the place (the sensor record) and the probe it is bound to.
 struct SensorSettingsModel

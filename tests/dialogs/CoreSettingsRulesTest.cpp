@@ -17,11 +17,9 @@ TEST(CoreSettingsRules, TheDialogsCalibrationIsTheProgramsOne)
         {K::TwoPoints, 0.0, 20.0, 20.0, 20.0, 21.0},
     };
     for (const ProbeCalibration& c : cases) {
-        const Calibration core = toCalibration(c);
-        EXPECT_EQ(rules.calibrationRefusal(c), calibrationRefusal(core));
+        EXPECT_EQ(rules.calibrationRefusal(c), calibrationRefusal(c));
         if (rules.calibrationRefusal(c).isEmpty()) {
-            EXPECT_EQ(rules.corrected(c, 21.4375), core.apply(21.4375));
-            EXPECT_EQ(toCalibration(toProbeCalibration(core)), core) << "the round trip";
+            EXPECT_EQ(rules.corrected(c, 21.4375), c.apply(21.4375));
         }
     }
     EXPECT_EQ(rules.corrected(cases[1], 21.4375), 20.9875);
