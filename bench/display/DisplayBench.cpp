@@ -1,5 +1,6 @@
 // One full refreshDisplay composition: 140 readings, the permitted range watched (limit curves on), the
 // temperature in range so no alarm interferes. Run with --benchmark_repetitions to get a median.
+#include "core/ChartGeometry.h"
 #include "core/History.h"
 #include "display/Alarm.h"
 #include "display/AlarmSound.h"
@@ -26,9 +27,15 @@ struct Window : AlarmView, DisplayView
     void showSignalUse(bool) override {}
     void showReadouts(const QString&, const QString&, const QString&) override {}
     void showThermometer(const QImage& image) override { benchmark::DoNotOptimize(image.constBits()); }
-    QImage& chartImage() override { return chart; }
-    void showChart() override { benchmark::DoNotOptimize(chart.constBits()); }
-    QImage chart;
+    // As the window's surface draws it on the expose that follows.
+    void showChart(ChartContent content) override
+    {
+        for (int top = 0; top < ChartGeometry::kHeight; top += kChartStripRows) {
+            drawChartRows(strip, top, content);
+            benchmark::DoNotOptimize(strip.constBits());
+        }
+    }
+    QImage strip{ChartGeometry::kWidth, kChartStripRows, QImage::Format_RGB32};
     void showProductTitle() override {}
 };
 

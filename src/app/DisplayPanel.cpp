@@ -28,12 +28,7 @@ void DisplayPanel::showThermometer(const QImage& image)
     m_w.thermometer->setImage(image);
 }
 
-QImage& DisplayPanel::chartImage()
+void DisplayPanel::showChart(ChartContent content)
 {
-    return m_w.displaySurface->chartImage();
-}
-
-void DisplayPanel::showChart()
-{
-    m_w.displaySurface->chartDrawn();
+    m_w.displaySurface->showChart(std::move(content));
 }

@@ -45,8 +45,7 @@ public:
     // DisplayView: what the display refresh shows.
     void showReadouts(const QString& max, const QString& min, const QString& avg) override;
     void showThermometer(const QImage& image) override;
-    QImage& chartImage() override;
-    void showChart() override;
+    void showChart(ChartContent content) override;
     void showProductTitle() override { m_showProductTitle(); }
 
 private:

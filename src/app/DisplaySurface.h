@@ -1,12 +1,16 @@
 #pragma once
 
+#include "display/Chart.h"
+
 #include <QImage>
 #include <QPoint>
 #include <QWidget>
 
-// The surface of the main window's client area the display draws on (chart and indicator). It keeps the last
-// chart and indicator images and paints them again on every expose, so an uncovered window shows what it
-// showed.
+#include <optional>
+
+// The surface of the main window's client area the display draws on (chart and indicator). It keeps what
+// the chart shows and the last indicator image, and paints them again on every expose, so an uncovered
+// window shows what it showed.
 class DisplaySurface : public QWidget
 {
     Q_OBJECT
@@ -15,9 +19,9 @@ public:
     static constexpr QPoint kIndicatorOrigin{114, 250};
 
     explicit DisplaySurface(QWidget* parent = nullptr);
-    // The chart's image, drawn over in place; chartDrawn() then repaints it.
-    QImage& chartImage() { return m_chart; }
-    void chartDrawn();
+    void showChart(ChartContent content);
+    // The chart as shown, in an image of its own (a null image before the first refresh).
+    QImage chartImage() const;
     void setIndicatorImage(const QImage& image);
     const QImage& indicatorImage() const { return m_indicator; }
 
@@ -25,6 +29,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    QImage m_chart;
+    std::optional<ChartContent> m_chart;
+    QImage m_chartStrip;
     QImage m_indicator;
 };

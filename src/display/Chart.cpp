@@ -66,23 +66,10 @@ Range rangeOf(const HistoryGroup& h, const ChartOptions& o)
     return chartRange(o.autoScale, TMin, TMax, o.LoT, o.HiT);
 }
 
-} // namespace
-
-QImage drawChart(const HistoryGroup& h, const ChartOptions& o)
-{
-    QImage image;
-    drawChart(image, h, o);
-    return image;
-}
-
-void drawChart(QImage& image, const HistoryGroup& h, const ChartOptions& o)
+void draw(PixelPainter& painter, const HistoryGroup& h, const ChartOptions& o)
 {
     const Range range = rangeOf(h, o);
     const int n = heldCount(h);
-
-    if (image.size() != QSize(kWidth, kHeight) || image.format() != QImage::Format_RGB32)
-        image = QImage(kWidth, kHeight, QImage::Format_RGB32);
-    PixelPainter painter(image);
 
     // Background and plot area.
     painter.setPen(Colors::kButtonFace, 1);
@@ -145,4 +132,20 @@ void drawChart(QImage& image, const HistoryGroup& h, const ChartOptions& o)
     painter.lineTo(kFrameRight, kFrameBottom);
     painter.lineTo(kFrameLeft, kFrameBottom);
     painter.lineTo(kFrameLeft, kFrameTop);
+}
+
+} // namespace
+
+QImage drawChart(const HistoryGroup& h, const ChartOptions& o)
+{
+    QImage image(kWidth, kHeight, QImage::Format_RGB32);
+    PixelPainter painter(image);
+    draw(painter, h, o);
+    return image;
+}
+
+void drawChartRows(QImage& strip, int top, const ChartContent& content)
+{
+    PixelPainter painter(strip, QPoint(0, top));
+    draw(painter, content.history, content.options);
 }

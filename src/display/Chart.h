@@ -30,12 +30,22 @@ struct ChartOptions
     std::vector<ChartOverlay> overlays;
 };
 
+// Everything one chart shows: a copy of the shown sensor's history group and the options.
+struct ChartContent
+{
+    HistoryGroup history;
+    ChartOptions options;
+};
+
 // Composes the 600 x 218 chart from a copy of the history group: the labelled grid, which scrolls with
 // Phase once the history is full, the temperature curve and, while the range is watched, the lower and
 // upper permitted limits of each reading, framed on the rows where values beyond the range land. The
 // overlays' curves lie under the shown sensor's.
-// The chart is drawn into `image`, made a 600 x 218 image of its own first when it is not one: the window's
-// kept chart is drawn over in place, so a refresh sets aside no second image.
-void drawChart(QImage& image, const HistoryGroup& history, const ChartOptions& options);
-// The chart in an image of its own.
 QImage drawChart(const HistoryGroup& history, const ChartOptions& options);
+// The chart's rows from `top` on, as many as `strip` has, drawn into `strip` (a 600-pixel-wide image of
+// 32 bits per pixel): the same pixels as those rows of the whole chart. The window draws its chart strip by
+// strip through one small image instead of keeping the whole one.
+void drawChartRows(QImage& strip, int top, const ChartContent& content);
+// The strip the window draws through: 600 x 32 pixels (77 KB) rather than the whole 600 x 218 chart (523 KB);
+// seven strips make the chart.
+inline constexpr int kChartStripRows = 32;

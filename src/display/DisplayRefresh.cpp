@@ -8,6 +8,8 @@
 #include "display/TemperatureIndicator.h"
 #include "display/Thermometer.h"
 
+#include <utility>
+
 namespace {
 // Indicator font sizes in points: the temperature and the dashes, and the longer error text.
 constexpr int kIndicatorPoints = 36;
@@ -110,7 +112,8 @@ void DisplayRefresh::showNormal(const HistoryGroup& history, double LoL, double 
 
 void DisplayRefresh::showChart(const HistoryGroup& history)
 {
-    ChartOptions options;
+    ChartContent content{history, {}};
+    ChartOptions& options = content.options;
     options.autoScale = m_state.AutoScale != 0;
     options.controlT = m_state.shown().ControlT != 0;
     options.LoT = m_state.LoT;
@@ -123,6 +126,5 @@ void DisplayRefresh::showChart(const HistoryGroup& history)
     for (const Sensor& sensor : m_state.Sensors)
         if (sensor.ChartOverlay && sensor.found() && &sensor != &shown)
             options.overlays.push_back({sensor.copyHistory(), sensor.TempColor});
-    drawChart(m_view.chartImage(), history, options);
-    m_view.showChart();
+    m_view.showChart(std::move(content));
 }

@@ -2,6 +2,7 @@
 
 #include "core/ProgramState.h"
 #include "core/ReadingReactions.h"
+#include "display/Chart.h"
 
 #include <QImage>
 #include <QString>
@@ -18,10 +19,8 @@ public:
     virtual void showReadouts(const QString& max, const QString& min, const QString& avg) = 0;
     // The thermometer paint box's image (73 x 157); the surface keeps its last image for every expose.
     virtual void showThermometer(const QImage& image) = 0;
-    // The chart's surface keeps its image (600 x 218) for every expose; the refresh draws over it in place
-    // (one image for the window's life, not one a cycle) and then has it shown.
-    virtual QImage& chartImage() = 0;
-    virtual void showChart() = 0;
+    // What the chart (600 x 218) shows; the surface keeps it and draws the chart from it on every expose.
+    virtual void showChart(ChartContent content) = 0;
     // The application title := the product name; the tray icon's hint := the title as read back.
     virtual void showProductTitle() = 0;
 };

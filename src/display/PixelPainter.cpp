@@ -16,9 +16,9 @@ QRgb toRgb(TColor c)
 }
 } // namespace
 
-PixelPainter::PixelPainter(QImage& image)
+PixelPainter::PixelPainter(QImage& image, QPoint origin)
     : m_image(image), m_bits(reinterpret_cast<QRgb*>(image.bits())), m_stride(image.bytesPerLine() / 4),
-      m_width(image.width()), m_height(image.height())
+      m_width(image.width()), m_height(image.height()), m_origin(origin)
 {
     Q_ASSERT(image.depth() == 32);
 }
@@ -31,6 +31,8 @@ void PixelPainter::setPen(TColor color, int width)
 
 void PixelPainter::plot(int x, int y, QRgb color)
 {
+    x -= m_origin.x();
+    y -= m_origin.y();
     if (x < 0 || y < 0 || x >= m_width || y >= m_height)
         return;
     m_bits[y * m_stride + x] = color;
@@ -91,10 +93,10 @@ void PixelPainter::lineTo(int x, int y)
 void PixelPainter::fillRect(int left, int top, int right, int bottom)
 {
     const QRgb color = toRgb(m_brush);
-    left = std::max(left, 0);
-    top = std::max(top, 0);
-    right = std::min(right, m_width);
-    bottom = std::min(bottom, m_height);
+    left = std::max(left - m_origin.x(), 0);
+    top = std::max(top - m_origin.y(), 0);
+    right = std::min(right - m_origin.x(), m_width);
+    bottom = std::min(bottom - m_origin.y(), m_height);
     if (left >= right || top >= bottom)
         return;
     if (left == 0 && top == 0 && right == m_width && bottom == m_height) {
@@ -139,8 +141,14 @@ void PixelPainter::ellipse(int left, int top, int right, int bottom)
 void PixelPainter::textOut(int x, int y, const QString& text, const QFont& font, TColor color)
 {
     const QFontMetrics metrics(font);
-    fillRect(x, y, x + metrics.horizontalAdvance(text), y + metrics.height());
+    const QRect cell(x, y, metrics.horizontalAdvance(text), metrics.height());
+    // A glyph's ink may reach past its cell: the text is left out only well clear of the image.
+    const int margin = cell.height();
+    if (!cell.adjusted(-margin, -margin, margin, margin).intersects(QRect(m_origin, m_image.size())))
+        return;
+    fillRect(cell.left(), cell.top(), cell.left() + cell.width(), cell.top() + cell.height());
     QPainter painter(&m_image);
+    painter.translate(-m_origin);
     painter.setFont(font);
     painter.setPen(toQColor(color));
     painter.drawText(x, y + metrics.ascent(), text);

@@ -4,6 +4,7 @@
 
 #include <QFont>
 #include <QImage>
+#include <QPoint>
 #include <QString>
 
 // Draws on a QImage with the rules the display's coordinates were laid out for:
@@ -14,11 +15,13 @@
 //   width-3 line is 3 pixels thick, centred on its path, and joined segments overlap.
 // Shapes are never antialiased. Colours are TColor; the current pen and fill colours and the pen
 // width stay set until changed, like the state of a drawing surface.
-// The image must have 32 bits per pixel (RGB32 or ARGB32).
+// The image must have 32 bits per pixel (RGB32 or ARGB32). It may hold a part of the drawing only: its
+// top-left pixel then stands at `origin`, and whatever falls outside it is left out, so a drawing made
+// strip by strip is the drawing made at once.
 class PixelPainter
 {
 public:
-    explicit PixelPainter(QImage& image);
+    explicit PixelPainter(QImage& image, QPoint origin = {});
 
     void setPen(TColor color, int width);
     void setPenColor(TColor color) { m_pen = color; }
@@ -55,6 +58,7 @@ private:
     qsizetype m_stride; // pixels per row
     int m_width;
     int m_height;
+    QPoint m_origin;
     TColor m_pen = 0;
     TColor m_brush = 0xFFFFFF;
     int m_penWidth = 1;

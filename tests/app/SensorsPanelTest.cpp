@@ -194,7 +194,7 @@ TEST_F(SensorsPanelTest, RowsShowEachSensorAndAClickShowsIt)
     EXPECT_EQ(w.tray().icon().toolTip(), QStringLiteral("Место 2 (21.5 °C)"));
     // A click on a row's check box draws its curve, and does not show it.
     auto drawn = [&w](TColor colour) {
-        const QImage& chart = w.ui().centralWidget->chartImage();
+        const QImage chart = w.ui().centralWidget->chartImage();
         int count = 0;
         for (int y = 0; y < chart.height(); ++y)
             for (int x = ChartGeometry::kPlotLeft; x < chart.width(); ++x)

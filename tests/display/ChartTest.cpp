@@ -262,3 +262,35 @@ TEST(Chart, FahrenheitChangesTheLabelsOnly)
     EXPECT_TRUE(labelsDiffer);
     EXPECT_EQ(drawChart(history(10, 20.0), options(false, true)), celsius);
 }
+
+TEST(Chart, DrawnStripByStripItIsTheWholeChart)
+{
+    // The window draws its chart through a strip of a few rows; whatever the strip's height, the strips
+    // put together are the chart drawn at once: labels cut by a strip's edge, wide pens, the frame and
+    // values beyond the range included.
+    HistoryGroup scrolled = withNewest(history(140, 20.0, 15.0, 25.0, 37), 20, 140.0);
+    ChartOptions withOverlay = options(true, true);
+    withOverlay.overlays.push_back({history(60, 5.0), 0x00AA00});
+    const struct
+    {
+        const char* what;
+        ChartContent content;
+    } charts[] = {
+        {"nothing held", {history(0, 20.0), options(false)}},
+        {"a full, scrolled history with limits and values beyond the range", {scrolled, options(true)}},
+        {"auto-scaled with an overlay", {history(30, 21.0), withOverlay}},
+    };
+    for (const auto& c : charts) {
+        const QImage whole = drawChart(c.content.history, c.content.options);
+        for (int rows : {1, 7, 32, 218}) {
+            QImage stitched(whole.size(), QImage::Format_RGB32);
+            QImage strip(whole.width(), rows, QImage::Format_RGB32);
+            for (int top = 0; top < whole.height(); top += rows) {
+                drawChartRows(strip, top, c.content);
+                for (int y = top; y < std::min(top + rows, whole.height()); ++y)
+                    std::copy_n(strip.constScanLine(y - top), whole.bytesPerLine(), stitched.scanLine(y));
+            }
+            EXPECT_EQ(stitched, whole) << c.what << ", strips of " << rows << " rows";
+        }
+    }
+}

@@ -37,9 +37,7 @@ struct FakeDisplayView : DisplayView
         thermometer = image;
         ++thermometerShown;
     }
-    QImage& chartImage() override { return chart; }
-    void showChart() override { ++chartShown; }
-    QImage chart;
+    void showChart(ChartContent) override { ++chartShown; }
     void showProductTitle() override { ++titles; }
 
     std::vector<QString> readouts;
