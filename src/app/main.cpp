@@ -10,7 +10,6 @@
 #include "display/AlarmSound.h"
 #include "mqtt/PluginMqttConnection.h"
 #include "platform/ApplicationTitle.h"
-#include "platform/DisplayFont.h"
 #include "platform/Folders.h"
 #include "platform/Language.h"
 #include "platform/MessageBoxes.h"
@@ -129,8 +128,6 @@ int main(int argc, char** argv)
     // The desktop's language, before the first text is shown: Russian, with Qt's own windows (the colour
     // and file choosers, a text field's menu) in Russian too, or English.
     const InstalledLanguage language(desktopLanguage());
-    // The condensed display face of the About window, from the copy built in when it is not installed.
-    installDisplayFont();
     // The main window ends the program itself once its closing sequence has run (also from the tray).
     QApplication::setQuitOnLastWindowClosed(false);
     // The product name captions every message box, also one shown before the window exists.

@@ -40,6 +40,10 @@ bool installDisplayFont()
 
 QFont displayFont(int pixelSize)
 {
+    // Installed the first time the face is asked for, when the About window first opens: a run that
+    // never shows it keeps neither the copy nor the font list (about 110 KB).
+    static const bool installed = installDisplayFont();
+    Q_UNUSED(installed);
     QFont font(kDisplayFontFamily);
     font.setPixelSize(pixelSize);
     font.setBold(true);
