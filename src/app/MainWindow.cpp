@@ -81,6 +81,9 @@ MainWindow::MainWindow(ProgramState& state, Adapter& adapter, Clock& clock, Mess
           state, [this](MeasuringThread::BusJob job) { return m_session->postJob(std::move(job)); })),
       m_session(std::make_unique<MeasuringSession>(state, adapter, clock, messages, dataFile, *this, *this))
 {
+    // The face first, so the widgets the form makes lay their text out in it from the start and the
+    // desktop's default face is never loaded for them.
+    setFont(uiFont(kWindowFontPixels));
     m_ui->setupUi(this);
     // The display: the indicator draws into the client area, the refresh and the alarm work through
     // this window's views.
@@ -165,7 +168,6 @@ void MainWindow::buildMenus()
 void MainWindow::initialize()
 {
     setWindowIcon(Icons::windowIcon());
-    setFont(uiFont(kWindowFontPixels));
     // A check box keeps its place but grows to show its whole caption.
     for (QCheckBox* box : {m_ui->autoScaleCheckBox, m_ui->watchPermittedCheckBox})
         box->resize(qMax(box->width(), box->sizeHint().width()), box->height());
