@@ -93,9 +93,12 @@ void draw(PixelPainter& painter, const HistoryGroup& h, const ChartOptions& o)
     painter.setBrush(Colors::kButtonFace);
     painter.setPenColor(Colors::kBlack);
     const QFont font = labelFont();
+    const int labelHeight = PixelPainter::textHeight(font);
     for (int i = 0; i < kLabelCount; ++i) {
-        const QString text = formatTemp(labelValue(i, range), o.units);
         painter.line(kTickLeft, tickRow(i), kTickEnd, tickRow(i));
+        if (!painter.textReaches(QRect(0, labelTop(i), kLabelRight + 1, labelHeight)))
+            continue; // a strip of the chart without this label: its text is not even laid out
+        const QString text = formatTemp(labelValue(i, range), o.units);
         const int w = PixelPainter::textWidth(font, text);
         painter.textOut(kLabelRight - w, labelTop(i), text, font, Colors::kBlack);
     }

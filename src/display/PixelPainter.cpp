@@ -55,6 +55,18 @@ void PixelPainter::moveTo(int x, int y)
 
 void PixelPainter::lineTo(int x, int y)
 {
+    // A line wholly outside the image (a strip of a drawing) leaves no pixel in it.
+    const int from = -(m_penWidth - 1) / 2;
+    const int to = m_penWidth / 2;
+    const int left = std::min(m_x, x) + from - m_origin.x();
+    const int right = std::max(m_x, x) + to - m_origin.x();
+    const int top = std::min(m_y, y) + from - m_origin.y();
+    const int bottom = std::max(m_y, y) + to - m_origin.y();
+    if (right < 0 || bottom < 0 || left >= m_width || top >= m_height) {
+        m_x = x;
+        m_y = y;
+        return;
+    }
     // Bresenham along the major axis, stopping one step short of the end point.
     const QRgb color = toRgb(m_pen);
     const int dx = std::abs(x - m_x);
@@ -142,9 +154,7 @@ void PixelPainter::textOut(int x, int y, const QString& text, const QFont& font,
 {
     const QFontMetrics metrics(font);
     const QRect cell(x, y, metrics.horizontalAdvance(text), metrics.height());
-    // A glyph's ink may reach past its cell: the text is left out only well clear of the image.
-    const int margin = cell.height();
-    if (!cell.adjusted(-margin, -margin, margin, margin).intersects(QRect(m_origin, m_image.size())))
+    if (!textReaches(cell))
         return;
     fillRect(cell.left(), cell.top(), cell.left() + cell.width(), cell.top() + cell.height());
     QPainter painter(&m_image);
@@ -152,6 +162,12 @@ void PixelPainter::textOut(int x, int y, const QString& text, const QFont& font,
     painter.setFont(font);
     painter.setPen(toQColor(color));
     painter.drawText(x, y + metrics.ascent(), text);
+}
+
+bool PixelPainter::textReaches(const QRect& cell) const
+{
+    const int margin = cell.height();
+    return cell.adjusted(-margin, -margin, margin, margin).intersects(QRect(m_origin, m_image.size()));
 }
 
 int PixelPainter::textWidth(const QFont& font, const QString& text)

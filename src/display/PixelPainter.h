@@ -5,6 +5,7 @@
 #include <QFont>
 #include <QImage>
 #include <QPoint>
+#include <QRect>
 #include <QString>
 
 // Draws on a QImage with the rules the display's coordinates were laid out for:
@@ -43,6 +44,10 @@ public:
     void ellipse(int left, int top, int right, int bottom);
     // Text with its cell's top-left corner at (x, y), on an opaque background in the fill colour.
     void textOut(int x, int y, const QString& text, const QFont& font, TColor color);
+
+    // Whether text in `cell` may leave ink in the image: false only well clear of it (a glyph may reach
+    // past its cell), so a strip of a drawing can skip laying out text that cannot show in it.
+    bool textReaches(const QRect& cell) const;
 
     // Width and height of a text's cell in a font.
     static int textWidth(const QFont& font, const QString& text);
