@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/Reading.h"
+
 #include <QString>
 
 // Whose line a data-file line is: the primary sensor's goes where a one-sensor program's always went,
@@ -10,14 +12,18 @@ struct LineSensor
     bool primary = true; // the sensor the window shows at start
 };
 
+// The file a reading's line goes to.
+inline LineSensor lineSensor(const Reading& reading)
+{
+    return {reading.sensor, reading.primary};
+}
+
 // Where the measuring loop sends its data-file lines.
 class DataLineWriter
 {
 public:
     virtual ~DataLineWriter() = default;
-    // Writes one line of `sensor`'s for reading t with the permitted range lo..hi; false ends the
-    // measuring loop.
-    virtual bool writeLine(const LineSensor& sensor, double t, double lo, double hi) = 0;
-    // The primary sensor's line.
-    bool writeLine(double t, double lo, double hi) { return writeLine(LineSensor{}, t, lo, hi); }
+    // Writes the line of a counted reading (its value t beside loggedLow..loggedHigh) into the file of
+    // lineSensor(reading); false ends the measuring loop.
+    virtual bool writeLine(const Reading& reading) = 0;
 };

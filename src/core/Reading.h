@@ -22,8 +22,8 @@ struct ReadingMeaning
     bool operator==(const ReadingMeaning&) const = default;
 };
 
-// One counted reading as the measuring loop hands it out: its sensor, its value, the permitted range it
-// was judged by and what it means.
+// One counted reading as the measuring loop hands it out, the same to the data file and every other
+// outlet: its sensor, its value, the permitted range it was judged by and what it means.
 struct Reading
 {
     QString sensor;                     // the sensor's ROM code (serial number); empty for the demonstration
@@ -37,6 +37,11 @@ struct Reading
     bool watched = false;    // the permitted range is watched ("Контролировать")
     double low = 0.0;        // the permitted range
     double high = 0.0;
+    // The range the data file writes beside it: the newest held record's, as stored files always had it.
+    // For a good reading that is the range recorded with it; a failure holds no record, so its line
+    // carries the last good reading's range (0..0 before any), which need not be low..high.
+    double loggedLow = 0.0;
+    double loggedHigh = 0.0;
     bool periodDue = false; // it falls on the logging period, whether or not the data file is written
     ReadingMeaning meaning;
 

@@ -152,14 +152,18 @@ DataFile::SwitchProblems DataFile::switchFile(FileKind type, const QString& path
     return problems;
 }
 
-bool DataFile::writeLine(const LineSensor& sensor, double t, double lo, double hi)
+bool DataFile::writeLine(const Reading& reading)
 {
+    const LineSensor sensor = lineSensor(reading);
     // One reading of the clock for both the date check and the time field, so a line stamped
     // 00:00:00 never lands in the previous day's file.
     const QDateTime now = m_clock.now();
+    const auto line = [&] {
+        return formatDataLine(m_formats.locale.toString(now.time(), m_formats.time), reading.t,
+                              reading.loggedLow, reading.loggedHigh);
+    };
     if (!sensor.primary)
-        return writeSensorLine(
-            sensor, now, formatDataLine(m_formats.locale.toString(now.time(), m_formats.time), t, lo, hi));
+        return writeSensorLine(sensor, now, line());
     // Lines written to a file no longer at its path would be lost with it.
     if (!m_file || now.date() != m_state.FileDate || !m_file->isStillAtPath()) {
         close();
@@ -167,8 +171,7 @@ bool DataFile::writeLine(const LineSensor& sensor, double t, double lo, double h
             return false;
     }
 
-    const QByteArray line = formatDataLine(m_formats.locale.toString(now.time(), m_formats.time), t, lo, hi);
-    if (m_file->writeLine(line)) {
+    if (m_file->writeLine(line())) {
         if (now.date() != m_indexedDay && fileType() == FileKind::Chosen)
             indexDay(*m_file, now.date(), m_indexedDay);
         return true;

@@ -52,14 +52,14 @@ public:
     // interface's, it returns at once and the message and what follows it run later on that thread.
     // Returns whether the file is open.
     bool openDataFile(bool HaltOnError);
-    // Writes one line of `sensor`'s into its file, moving to a new file first when the date has
+    // Writes the reading's line (its value beside loggedLow..loggedHigh) into the file of its sensor
+    // (lineSensor), moving to a new file first when the date has
     // changed and opening the file at its path again when the open one was deleted, renamed or
     // replaced. A line is written whole or not at all. False ends the measuring loop; a failed write
     // stops measuring and shows why (on the user-interface thread, as openDataFile does), the window
     // staying open. A sensor other than the primary has its file opened at its first line; when that
     // fails, measuring stops the same way (the primary's at midnight closes the window, as always).
-    bool writeLine(const LineSensor& sensor, double t, double lo, double hi) override;
-    using DataLineWriter::writeLine;
+    bool writeLine(const Reading& reading) override;
     // Closes the files, every sensor's; nothing happens when none is open.
     void close();
     // Closes the file of the sensor `rom` if one is open (not the primary's); it opens again at its next

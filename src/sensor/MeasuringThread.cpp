@@ -368,27 +368,13 @@ bool MeasuringThread::count(const std::vector<Measured>& measured, std::vector<R
 
     if (s.FilePause == FilePauseStep::Asked)
         s.FilePause = FilePauseStep::KeptAway;
-    // One logging period for the whole bus, so the sensors' lines of a cycle come together.
-    const bool lineDue =
-        s.SaveCounter >= s.PeriodSave && s.Save == Logging::On && s.FilePause == FilePauseStep::None;
-    if (lineDue) {
-        s.SaveCounter = 0;
-        for (const Counted& c : counted) {
-            const Sensor& sensor = s.Sensors[c.at];
-            const Sample newest = sensor.History.Samples[0];
-            const LineSensor whose{sensor.found() ? sensor.SerialNumber : QString(), c.at == 0};
-            if (m_writer && !m_writer->writeLine(whose, c.t, newest.LoL, newest.HiL))
-                return false; // the data file has failed: the loop ends here, Measuring stays set
-        }
-    }
-    s.SaveCounter = static_cast<std::uint8_t>(s.SaveCounter + 1);
     const bool periodDue = m_periodCounter >= s.PeriodSave;
-    m_periodCounter = periodDue ? 1 : m_periodCounter + 1;
 
+    // Each reading made once: the data file hears the same message as every other outlet. Its meaning
+    // is taken before the lines; a failed line ends this run, and its watch with it.
+    const std::size_t first = readings.size();
     for (const Counted& c : counted) {
-        Sensor& sensor = s.Sensors[c.at];
-        if (!isFailedReading(c.t))
-            advanceStatistics(sensor);
+        const Sensor& sensor = s.Sensors[c.at];
         Reading reading;
         reading.sensor = sensor.found() ? sensor.SerialNumber : QString();
         reading.name = sensor.nameForReading();
@@ -400,11 +386,33 @@ bool MeasuringThread::count(const std::vector<Measured>& measured, std::vector<R
         reading.watched = sensor.ControlT != 0;
         reading.low = sensor.LoL.load();
         reading.high = sensor.HiL.load();
+        const Sample newest = sensor.History.Samples[0]; // only this thread writes the history
+        reading.loggedLow = newest.LoL;
+        reading.loggedHigh = newest.HiL;
         reading.periodDue = periodDue;
         reading.meaning = m_runs[c.m->run].watch.take(c.t, reading.watched, reading.low, reading.high);
-        if (m_sink)
-            m_sink->takeReading(reading);
         readings.push_back(std::move(reading));
+    }
+    const std::span cycle = std::span(readings).subspan(first);
+
+    // One logging period for the whole bus, so the sensors' lines of a cycle come together, all before
+    // any outlet hears of the cycle.
+    const bool lineDue =
+        s.SaveCounter >= s.PeriodSave && s.Save == Logging::On && s.FilePause == FilePauseStep::None;
+    if (lineDue) {
+        s.SaveCounter = 0;
+        for (const Reading& reading : cycle)
+            if (m_writer && !m_writer->writeLine(reading))
+                return false; // the data file has failed: the loop ends here, Measuring stays set
+    }
+    s.SaveCounter = static_cast<std::uint8_t>(s.SaveCounter + 1);
+    m_periodCounter = periodDue ? 1 : m_periodCounter + 1;
+
+    for (std::size_t i = 0; i < counted.size(); ++i) {
+        if (!cycle[i].failed())
+            advanceStatistics(s.Sensors[counted[i].at]);
+        if (m_sink)
+            m_sink->takeReading(cycle[i]);
     }
     return true;
 }

@@ -1,5 +1,6 @@
 #include "datafile/DataFile.h"
 #include "FakeClock.h"
+#include "LineReading.h"
 #include "MessageAnswerer.h"
 #include "TestFiles.h"
 #include "core/ProgramState.h"
@@ -65,10 +66,10 @@ TEST_F(DataFileTest, FirstStartCreatesTheDaysFileAndASecondStartAppends)
     EXPECT_EQ(state.FileDate, QDate(2015, 12, 14));
     EXPECT_EQ(readAll(path), QByteArray());
 
-    EXPECT_TRUE(file->writeLine(23.25, -55.0, 125.0));
+    EXPECT_TRUE(file->writeLine(lineReading(23.25, -55.0, 125.0)));
     clock.advanceMs(751);
     // Each line is on disk as soon as it is written, with the file still open.
-    EXPECT_TRUE(file->writeLine(1000.0, -10.0, 30.5));
+    EXPECT_TRUE(file->writeLine(lineReading(1000.0, -10.0, 30.5)));
     EXPECT_EQ(readAll(path), QByteArray("9:05:03,23.3,-55.0,125.0\r\n"
                                         "9:05:03,1000.0,-10.0,30.5\r\n"));
     file->close();
@@ -76,7 +77,7 @@ TEST_F(DataFileTest, FirstStartCreatesTheDaysFileAndASecondStartAppends)
     clock.set(QDateTime(QDate(2015, 12, 14), QTime(17, 0, 0)));
     auto second = makeFile();
     ASSERT_TRUE(second->openDataFile(true));
-    EXPECT_TRUE(second->writeLine(-0.04, 0.0, 0.0));
+    EXPECT_TRUE(second->writeLine(lineReading(-0.04, 0.0, 0.0)));
     EXPECT_EQ(readAll(path), QByteArray("9:05:03,23.3,-55.0,125.0\r\n"
                                         "9:05:03,1000.0,-10.0,30.5\r\n"
                                         "17:00:00,0.0,0.0,0.0\r\n"));
@@ -105,7 +106,7 @@ TEST_F(DataFileTest, AppendingCutsAtTheFirstCtrlZAmongTheLast128BytesAndEndsAnUn
     for (const auto& [before, kept] : cases) {
         writeFile(path, before);
         ASSERT_TRUE(file->openDataFile(true));
-        ASSERT_TRUE(file->writeLine(5.0, 1.0, 2.0));
+        ASSERT_TRUE(file->writeLine(lineReading(5.0, 1.0, 2.0)));
         file->close();
         EXPECT_EQ(readAll(path), kept + "9:05:03,5.0,1.0,2.0\r\n") << before.toStdString();
     }
@@ -124,16 +125,16 @@ TEST_F(DataFileTest, TheUsersOwnFileHasAnIndexOfWhereEachDayBegins)
     state.FileSave = mine;
     clock.set(QDateTime(QDate(2015, 12, 14), QTime(8, 0, 0)));
     ASSERT_TRUE(file->openDataFile(true));
-    ASSERT_TRUE(file->writeLine(20.0, -55.0, 125.0));
+    ASSERT_TRUE(file->writeLine(lineReading(20.0, -55.0, 125.0)));
     clock.advanceMs(qint64{3600} * 1000);
-    ASSERT_TRUE(file->writeLine(20.0, -55.0, 125.0));
+    ASSERT_TRUE(file->writeLine(lineReading(20.0, -55.0, 125.0)));
     const qint64 secondDay = readAll(mine).size();
     clock.set(QDateTime(QDate(2015, 12, 15), QTime(14, 0, 0)));
-    ASSERT_TRUE(file->writeLine(20.0, -55.0, 125.0));
+    ASSERT_TRUE(file->writeLine(lineReading(20.0, -55.0, 125.0)));
     file->close();
     file = makeFile();
     ASSERT_TRUE(file->openDataFile(true));
-    ASSERT_TRUE(file->writeLine(20.0, -55.0, 125.0));
+    ASSERT_TRUE(file->writeLine(lineReading(20.0, -55.0, 125.0)));
 
     EXPECT_EQ(readAll(dayIndexPath(mine)), "2015-12-14," + QByteArray::number(old.size()) + "\n2015-12-15," +
                                                QByteArray::number(secondDay) + "\n");
@@ -174,9 +175,9 @@ TEST_F(DataFileTest, FirstLineAfterMidnightGoesWhereTheFileKindSays)
         state.FileSave = c.fileSave;
         clock.set(QDateTime(QDate(2015, 12, 14), QTime(23, 59, 59)));
         ASSERT_TRUE(file->openDataFile(true));
-        ASSERT_TRUE(file->writeLine(20.0, -55.0, 125.0));
+        ASSERT_TRUE(file->writeLine(lineReading(20.0, -55.0, 125.0)));
         clock.advanceMs(2000);
-        ASSERT_TRUE(file->writeLine(19.5, -55.0, 125.0));
+        ASSERT_TRUE(file->writeLine(lineReading(19.5, -55.0, 125.0)));
 
         for (const auto& [path, lines] : c.files)
             EXPECT_EQ(readAll(path), lines) << path.toStdString();
@@ -273,7 +274,7 @@ TEST_F(DataFileTest, FailureAtMidnightOnTheMeasuringThreadIsShownLaterOnTheUserI
     clock.advanceMs(2000);
 
     bool written = true;
-    std::thread loop([&] { written = file->writeLine(1.0, 0.0, 0.0); });
+    std::thread loop([&] { written = file->writeLine(lineReading(1.0, 0.0, 0.0)); });
     loop.join(); // returns without waiting for the user-interface thread
     EXPECT_FALSE(written);
     EXPECT_TRUE(messages.shown.empty());
@@ -309,7 +310,7 @@ TEST_F(DataFileTest, FullDiskKeepsWholeLinesThenStopsMeasuringAndSaysWhy)
     constexpr int kMoreThanFit = 1000;
     int written = 0;
     std::thread loop([&] {
-        while (written < kMoreThanFit && file->writeLine(23.25, -55.0, 125.0))
+        while (written < kMoreThanFit && file->writeLine(lineReading(23.25, -55.0, 125.0)))
             ++written;
     });
     loop.join(); // returns without waiting for the user-interface thread
@@ -362,10 +363,10 @@ TEST_F(DataFileTest, FileGoneFromItsPathIsOpenedThereAgain)
         ASSERT_TRUE(QDir(dataFolder()).removeRecursively());
         clock.set(QDateTime(QDate(2015, 12, 14), QTime(9, 5, 3)));
         ASSERT_TRUE(file->openDataFile(true));
-        ASSERT_TRUE(file->writeLine(1.0, 0.0, 0.0));
+        ASSERT_TRUE(file->writeLine(lineReading(1.0, 0.0, 0.0)));
         c.act();
         clock.advanceMs(1000);
-        EXPECT_TRUE(file->writeLine(2.0, 0.0, 0.0));
+        EXPECT_TRUE(file->writeLine(lineReading(2.0, 0.0, 0.0)));
         EXPECT_EQ(readAll(path), c.atPath);
         EXPECT_EQ(readAll(moved), c.atMoved);
         EXPECT_EQ(AppendFile::open(path), nullptr); // the new file is held
@@ -400,8 +401,8 @@ TEST_F(DataFileTest, OnlyARegularFileIsOpened)
     ASSERT_TRUE(QFile::link(target, state.FileSave)); // dangling until the file is made
     messages.shown.clear();
     ASSERT_TRUE(file->openDataFile(false));
-    EXPECT_TRUE(file->writeLine(1.0, 0.0, 0.0));
-    EXPECT_TRUE(file->writeLine(2.0, 0.0, 0.0));
+    EXPECT_TRUE(file->writeLine(lineReading(1.0, 0.0, 0.0)));
+    EXPECT_TRUE(file->writeLine(lineReading(2.0, 0.0, 0.0)));
     EXPECT_EQ(readAll(target), QByteArray("9:05:03,1.0,0.0,0.0\r\n9:05:03,2.0,0.0,0.0\r\n"));
     EXPECT_TRUE(QFileInfo(state.FileSave).isSymLink());
     EXPECT_TRUE(messages.shown.empty());
@@ -444,23 +445,24 @@ TEST_F(DataFileTest, EachSensorsLinesGoIntoItsOwnFileAndThePrimarysIsAsIfAlone)
     const auto run = [&](bool alone) {
         clock.set(QDateTime(QDate(2015, 12, 14), QTime(23, 59, 58)));
         ASSERT_TRUE(file->openDataFile(true));
-        ASSERT_TRUE(file->writeLine(kPrimary, 1.0, -55.0, 125.0));
+        ASSERT_TRUE(file->writeLine(lineReading(1.0, -55.0, 125.0, kPrimary)));
         if (!alone) {
-            ASSERT_TRUE(file->writeLine(kSecond, 2.0, -10.0, 30.0));
-            ASSERT_TRUE(file->writeLine(kThird, 3.0, 0.0, 5.0));
+            ASSERT_TRUE(file->writeLine(lineReading(2.0, -10.0, 30.0, kSecond)));
+            ASSERT_TRUE(file->writeLine(lineReading(3.0, 0.0, 5.0, kThird)));
         }
         clock.advanceMs(1000);
-        ASSERT_TRUE(file->writeLine(kPrimary, 1.5, -55.0, 125.0));
+        ASSERT_TRUE(file->writeLine(lineReading(1.5, -55.0, 125.0, kPrimary)));
         if (!alone) {
             ASSERT_TRUE(QFile::remove(state.FileType == FileKind::Daily ? otherDay(kSecond, "14-12-2015.csv")
                                                                         : besideMine(kSecond)));
-            ASSERT_TRUE(file->writeLine(kSecond, 2.5, -10.0, 30.0));
+            ASSERT_TRUE(file->writeLine(lineReading(2.5, -10.0, 30.0, kSecond)));
         }
         clock.advanceMs(2000);
-        ASSERT_TRUE(file->writeLine(1.2, -55.0, 125.0)); // the primary's, as the one-sensor program writes it
+        ASSERT_TRUE(file->writeLine(
+            lineReading(1.2, -55.0, 125.0))); // the primary's, as the one-sensor program writes it
         if (!alone) {
-            ASSERT_TRUE(file->writeLine(kSecond, 2.2, -10.0, 30.0));
-            ASSERT_TRUE(file->writeLine(kThird, 3.2, 0.0, 5.0));
+            ASSERT_TRUE(file->writeLine(lineReading(2.2, -10.0, 30.0, kSecond)));
+            ASSERT_TRUE(file->writeLine(lineReading(3.2, 0.0, 5.0, kThird)));
         }
         file->close();
     };
@@ -567,8 +569,8 @@ TEST_F(DataFileTest, AFailureOnAnotherSensorsFileStopsMeasuringAndSaysWhich)
 
         bool written[3] = {false, true, false};
         std::thread loop([&] {
-            written[0] = file->writeLine(kPrimary, 1.0, 0.0, 0.0);
-            written[1] = file->writeLine(kSecond, 2.0, 0.0, 0.0);
+            written[0] = file->writeLine(lineReading(1.0, 0.0, 0.0, kPrimary));
+            written[1] = file->writeLine(lineReading(2.0, 0.0, 0.0, kSecond));
         });
         loop.join(); // returns without waiting for the user-interface thread
         EXPECT_TRUE(written[0]);
@@ -583,8 +585,8 @@ TEST_F(DataFileTest, AFailureOnAnotherSensorsFileStopsMeasuringAndSaysWhich)
         EXPECT_TRUE(file->isOpen());
 
         // The others are not held up by it.
-        EXPECT_TRUE(file->writeLine(kThird, 3.0, 0.0, 0.0));
-        EXPECT_TRUE(file->writeLine(kPrimary, 1.0, 0.0, 0.0));
+        EXPECT_TRUE(file->writeLine(lineReading(3.0, 0.0, 0.0, kThird)));
+        EXPECT_TRUE(file->writeLine(lineReading(1.0, 0.0, 0.0, kPrimary)));
         const QString primaryFile = c.kind == FileKind::Daily ? dayFile("14-12-2015.csv") : mine;
         EXPECT_EQ(readAll(primaryFile), QByteArray("9:05:03,1.0,0.0,0.0\r\n").repeated(2));
         file->close();
@@ -603,7 +605,7 @@ TEST_F(DataFileTest, AnotherSensorsFullDiskKeepsWholeLinesThenStopsMeasuring)
     ASSERT_TRUE(file->openDataFile(true));
     constexpr int kMoreThanFit = 1000;
     int written = 0;
-    while (written < kMoreThanFit && file->writeLine(kSecond, 23.25, -55.0, 125.0))
+    while (written < kMoreThanFit && file->writeLine(lineReading(23.25, -55.0, 125.0, kSecond)))
         ++written;
     ASSERT_LT(written, kMoreThanFit);
     EXPECT_GT(written, 0);
@@ -614,7 +616,7 @@ TEST_F(DataFileTest, AnotherSensorsFullDiskKeepsWholeLinesThenStopsMeasuring)
     EXPECT_EQ(messages.shown[0].text, Texts::DataWriteFailed.arg(path, qt_error_string(ENOSPC)));
     EXPECT_EQ(closes + ends, 0);
     // The primary's file is elsewhere and goes on.
-    EXPECT_TRUE(file->writeLine(1.0, 0.0, 0.0));
+    EXPECT_TRUE(file->writeLine(lineReading(1.0, 0.0, 0.0)));
     file->close();
 }
 } // namespace

@@ -1,6 +1,7 @@
 // The language follows the desktop, and what is not a text (the data file's lines and names, the MQTT
 // topics and payloads) is the same in both languages.
 #include "FakeClock.h"
+#include "LineReading.h"
 #include "MessageAnswerer.h"
 
 #include "core/ProgramState.h"
@@ -97,9 +98,9 @@ Output outputIn(std::optional<Language> installed)
     {
         DataFile file(state, clock, messages);
         EXPECT_TRUE(file.openDataFile(true));
-        EXPECT_TRUE(file.writeLine(23.25, -55.0, 125.0));
+        EXPECT_TRUE(file.writeLine(lineReading(23.25, -55.0, 125.0)));
         clock.advanceMs(1500);
-        EXPECT_TRUE(file.writeLine(-0.5, 10.0, 30.5));
+        EXPECT_TRUE(file.writeLine(lineReading(-0.5, 10.0, 30.5)));
         file.close();
     }
     const QDir data(state.DataDir + QStringLiteral("DATA"));

@@ -202,6 +202,58 @@ INSTANTIATE_TEST_SUITE_P(ReadTempTest, FailingSensorTest,
                                            FailureCase{"ConversionRefused", refused(), false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The data file writes the newest held record's range beside a reading, as stored files always had it;
+// a failure holds no record, so its line keeps the last good reading's range even when the permitted
+// range has changed since, while the reading itself is judged by the range as it is now.
+TEST_F(ReadTempTest, AFailedReadingsLineCarriesTheLastGoodReadingsRange)
+{
+    state.shown().SensorFound = 1;
+    adapter.readings = {ds18b20(0x91, 0x01), ds18b20(0x91, 0x01), failed(), failed(), failed(),
+                        ds18b20(0xA0, 0x01)};
+    view.afterEach = [this] {
+        const int counted = view.count(Kind::Reading) + view.count(Kind::Error);
+        if (counted == 1 && state.shown().LoL == -10.0) {
+            state.shown().LoL = 5.0; // the user narrows the range after the first good reading
+            state.shown().HiL = 15.0;
+        }
+        if (counted >= 3)
+            state.Measuring = 0;
+    };
+    state.SaveCounter = state.PeriodSave.load();
+    {
+        MeasuringThread thread(state, adapter, clock, &writer, view, &view, &sink);
+        thread.waitServingCalls();
+    }
+
+    struct Expected
+    {
+        const char* what;
+        double t;
+        double low, high;             // the range it was judged by
+        double loggedLow, loggedHigh; // the range its line carries
+    };
+    const Expected expected[] = {
+        {"good, before the change", 25.0625, -10.0, 40.0, -10.0, 40.0},
+        {"failed, after the change", kNoReading, 5.0, 15.0, -10.0, 40.0},
+        {"good, after the change", 26.0, 5.0, 15.0, 5.0, 15.0},
+    };
+    const auto lines = writer.lines();
+    ASSERT_EQ(lines.size(), std::size(expected));
+    ASSERT_EQ(sink.readings.size(), std::size(expected));
+    for (std::size_t i = 0; i < std::size(expected); ++i) {
+        const Expected& e = expected[i];
+        const Reading& r = sink.readings[i];
+        EXPECT_EQ(r.t, e.t) << e.what;
+        EXPECT_EQ(r.low, e.low) << e.what;
+        EXPECT_EQ(r.high, e.high) << e.what;
+        EXPECT_EQ(r.loggedLow, e.loggedLow) << e.what;
+        EXPECT_EQ(r.loggedHigh, e.loggedHigh) << e.what;
+        EXPECT_EQ(lines[i].t, e.t) << e.what;
+        EXPECT_EQ(lines[i].lo, e.loggedLow) << e.what;
+        EXPECT_EQ(lines[i].hi, e.loggedHigh) << e.what;
+    }
+}
+
 TEST_F(ReadTempTest, AllowanceIsTwoPerRunNotPerStreak)
 {
     state.shown().SensorFound = 1;

@@ -15,14 +15,15 @@ public:
         QString rom;
         bool primary = true;
     };
-    bool writeLine(const LineSensor& sensor, double t, double lo, double hi) override
+    bool writeLine(const Reading& reading) override
     {
         std::lock_guard lock(m_mutex);
         if (failAfter == 0)
             return false;
         if (failAfter > 0)
             --failAfter;
-        m_lines.push_back({t, lo, hi, sensor.rom, sensor.primary});
+        const LineSensor whose = lineSensor(reading);
+        m_lines.push_back({reading.t, reading.loggedLow, reading.loggedHigh, whose.rom, whose.primary});
         return true;
     }
     std::vector<Line> lines() const
@@ -30,7 +31,6 @@ public:
         std::lock_guard lock(m_mutex);
         return m_lines;
     }
-    using DataLineWriter::writeLine;
     int failAfter = -1; // lines accepted before writes fail; -1 never fails
 
 private:

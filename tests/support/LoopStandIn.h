@@ -1,5 +1,6 @@
 #pragma once
 
+#include "LineReading.h"
 #include "core/DataLineWriter.h"
 #include "core/ProgramState.h"
 
@@ -43,7 +44,7 @@ struct LoopStandIn
                 ++pauses;
             }
             if (state.Save == Logging::On && state.FilePause == FilePauseStep::None) {
-                if (!writer.writeLine(21.0, -55.0, 125.0))
+                if (!writer.writeLine(lineReading(21.0, -55.0, 125.0)))
                     return;
                 ++lines;
             }
