@@ -12,9 +12,12 @@ using namespace ThermometerGeometry;
 
 namespace {
 
+// Premultiplied, the form the window's surface blends from: its pixels are opaque or wholly clear, the same
+// in either form, and an image in another form would be converted on every paint (through threads of
+// Qt's pool, which then stay for the run).
 QImage blank()
 {
-    QImage image(kWidth, kHeight, QImage::Format_ARGB32);
+    QImage image(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     return image;
 }
