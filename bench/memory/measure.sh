@@ -4,11 +4,34 @@
 # window with a menu, a line of text and a status bar; all three run offscreen (or on the platform
 # QT_QPA_PLATFORM names) at the same time. Prints the figures, the ratios, and the libraries only the
 # program maps.
-#   bench/memory/measure.sh [build folder] [seconds]
+#   bench/memory/measure.sh [build folder] [seconds] [rounds]
+# With several rounds, one after the other, it prints each round's three figures and then their medians
+# and the ratios of the medians: the references' own figures vary by up to a megabyte from run to run.
 # Needs the targets kp36, KP36Kernel, kp36-bussim and bench_memory_reference.
 set -euo pipefail
 bin=$(realpath "${1:-build}")/bin
 seconds=${2:-60}
+rounds=${3:-1}
+if [ "$rounds" -gt 1 ]; then
+    figures=$(for round in $(seq "$rounds"); do
+        "$0" "${1:-build}" "$seconds" 1 2>/dev/null | awk -v r="$round" '
+            /^program/ { p = $3 } /^reference  / { e = $3 } /^reference with/ { t = $5 }
+            END { printf "round %d: program %d kB, reference %d kB, reference with text %d kB\n", r, p, e, t }'
+    done)
+    echo "$figures"
+    echo "$figures" | awk '
+        { p[NR] = $4; e[NR] = $7; t[NR] = $12 }
+        function median(a, n,   i, j, x) {
+            for (i = 2; i <= n; ++i) { x = a[i]; for (j = i - 1; j >= 1 && a[j] > x; --j) a[j + 1] = a[j]; a[j + 1] = x }
+            return n % 2 ? a[(n + 1) / 2] : (a[n / 2] + a[n / 2 + 1]) / 2
+        }
+        END {
+            mp = median(p, NR); me = median(e, NR); mt = median(t, NR)
+            printf "medians of %d rounds: program %d kB, reference %d kB, reference with text %d kB\n", NR, mp, me, mt
+            printf "ratio of the medians %.3f (%.3f to the reference with text)\n", mp / me, mp / mt
+        }'
+    exit 0
+fi
 work=$(mktemp -d)
 pids=()
 cleanup() {
