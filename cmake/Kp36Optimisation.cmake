@@ -11,3 +11,11 @@ add_compile_options($<$<CONFIG:Release,RelWithDebInfo>:-Os>)
 function(kp36_optimise_for_speed target)
     target_compile_options(${target} PRIVATE $<$<CONFIG:Release>:-O3> $<$<CONFIG:RelWithDebInfo>:-O2>)
 endfunction()
+
+# Relative relocations packed (DT_RELR): the program's and its libraries' own addresses are fixed up at start
+# from a bitmap instead of a table of 24 bytes an address, which the loader would read page by page.
+include(CheckLinkerFlag)
+check_linker_flag(CXX "-Wl,-z,pack-relative-relocs" KP36_HAS_PACKED_RELOCS)
+if(KP36_HAS_PACKED_RELOCS)
+    add_link_options($<$<CONFIG:Release,RelWithDebInfo>:-Wl,-z,pack-relative-relocs>)
+endif()
