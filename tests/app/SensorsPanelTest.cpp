@@ -98,10 +98,14 @@ protected:
             }
             return true;
         }));
-        // The history is recorded before the cycle's refresh reaches the window: the primary's next
-        // reading comes only after that refresh was served, so the panel shows the cycle waited for.
-        const std::uint8_t phase = state.Sensors[0].copyHistory().Phase;
-        ASSERT_TRUE(waitFor([&] { return state.Sensors[0].copyHistory().Phase != phase; }));
+        // The history is recorded, and the primary's statistics advance, before the cycle's refresh
+        // reaches the window; the next cycle's advance comes only after that refresh was served. The
+        // cycle waited for may be the one advancing right now, so two advances make sure the panel
+        // shows it.
+        const int phase = state.Sensors[0].copyHistory().Phase;
+        ASSERT_TRUE(waitFor([&] {
+            return (state.Sensors[0].copyHistory().Phase - phase + kHistorySize) % kHistorySize >= 2;
+        }));
         QCoreApplication::processEvents();
     }
     void stop()
