@@ -1292,16 +1292,16 @@ Keep it to yourself: chmod 600 &quot;%1&quot;</translation>
         <translation>Date</translation>
     </message>
     <message>
-        <source>Мин., °C</source>
-        <translation>Min, °C</translation>
+        <source>Мин., %1</source>
+        <translation>Min, %1</translation>
     </message>
     <message>
-        <source>Сред., °C</source>
-        <translation>Avg, °C</translation>
+        <source>Сред., %1</source>
+        <translation>Avg, %1</translation>
     </message>
     <message>
-        <source>Макс., °C</source>
-        <translation>Max, °C</translation>
+        <source>Макс., %1</source>
+        <translation>Max, %1</translation>
     </message>
     <message>
         <source>Вне диапазона</source>

@@ -760,6 +760,8 @@ void MainWindow::showUnits()
     m_ui->chartLowEdit->setText(formatTemp(m_state.LoT, units));
     m_ui->permittedHighEdit->setText(formatTemp(m_state.shown().HiL, units));
     m_ui->permittedLowEdit->setText(formatTemp(m_state.shown().LoL, units));
+    if (m_history)
+        m_history->showUnits();
 }
 
 void MainWindow::onMqttClicked()

@@ -500,11 +500,11 @@ inline constexpr Text HistoryReadFailed{QT_TRANSLATE_NOOP("Texts", "%1 не пр
 inline constexpr Text HistoryMoreNotes{QT_TRANSLATE_NOOP("Texts", "%1 (и ещё файлов: %2)")};
 // "%1" the file, "%2" the system's reason.
 inline constexpr Text HistorySaveFailed{QT_TRANSLATE_NOOP("Texts", "Не удалось сохранить файл\n%1\n\n%2")};
-// The day table's column headers.
+// The day table's column headers ("%1" the unit, "°C" or "°F").
 inline constexpr Text HistoryDayColumn{QT_TRANSLATE_NOOP("Texts", "Дата")};
-inline constexpr Text HistoryLowestColumn{QT_TRANSLATE_NOOP("Texts", "Мин., °C")};
-inline constexpr Text HistoryAverageColumn{QT_TRANSLATE_NOOP("Texts", "Сред., °C")};
-inline constexpr Text HistoryHighestColumn{QT_TRANSLATE_NOOP("Texts", "Макс., °C")};
+inline constexpr Text HistoryLowestColumn{QT_TRANSLATE_NOOP("Texts", "Мин., %1")};
+inline constexpr Text HistoryAverageColumn{QT_TRANSLATE_NOOP("Texts", "Сред., %1")};
+inline constexpr Text HistoryHighestColumn{QT_TRANSLATE_NOOP("Texts", "Макс., %1")};
 inline constexpr Text HistoryOutsideColumn{QT_TRANSLATE_NOOP("Texts", "Вне диапазона")};
 inline constexpr Text HistoryFailuresColumn{QT_TRANSLATE_NOOP("Texts", "Сбоев")};
 // Time outside the permitted range: "%1" hours, "%2" minutes with two digits.

@@ -176,7 +176,7 @@ QImage drawHistoryChart(const std::vector<ChartCurve>& curves, std::size_t limit
             painter.line(plot.left(), y, plot.right() + 1, y);
         painter.setPen(Colors::kBlack, 1);
         painter.line(plot.left() - kTickLength, y, plot.left(), y);
-        const QString text = formatTemp(value);
+        const QString text = formatTemp(value, style.units);
         painter.textOut(plot.left() - kTickLength - kLabelGap - PixelPainter::textWidth(font, text),
                         y - textHeight / 2, text, font, Colors::kBlack);
     }

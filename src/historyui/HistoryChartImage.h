@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Types.h"
+#include "core/Units.h"
 #include "history/HistorySeries.h"
 
 #include <QImage>
@@ -17,6 +18,7 @@ struct HistoryChartStyle
     TColor lower = 0; // the lower permitted limit
     TColor upper = 0;
     QLocale locale;
+    TempUnit units = TempUnit::Celsius; // the temperature marks' (the scale itself stays in °C)
 };
 
 // One sensor's readings on the chart, in its colour.

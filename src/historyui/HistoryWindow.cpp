@@ -5,6 +5,7 @@
 #include "core/FormatTemp.h"
 #include "core/ProgramState.h"
 #include "core/Texts.h"
+#include "core/Units.h"
 #include "history/CsvExport.h"
 #include "history/DaySummary.h"
 #include "historyui/HistoryChart.h"
@@ -161,9 +162,6 @@ void HistoryWindow::build()
     top->addWidget(m_saveDataButton);
 
     m_table = new QTableWidget(0, DayColumnCount, this);
-    m_table->setHorizontalHeaderLabels({Texts::HistoryDayColumn, Texts::HistoryLowestColumn,
-                                        Texts::HistoryAverageColumn, Texts::HistoryHighestColumn,
-                                        Texts::HistoryOutsideColumn, Texts::HistoryFailuresColumn});
     m_table->verticalHeader()->hide();
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_table->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -199,16 +197,28 @@ void HistoryWindow::build()
     layout->addWidget(status);
 
     resize(kDefaultWidth, kDefaultHeight);
+    showUnits();
 }
 
 HistoryChartStyle HistoryWindow::chartStyle() const
 {
-    return {m_state.primary().TempColor, m_state.LPTColor, m_state.HPTColor, QLocale::system()};
+    return {m_state.primary().TempColor, m_state.LPTColor, m_state.HPTColor, QLocale::system(),
+            m_state.Units};
+}
+
+void HistoryWindow::showUnits()
+{
+    const QString unit = unitSymbol(m_state.Units);
+    m_table->setHorizontalHeaderLabels(
+        {Texts::HistoryDayColumn, Texts::HistoryLowestColumn.arg(unit), Texts::HistoryAverageColumn.arg(unit),
+         Texts::HistoryHighestColumn.arg(unit), Texts::HistoryOutsideColumn, Texts::HistoryFailuresColumn});
+    m_chart->setStyle(chartStyle());
+    showFigures();
 }
 
 void HistoryWindow::open()
 {
-    m_chart->setStyle(chartStyle());
+    showUnits();
     if (!isVisible()) {
         if (m_state.HistoryWidth > 0 && m_state.HistoryHeight > 0) {
             resize(m_state.HistoryWidth, m_state.HistoryHeight);
@@ -529,9 +539,9 @@ void HistoryWindow::showFigures()
         date->setData(Qt::UserRole, d.day);
         m_table->setItem(r, DayDate, date);
         const bool any = d.readings > 0;
-        m_table->setItem(r, DayLowest, cell(any ? formatTemp(d.lowest) : QString()));
-        m_table->setItem(r, DayAverage, cell(any ? formatTemp(d.average) : QString()));
-        m_table->setItem(r, DayHighest, cell(any ? formatTemp(d.highest) : QString()));
+        m_table->setItem(r, DayLowest, cell(any ? formatTemp(d.lowest, m_state.Units) : QString()));
+        m_table->setItem(r, DayAverage, cell(any ? formatTemp(d.average, m_state.Units) : QString()));
+        m_table->setItem(r, DayHighest, cell(any ? formatTemp(d.highest, m_state.Units) : QString()));
         m_table->setItem(r, DayOutside, cell(hoursAndMinutes(d.outside)));
         m_table->setItem(r, DayFailures, cell(QString::number(d.failures)));
     }

@@ -50,6 +50,9 @@ public:
 
     // Shows the window (raised when it is open already) with the last day, or with the span it had.
     void open();
+    // The chart's marks, the day table's figures and its headers in the unit the program shows (°C or °F);
+    // open() and the main window, when the unit changes, call it.
+    void showUnits();
 
     // The span of the last hour, 12 hours, day, week or month, followed while it ends now.
     void showRecent(Recent span);

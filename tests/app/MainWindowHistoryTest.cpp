@@ -215,6 +215,40 @@ TEST_F(MainWindowHistoryTest, AWeekOpensThroughTheMenuWithItsDaysSpikeAndFailedH
 }
 
 // Choosing a day in the table shows it, and the dates and the span buttons say so.
+TEST_F(MainWindowHistoryTest, ItsFiguresAndMarksAreInTheUnitTheProgramShows)
+{
+    // In °F the day table's headers and figures and the chart's temperature marks are in °F (the files
+    // and the exports stay in °C); back in °C, the open window follows.
+    state.DataDir = dataDir.path() + QLatin1Char('/');
+    state.Units = TempUnit::Fahrenheit;
+    HistoryWindow* h = openHistory();
+    ASSERT_NE(h, nullptr);
+    clickButton(*h, Texts::HistoryWeek);
+    ASSERT_TRUE(waitFor([h] { return !h->loading(); }));
+    QTableWidget& table = h->dayTable();
+    const auto heads = [&table] {
+        return QStringList{table.horizontalHeaderItem(1)->text(), table.horizontalHeaderItem(2)->text(),
+                           table.horizontalHeaderItem(3)->text()};
+    };
+    EXPECT_EQ(heads(), (QStringList{QStringLiteral("Мин., °F"), QStringLiteral("Сред., °F"),
+                                    QStringLiteral("Макс., °F")}));
+    EXPECT_EQ(tableRow(*h, kSpike.date())[3], QStringLiteral("140.0")); // the 60.0 °C spike
+    const QImage fahrenheit = h->chart().image();
+
+    state.Units = TempUnit::Celsius;
+    h->showUnits();
+    EXPECT_EQ(heads(), (QStringList{QStringLiteral("Мин., °C"), QStringLiteral("Сред., °C"),
+                                    QStringLiteral("Макс., °C")}));
+    EXPECT_EQ(tableRow(*h, kSpike.date())[3], QStringLiteral("60.0"));
+    // The marks left of the plot differ, the curves inside it do not.
+    const QImage celsius = h->chart().image();
+    const QRect plot = historyPlotRect(celsius.size());
+    ASSERT_EQ(celsius.size(), fahrenheit.size());
+    EXPECT_NE(celsius.copy(0, 0, plot.left(), celsius.height()),
+              fahrenheit.copy(0, 0, plot.left(), fahrenheit.height()));
+    EXPECT_EQ(celsius.copy(plot), fahrenheit.copy(plot));
+}
+
 TEST_F(MainWindowHistoryTest, ChoosingADayInTheTableSetsTheDatesAndClearsTheSpanButton)
 {
     HistoryWindow* h = openHistory();
