@@ -16,9 +16,9 @@
 //   width-3 line is 3 pixels thick, centred on its path, and joined segments overlap.
 // Shapes are never antialiased. Colours are TColor; the current pen and fill colours and the pen
 // width stay set until changed, like the state of a drawing surface.
-// The image must have 32 bits per pixel (RGB32 or ARGB32). It may hold a part of the drawing only: its
-// top-left pixel then stands at `origin`, and whatever falls outside it is left out, so a drawing made
-// strip by strip is the drawing made at once.
+// The image must have 32 bits per pixel (RGB32, ARGB32 or ARGB32 premultiplied). It may hold a part of the
+// drawing only: its top-left pixel then stands at `origin`, and whatever falls outside it is left out, so a
+// drawing made strip by strip is the drawing made at once.
 class PixelPainter
 {
 public:
